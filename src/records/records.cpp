@@ -1,0 +1,12 @@
+#include "records/records.hpp"
+
+namespace vardolin {
+
+void reset_records() {
+    reset_run_records();
+    reset_sampling_records();
+    reset_rigidbody_records();
+    reset_properties_records();
+}
+
+}  // namespace vardolin

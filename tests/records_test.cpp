@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "records/records.hpp"
+
+using namespace vardolin;
+
+TEST(Records, OneBasedColumnMajorAndReset) {
+    reset_records();
+    pos.X(1, 2) = 5.0f;
+    EXPECT_EQ(pos.X.data()[3], 5.0f);  // (axis 1, bead 2) follows the three axes of bead 1
+    nonbonded.PARNB(1, 3) = 2.0f;
+    EXPECT_EQ(nonbonded.PARNB.data()[2 * MAXNONBON], 2.0f);
+    generafiles.INPUTFILE = "run1.dat";
+    EXPECT_EQ(generafiles.INPUTFILE.trimmed(), "run1.dat");
+    EXPECT_EQ(generafiles.INPUTFILE.view().size(), 30u);
+    reset_records();
+    EXPECT_EQ(pos.X(1, 2), 0.0f);
+    EXPECT_EQ(generafiles.INPUTFILE.trimmed(), "");
+}
