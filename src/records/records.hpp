@@ -3,6 +3,7 @@
 
 #include "records/run_records.hpp"
 #include "records/sampling_records.hpp"
+#include "records/sidelist_records.hpp"
 #include "records/rigidbody_records.hpp"
 #include "records/properties_records.hpp"
 

@@ -1,0 +1,210 @@
+// Channels, free-format reads and writes, edit-descriptor output and unformatted records:
+// the input/output facilities every routine of the program uses. No routine formats a number
+// or parses a line by hand.
+//
+//   fio::open(17, name, fio::Status::unknown);
+//   fio::write(6, "('   * Number of molecules = ', I5)", nmol);
+//   fio::write({6, 8}, "('Molecule:', I3)", imol);          // same line to screen and log
+//   fio::write_list(17, imol, 0, fio::arr(pos.X.data(), 3 * n));
+//   fio::read_list(4, nmol);                                // one free-format record
+//   if (!fio::read_list_eof(7, x, y, z)) { ... end of file ... }
+//   fio::write_unformatted(9, imol, iconf, time, fio::arr(pos.X.data(), 3 * n));
+//
+// Channel 6 is standard output (the screen); channel 5 is the keyboard (standard input).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "runtime/fstring.hpp"
+
+namespace vardolin::fio {
+
+enum class Status { old, unknown, scratch };
+enum class Form { formatted, unformatted };
+
+inline constexpr int SCREEN = 6;
+inline constexpr int KEYBOARD = 5;
+
+// A scratch file is always a nameless temporary file, whatever name is given.
+void open(int ch, std::string_view name, Status status, Form form = Form::formatted);
+void close(int ch);
+void rewind(int ch);
+void backspace(int ch);  // step back one record
+bool exists(std::string_view name);
+bool is_open(int ch);
+std::string file_name(int ch);  // the name the channel is connected to ("" if none)
+void flush_all();
+void close_all();  // end of run: flush and close every channel
+
+// Redirects the keyboard, the screen and standard error (tests); nullptr restores the default.
+void set_console(std::istream* in, std::ostream* out, std::ostream* err);
+std::ostream& error_stream();
+
+// ---- items ----------------------------------------------------------------------------
+// Type-erased references to the values of one write or read.
+enum class Kind { i32, i64, f32, f64, text, arr_i32, arr_f32 };
+
+struct Item {
+    Kind kind;
+    const void* p;  // the value (or the first element of an array)
+    int n;          // text length, or element count of an array
+};
+
+// A run of n consecutive values (an implied loop over an array section).
+struct ArrF {
+    const float* p;
+    int n;
+};
+struct ArrI {
+    const std::int32_t* p;
+    int n;
+};
+inline ArrF arr(const float* p, int n) { return {p, n}; }
+inline ArrI arr(const std::int32_t* p, int n) { return {p, n}; }
+
+struct MutArrF {
+    float* p;
+    int n;
+};
+struct MutArrI {
+    std::int32_t* p;
+    int n;
+};
+inline MutArrF arr(float* p, int n) { return {p, n}; }
+inline MutArrI arr(std::int32_t* p, int n) { return {p, n}; }
+
+inline Item item(const std::int32_t& v) { return {Kind::i32, &v, 1}; }
+inline Item item(const std::int64_t& v) { return {Kind::i64, &v, 1}; }
+inline Item item(const float& v) { return {Kind::f32, &v, 1}; }
+inline Item item(const double& v) { return {Kind::f64, &v, 1}; }
+inline Item item(const std::string_view& v) { return {Kind::text, v.data(), static_cast<int>(v.size())}; }
+inline Item item(const std::string& v) { return {Kind::text, v.data(), static_cast<int>(v.size())}; }
+inline Item item(const char* v) { return {Kind::text, v, static_cast<int>(std::char_traits<char>::length(v))}; }
+template <int N>
+Item item(const FString<N>& v) { return {Kind::text, v.c, N}; }
+inline Item item(const ArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
+inline Item item(const ArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
+inline Item item(const MutArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
+inline Item item(const MutArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
+
+// Mutable targets of a read.
+inline Item target(std::int32_t& v) { return {Kind::i32, &v, 1}; }
+inline Item target(std::int64_t& v) { return {Kind::i64, &v, 1}; }
+inline Item target(float& v) { return {Kind::f32, &v, 1}; }
+template <int N>
+Item target(FString<N>& v) { return {Kind::text, v.c, N}; }
+inline Item target(const MutArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
+inline Item target(const MutArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
+
+// ---- engines (one non-template implementation each) -------------------------------------
+void write_items(int ch, const char* fmt, const Item* items, int n);
+void write_list_items(int ch, const Item* items, int n);
+bool read_list_items(int ch, const Item* items, int n, bool eof_is_data);
+bool read_items(int ch, const char* fmt, const Item* items, int n, bool eof_is_data);
+void write_unformatted_items(int ch, const Item* items, int n);
+bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data);
+
+// ---- front ends -------------------------------------------------------------------------
+// Formatted output in edit-descriptor notation, parentheses included: "(1X, I5, 3(1PE10.3))".
+template <class... Ts>
+void write(int ch, const char* fmt, const Ts&... v) {
+    const Item items[] = {item(v)..., Item{Kind::i32, nullptr, 0}};
+    write_items(ch, fmt, items, static_cast<int>(sizeof...(Ts)));
+}
+template <class... Ts>
+void write(std::initializer_list<int> chs, const char* fmt, const Ts&... v) {
+    for (int ch : chs) write(ch, fmt, v...);
+}
+
+// One free-format record.
+template <class... Ts>
+void write_list(int ch, const Ts&... v) {
+    const Item items[] = {item(v)..., Item{Kind::i32, nullptr, 0}};
+    write_list_items(ch, items, static_cast<int>(sizeof...(Ts)));
+}
+
+// One free-format read; the end of the file is an input/output error.
+template <class... Ts>
+void read_list(int ch, Ts&&... v) {
+    const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
+    read_list_items(ch, items, static_cast<int>(sizeof...(Ts)), false);
+}
+// The same, for callers that treat the end of the file as data: false when it was met.
+template <class... Ts>
+[[nodiscard]] bool read_list_eof(int ch, Ts&&... v) {
+    const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
+    return read_list_items(ch, items, static_cast<int>(sizeof...(Ts)), true);
+}
+
+// Formatted input ("(A30)").
+template <class... Ts>
+void read(int ch, const char* fmt, Ts&&... v) {
+    const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
+    read_items(ch, fmt, items, static_cast<int>(sizeof...(Ts)), false);
+}
+
+// One unformatted record: 4-byte little-endian count, the data, the count again.
+template <class... Ts>
+void write_unformatted(int ch, const Ts&... v) {
+    const Item items[] = {item(v)..., Item{Kind::i32, nullptr, 0}};
+    write_unformatted_items(ch, items, static_cast<int>(sizeof...(Ts)));
+}
+template <class... Ts>
+[[nodiscard]] bool read_unformatted_eof(int ch, Ts&&... v) {
+    const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
+    return read_unformatted_items(ch, items, static_cast<int>(sizeof...(Ts)), true);
+}
+
+// An input/output error that no routine handles; the program turns it into the diagnostic on
+// standard error (naming the error, the channel and the file) and a non-zero exit status.
+struct IoError : std::runtime_error {
+    IoError(const std::string& what, int channel, std::string file)
+        : std::runtime_error(what), channel(channel), file(std::move(file)) {}
+    int channel;
+    std::string file;
+};
+
+}  // namespace vardolin::fio
+
+namespace vardolin {
+
+// The stop of the run. Thrown by stop_run(); the program closes every channel and exits with
+// the status: 1 after an error message, 0 where the run ends normally (a declined pause).
+struct RunStop {
+    int status;
+};
+[[noreturn]] void stop_run(int status = 1);
+
+// The console pause: writes the text (or a default) and "PAUSE prompt> ", reads one answer
+// from the keyboard. An empty line or a leading part of CONTINUE (any case) resumes, as does
+// the end of standard input; any other answer ends the run with status 0.
+void pause(std::string_view text = {});
+
+// Flush subnormal results to zero (FTZ and DAZ), once at the start of the program.
+void set_fp_environment();
+
+// Runs body as the program: turns a stop into its status and an unhandled input/output
+// error into the diagnostic on standard error and status 2; closes every channel at the end.
+void report_io_error(const fio::IoError& e);
+
+template <class F>
+int run_guarded(F&& body) {
+    int status = 0;
+    try {
+        body();
+    } catch (const RunStop& s) {
+        status = s.status;
+    } catch (const fio::IoError& e) {
+        report_io_error(e);
+        status = 2;
+    }
+    fio::close_all();
+    return status;
+}
+
+}  // namespace vardolin
