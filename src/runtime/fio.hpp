@@ -177,12 +177,11 @@ struct IoError : std::runtime_error {
 namespace vardolin {
 
 // The stop of the run. Thrown by stop_run(); the program closes every channel and exits with
-// the status. A stop after a routine's message exits with status 0, as does a declined pause;
-// stop_run takes another status for a caller that needs one.
+// the status: 1 after an error message, 0 where the run ends normally (a declined pause).
 struct RunStop {
     int status;
 };
-[[noreturn]] void stop_run(int status = 0);
+[[noreturn]] void stop_run(int status = 1);
 
 // The console pause: writes the text (or a default) and "PAUSE prompt> ", reads one answer
 // from the keyboard. An empty line or a leading part of CONTINUE (any case) resumes, as does

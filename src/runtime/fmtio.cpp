@@ -88,19 +88,31 @@ bool control(Channel& c, const Format& f, const char* fmt, Cursor& items, Sink& 
                 " of format " + fmt);
 }
 
+// nX moves the position: its blanks appear when something is written after them, and blanks
+// at the end of a record are not written.
 struct WriteSink {
     Channel& c;
     const char* fmt;
     std::string& rec;
+    std::size_t pending = 0;
 
-    void literal(const std::string& t) { rec += t; }
-    void blanks(int n) { rec.append(static_cast<std::size_t>(n), ' '); }
+    void literal(const std::string& t) {
+        place_blanks();
+        rec += t;
+    }
+    void blanks(int n) { pending += static_cast<std::size_t>(n); }
+    void place_blanks() {
+        rec.append(pending, ' ');
+        pending = 0;
+    }
     bool next_record() {
         write_record(c, rec);
         rec.clear();
+        pending = 0;
         return true;
     }
     void field(const Node& nd, const Elem& e) {
+        place_blanks();
         switch (nd.code) {
             case 'I':
                 if (!e.is_int()) mismatch(c, nd, e, fmt);
@@ -186,7 +198,7 @@ void write_items(int ch, const char* fmt, const Item* items, int n) {
     static std::string rec;  // reused: no allocation per record once grown
     rec.clear();
     Cursor cur(items, n);
-    WriteSink sink{c, fmt, rec};
+    WriteSink sink{c, fmt, rec, 0};
     control(c, f, fmt, cur, sink);
     write_record(c, rec);
     rec.clear();

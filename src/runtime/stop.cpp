@@ -31,7 +31,7 @@ bool resumes(std::string_view answer) {
 
 void pause(std::string_view text) {
     std::ostream& out = fio::detail::screen_stream();
-    out << (text.empty() ? std::string_view("PAUSE") : text) << '\n' << "PAUSE prompt> " << std::flush;
+    out << (text.empty() ? std::string_view("Program paused.") : text) << " PAUSE prompt> " << std::flush;
     // The end of standard input resumes the run, so that a batch run never waits.
     std::string answer;
     if (!std::getline(fio::detail::keyboard_stream(), answer)) return;

@@ -51,12 +51,14 @@ TEST(FormattedWrite, ItemsRunOutAtTheNextFieldAfterItsLiterals) {
     write(SCREEN, "(I14, ',')", 7);
     write(SCREEN, "('abc', I3, 'def')");
     write(SCREEN, "(I5, /)", 5);
+    write(SCREEN, "(5(I4, 2X), 6(2X, 1PE15.8))", 1, 2, 3, 4, 2, 1.5f);  // blanks at the end are not written
     EXPECT_EQ(con.screen(),
               "       0.1235    ,       0.1235E-04,        0.000    ,\n"
               "    1,    2,  2,  0.1235    ,\n"
               "             7,\n"
               "abc\n"
-              "    5\n\n");
+              "    5\n\n"
+              "   1     2     3     4     2     1.50000000E+00\n");
 }
 
 TEST(FormattedWrite, LiteralsBlanksGroupsAndText) {

@@ -190,19 +190,21 @@ TEST(ListWrite, WidthsAndTheLeadingBlank) {
               " \n");
 }
 
-TEST(ListWrite, AnItemPastColumnEightyStartsANewLine) {
+TEST(ListWrite, ANumberPastColumnEightyStartsANewLineTextContinues) {
     ConsoleCapture con;
     const float x[6] = {1, 2, 3, 4, 5, 6};
     write_list(SCREEN, arr(x, 6));
     const std::int32_t k[7] = {1, 2, 3, 4, 5, 6, 7};
     write_list(SCREEN, arr(k, 7));
-    write_list(SCREEN, std::string(70, 'a'), std::string(10, 'b'), std::string(85, 'c'));
+    write_list(SCREEN, "Number of total children of spring", 2, " not equal to           number of beads");
+    write_list(SCREEN, std::string(75, 'a'), 5, std::string(10, 'b'));
     std::string want = " ";
     for (int i = 1; i <= 5; ++i) want += "   " + std::to_string(i) + ".000000    ";
     want += "\n    6.000000    \n ";
     for (int i = 1; i <= 6; ++i) want += "           " + std::to_string(i);
     want += "\n            7\n";
-    want += " " + std::string(70, 'a') + "\n " + std::string(10, 'b') + "\n " + std::string(85, 'c') + "\n";
+    want += " Number of total children of spring           2 not equal to           number of beads\n";
+    want += " " + std::string(75, 'a') + "\n            5" + std::string(10, 'b') + "\n";
     EXPECT_EQ(con.screen(), want);
 }
 

@@ -22,8 +22,8 @@ using testing::TempDir;
 TEST(Stop, StatusesOfARun) {
     ConsoleCapture con;
     EXPECT_EQ(run_guarded([] {}), 0);
-    EXPECT_EQ(run_guarded([] { stop_run(); }), 0);  // a stop after a routine's message
-    EXPECT_EQ(run_guarded([] { stop_run(3); }), 3);
+    EXPECT_EQ(run_guarded([] { stop_run(); }), 1);  // a stop after a routine's message
+    EXPECT_EQ(run_guarded([] { stop_run(0); }), 0);
     EXPECT_EQ(con.errors(), "");  // a stop adds no text of its own
     EXPECT_EQ(run_guarded([] { fio::open(4, "missing-main-input.txt", fio::Status::old); }), 2);
     EXPECT_EQ(con.errors(),
@@ -51,7 +51,7 @@ TEST(Stop, EveryChannelIsClosedAndFlushedAtTheEnd) {
         fio::write(fio::SCREEN, "('on screen')");
         stop_run();
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_FALSE(fio::is_open(18));
     EXPECT_EQ(TempDir::read_file("res.txt"), "results  1\n");
     EXPECT_EQ(con.screen(), "on screen\n");
@@ -85,11 +85,11 @@ TEST(Pause, Answers) {
             EXPECT_EQ(s.status, 0);
         }
         EXPECT_EQ(resumed, c.resumes) << '"' << c.typed << '"';
-        EXPECT_EQ(con.screen(), "PAUSE\nPAUSE prompt> ");
+        EXPECT_EQ(con.screen(), "Program paused. PAUSE prompt> ");
     }
     ConsoleCapture con("\n");
     pause(" PAUSA--- CONTINUAR O ABORTAR PROGRAMA");
-    EXPECT_EQ(con.screen(), " PAUSA--- CONTINUAR O ABORTAR PROGRAMA\nPAUSE prompt> ");
+    EXPECT_EQ(con.screen(), " PAUSA--- CONTINUAR O ABORTAR PROGRAMA PAUSE prompt> ");
 }
 
 #if defined(__x86_64__) || defined(__i386__)
