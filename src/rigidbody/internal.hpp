@@ -48,4 +48,8 @@ inline Mat3 skew(float x, float y, float z) {
 void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
                             const float* E);
 
+// cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
+// diffusion found relative to ref is stored as ref + that offset.
+void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);
+
 }  // namespace vardolin::rigid

@@ -6,6 +6,14 @@
 // supermatrix Xi. They stream once through its packed upper triangle (column by column, as it
 // is stored), take each block Xi_kl (k < l) together with its transpose Xi_lk, and gather per-bead
 // sums; the sums over pairs follow from those in O(N).
+//
+// Every step after the centre and volume works on the coordinates relative to the centre of
+// the beads, and the centres of diffusion and viscosity are referred back to the caller's
+// origin at the end. The method is the same about any origin, but in single precision the
+// friction about a far origin (r^2 times the bead frictions) cancels away the digits of the
+// rotational and translational results: a chain 100 of its sizes from the origin lost three
+// digits of its viscosity, and one 1000 sizes away gave meaningless values. The caller's
+// coordinates are left untouched.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -89,7 +97,7 @@ void gather_bead_sums(const float* B, int NDIM, int N, const float* X) {
     }
 }
 
-// Friction of the rigid body about the origin and its inversion: DIF, CDI and tens.DRR.
+// Friction of the rigid body about the origin of X and its inversion: DIF, CDI, tens.DRR.
 void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CDI) {
     const auto x = rigid::coords(X, NDIM);
     Mat3 FRI{}, COU{}, FRR{};
@@ -139,8 +147,10 @@ void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CD
         }
 }
 
-// Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter.
-void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X) {
+// Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter. X holds the
+// coordinates relative to ref; they are shifted to the viscosity centre for the second pass and
+// left there.
+void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X, const float ref[3]) {
     const auto x = rigid::coords(X, NDIM);
 
     // First pass: SUM1 = sum_kl Xi_kl and TIN, both from the per-bead sums (each ordered pair
@@ -176,11 +186,11 @@ void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X) {
     int KDET = 0;
     spin_d(COEF.data(), 3, 3, KDET);
     if (KDET != 0) fio::write(6, "(/, ' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
-    for (int a = 1; a <= 3; ++a)
-        travis.XCV(a) = COEF(a, 1) * TIN[1] + COEF(a, 2) * TIN[2] + COEF(a, 3) * TIN[3];
-
-    for (int a = 1; a <= 3; ++a)
-        for (int i = 1; i <= N; ++i) x(i, a) -= travis.XCV(a);
+    for (int a = 1; a <= 3; ++a) {
+        const float xcv = COEF(a, 1) * TIN[1] + COEF(a, 2) * TIN[2] + COEF(a, 3) * TIN[3];
+        for (int i = 1; i <= N; ++i) x(i, a) -= xcv;
+        travis.XCV(a) = ref[a - 1] + xcv;
+    }
     if (IP != 0)
         fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
 
@@ -233,9 +243,6 @@ void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X) {
     travis.SMP = std::cbrt(travis.VIS * 6.023e23f / 100.0f) * travis.DT / 18.849541f;
     if (IP != 0)
         fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
-
-    for (int a = 1; a <= 3; ++a)
-        for (int i = 1; i <= N; ++i) x(i, a) += travis.XCV(a);
 }
 
 }  // namespace
@@ -260,7 +267,15 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
 
     rigid::centre_volume_gyration(FACG, IP, NDIM, N, X, E);
 
-    build_d(B, NBDIM, IND, NDIM, N, X, E);
+    // Coordinates relative to the centre of the beads, N x 3, allocated once.
+    static std::vector<float> xrel;
+    if (xrel.size() < 3 * static_cast<std::size_t>(N)) xrel.resize(3 * static_cast<std::size_t>(N));
+    const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
+    const auto xr = rigid::coords(xrel.data(), N);
+    for (int a = 1; a <= 3; ++a)
+        for (int i = 1; i <= N; ++i) xr(i, a) = x(i, a) - ref[a - 1];
+
+    build_d(B, NBDIM, IND, N, N, xrel.data(), E);
     int INFO1 = 0;
     invsto_d(B, NBDIM, N3, INFO1, INFO2);
     if (INFO1 != 0 || INFO2 != 0)
@@ -269,10 +284,10 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
                    "SUBROUTINE')",
                    INFO1, INFO2);
 
-    gather_bead_sums(B, NDIM, N, X);
+    gather_bead_sums(B, N, N, xrel.data());
     Mat3 DIF, CDI;
-    origin_vol(FACR, NDIM, N, X, DIF, CDI);
-    cendif_d(IP, DIF, CDI);
+    origin_vol(FACR, N, N, xrel.data(), DIF, CDI);
+    rigid::centre_of_diffusion(IP, DIF, CDI, ref);
 
     int IER = 0;
     rotrlx_d(IP, IER);
@@ -286,7 +301,7 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, B, NDIM, N, X);
+    viscos_vol(FACV, IP, B, N, N, xrel.data(), ref);
 }
 
 }  // namespace vardolin
