@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "fixture.hpp"
@@ -69,6 +70,46 @@ TEST_F(Hydro, MethodCodeLimits) {
         if (want[0] == '\'') want = want.substr(1);
         EXPECT_NE(screen().find(want), std::string::npos) << screen();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One bead of radius 1 at the origin, ICASE 12: Dt = UNITE / (6 pi eta sigma L), with 6 pi
+// written as 18.8496 in the conversion.
+TEST_F(Hydro, OneBeadInPhysicalUnits) {
+    beads({{0, 0, 0, 1}});
+    codeprop.ICODE(22) = 12;
+    units.UNITL = 1.0e-7f;
+    units.UNITE = 4.11e-14f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e5f;
+    float dt, dr1, dr2, dr3, vis, rg;
+    trarotvi(dt, dr1, dr2, dr3, vis, rg);
+    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_FLOAT_EQ(dt, 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
+    EXPECT_NEAR(dt, 2.18e-6f, 0.01e-6f);
+    // A sphere of the bead's volume turns: Dr = UNITE / (8 pi eta sigma^3 L^3).
+    const float dr = 4.11e-14f / (8.0f * 3.14159f * 0.01f * 1.0e-21f);
+    for (float d : {dr1, dr2, dr3}) EXPECT_NEAR(d, dr, 1e-5f * dr);
+    EXPECT_NEAR(rg, std::sqrt(0.6f) * 1.0e-7f, 1e-13f);
+    // Viscosity from the volume term with the estimated factor, per gram.
+    EXPECT_EQ(facvol.FACG, 1.0f);
+    EXPECT_EQ(facvol.FACR, 1.0f);
+    EXPECT_NEAR(facvol.FACV, 0.7862f, 1e-4f);
+    EXPECT_NEAR(vis, 6.023e23f * 2.5f * other.VOL * facvol.FACV * 1.0e-21f / 1.0e5f, 1e-6f * vis);
+}
+
+TEST_F(Hydro, SupermatrixThatJustFitsRuns) {
+    static std::vector<float> x(3 * 1000), e(1000, 1.0f), b(21);
+    x[1] = 3.0f;  // bead 2 at x = 3
+    facvol.FACG = 0.0f;
+    facvol.FACR = 1.0f;
+    facvol.FACV = 1.0f;
+    EXPECT_NO_THROW(hydroadv(5, 0, 1000, 2, x.data(), e.data(), 21, b.data()));
+    EXPECT_NEAR(other.RG, 1.5f, 1e-6f);  // code 5 keeps the factors it was given
+    EXPECT_EQ(facvol.FACV, 1.0f);
 }
 
 }  // namespace

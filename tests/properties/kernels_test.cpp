@@ -44,6 +44,23 @@ TEST_F(KernelsTest, CoincidentBeadsLeaveUnitVectorAndWarn) {
               " I,J:   1   1 R2=   0.0000E+00\n");
 }
 
+TEST_F(KernelsTest, VolumeCorrectedRadiusOfGyration) {
+    // One bead: only its own extent, 0.6 sigma^2; two equal beads at distance 2 add (d/2)^2.
+    beads({{3, 4, 5, 2}});
+    float r2g = 0;
+    squagyrcorr(r2g);
+    EXPECT_FLOAT_EQ(r2g, 2.4f);
+    units.UNITL = 1.0e-8f;
+    beads({{0, 0, 0, 1}, {0, 2, 0, 1}});
+    squagyrcorr(r2g);
+    EXPECT_FLOAT_EQ(r2g, 1.6e-16f);
+    // A straight rod of five beads of radius 0.5, spacing 1: 2 + 0.15.
+    units.UNITL = 1.0f;
+    beads({{0, 0, 0, 0.5f}, {0, 0, 1, 0.5f}, {0, 0, 2, 0.5f}, {0, 0, 3, 0.5f}, {0, 0, 4, 0.5f}});
+    squagyrcorr(r2g);
+    EXPECT_FLOAT_EQ(r2g, 2.15f);
+}
+
 TEST_F(KernelsTest, Extension) {
     units.UNITL = 1.0e-7f;
     beads({{0, 0, 3, 1}, {1, 0, -1, 1}, {0, 2, 5, 1}});

@@ -21,11 +21,13 @@ TEST_F(PropertySets, Mode1Geometry) {
     FArray<float, MAXPROPS> pp{};
     instpro(n, pp);
     ASSERT_EQ(n, 7);
+    EXPECT_NEAR(pp(1), 1.19e-16f, 1e-22f);      // 1.04 about the centre + 0.6 x 0.5^2 per bead
     EXPECT_FLOAT_EQ(pp(2), 1.0e-16f);           // square 1-2 distance
     EXPECT_FLOAT_EQ(pp(3), 6.0e-16f);           // (1, -1, 2) from bead 1 to bead 5
     EXPECT_FLOAT_EQ(pp(4), 4.0f / 6.0f);        // z component of the end-to-end unit vector
     EXPECT_FLOAT_EQ(pp(5), 2.0e-8f);            // extension along z
     EXPECT_NEAR(pp(6), 0.0f, 1e-7f);            // cosine of the central bending angle
+    EXPECT_NEAR(pp(7), 90.0f, 1e-4f);           // central torsional angle, degrees
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(props.PROPS(i), pp(i)) << i;
 }
 
@@ -102,6 +104,29 @@ TEST_F(PropertySets, PropertyLists) {
     const std::string s = screen();
     EXPECT_NE(s.find("\n7, Central torsional angle\n"), std::string::npos);
     EXPECT_NE(s.find("\n7, Square radius of gyration\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySets, Mode4OneBead) {
+    mode.propsmode = 4;
+    codeprop.ICODE(22) = 12;
+    units.UNITL = 1.0e-7f;
+    units.UNITE = 4.11e-14f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e5f;
+    beads({{0, 0, 0, 1}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    instpro(n, pp);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(pp(1), 0.0f);
+    EXPECT_NEAR(pp(2), 0.6e-14f, 1e-20f);
+    EXPECT_FLOAT_EQ(pp(3), 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
+    EXPECT_GT(pp(4), 0.0f);
+    EXPECT_EQ(bddata.INTER, 1);
 }
 
 }  // namespace
