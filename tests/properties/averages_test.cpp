@@ -139,6 +139,10 @@ TEST_F(Steaver, SetBeyondTheArrayStops) {
     steav.isub = 10198;  // the last molecule that fits
     EXPECT_NO_THROW(add(1.0f));
     EXPECT_FLOAT_EQ(steav.A(1 + 2 * 10199), 1.0f);
+    // Finishing 20000 molecules would run past the array: a message and a stop.
+    steav.NTOT = 20000;
+    EXPECT_THROW(steaver(2), RunStop);
+    EXPECT_NE(screen().find("***ERROR STEAVE section for iflag=2"), std::string::npos);
 }
 
 }  // namespace
