@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what the build needs if it is missing, builds the program and runs its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
+cd build && ctest --output-on-failure -j"$(nproc)"
