@@ -158,13 +158,9 @@ void units_block() {
 // Reads the simulation data file and the molecular file back through their readers, builds
 // the spring side lists and opens the initial-coordinates file for the molecule loop.
 void read_case_data() {
-    std::int32_t iout = CH_LOG;
-    std::int32_t itra = CH_TRAJ;
-
-    std::int32_t iin = CH_BROWN;
     fio::open(CH_BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, CH_LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
-    readbrowdata(iout, iin, itra);
+    readbrowdata(CH_LOG, CH_BROWN, CH_TRAJ);
     fio::close(CH_BROWN);
 
     if (morebddata.NMOL > MAXMOL) {
@@ -174,11 +170,10 @@ void read_case_data() {
         stop_run();
     }
 
-    iin = CH_MOLEC;
     fio::open(CH_MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
     fio::write({SCREEN, CH_LOG}, "('* Molecular (mechanical) file is open: ', A30)",
                browfiles.moleculefile);
-    readmechdata(iout, iin, itra);
+    readmechdata(CH_LOG, CH_MOLEC, CH_TRAJ);
     fio::close(CH_MOLEC);
     bouncelist();
 
@@ -210,6 +205,7 @@ void optional_files() {
 
     if (WALLFILE.first() == '-') {
         fio::write({SCREEN, CH_LOG}, "('** There are no interaction with walls (itypewall=0)')");
+        walldata.itypewall(1) = 0;
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, CH_LOG}, "('Wallfile not available in this version. Supply a - ')");
         stop_run();
@@ -288,9 +284,14 @@ EndBeads end_beads() {
 }
 
 // Conformation iconf of molecule imol to the trajectory file and the Monte Carlo trajectory file.
+// With the extended options the trajectory record also carries the beads' periodic image
+// counters.
 void store_conformation(std::int32_t imol, std::int32_t iconf, float time) {
     const auto x = fio::arr(pos.X.data(), 3 * pos.N);
-    traj_record(imol, iconf, time, x);
+    if (mode.extendedmode == 1)
+        fio::write_list(CH_TRAJ, imol, iconf, time, x, fio::arr(periodic.IMGB.data(), 3 * pos.N));
+    else
+        fio::write_unformatted(CH_TRAJ, imol, iconf, time, x);
     fio::write_list(CH_TMC, imol, iconf, x);
 }
 
@@ -311,12 +312,10 @@ void progress_report(std::int32_t imol, std::int32_t iconf) {
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
-    std::int32_t iout = CH_LOG;
-    std::int32_t add = 1;
 
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
-        initial(iout, IFLAGINI);
+        initial(CH_LOG, IFLAGINI);
         monini();
         if (nmol <= 100) {
             const EndBeads b = end_beads();
@@ -349,7 +348,7 @@ void molecule_loop() {
             if (is_multiple(ib, morebddata.nblkconf)) {
                 ++iconf;
                 store_conformation(imol, iconf, clock_.TIME);
-                steaver(add);
+                steaver(1);
             }
             if (is_multiple(ib, morebddata.nblknotif)) progress_report(imol, iconf);
         }
@@ -437,14 +436,12 @@ void run_case() {
     run_summary();
 
     steav.NSUB = morebddata.NMOL;
-    std::int32_t clear = 0;
-    steaver(clear);
+    steaver(0);
 
     molecule_loop();
 
     rejection_statistics();
-    std::int32_t finish = 2;
-    steaver(finish);
+    steaver(2);
     results_block();
 
     final_coordinates();

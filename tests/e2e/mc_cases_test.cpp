@@ -69,6 +69,7 @@ std::vector<TmcRecord> tail_records(const std::string& text, int nmol, int nconf
 }
 
 TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     const ChainCase c1 = first_case();
     const ChainCase c2 = second_case();
@@ -199,6 +200,7 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
 }
 
 TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = first_case();
     c.generic = "abcdefghijklmnopqrstuvwxyz";
@@ -212,6 +214,7 @@ TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
 }
 
 TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
+    VARDOLIN_REQUIRE_RUNTIME();
     for (const int nmol : {2038, 2039}) {
         SCOPED_TRACE(nmol);
         TempDir dir;
@@ -240,6 +243,7 @@ TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
 }
 
 TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = first_case();
     c.nmol = 0;

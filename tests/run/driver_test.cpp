@@ -31,6 +31,7 @@ const std::string kBannerBD = "\n\n" + kRule + std::string(25, ' ') + "Program T
 const std::string kEnd = " **** END OF INPUTFILE. END OF CALCULATIONS\n";
 
 TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
+    VARDOLIN_REQUIRE_RUNTIME();
     for (const std::string head : {"*", "*abc   a comment", "  *"}) {
         SCOPED_TRACE(head);
         TempDir dir;
@@ -45,6 +46,7 @@ TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
 }
 
 TEST(MainProgram, NameTypedAtThePromptEndsAtItsFirstBlank) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     TempDir::write_file("in.dat", "*\n");
     const RunResult r = run("in.dat other words\n");
@@ -53,6 +55,7 @@ TEST(MainProgram, NameTypedAtThePromptEndsAtItsFirstBlank) {
 }
 
 TEST(MainProgram, MissingMainInputFileGivesADiagnosticNamingIt) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     const RunResult r = run("nosuch.dat\n");
     EXPECT_NE(r.status, 0);
@@ -62,6 +65,7 @@ TEST(MainProgram, MissingMainInputFileGivesADiagnosticNamingIt) {
 }
 
 TEST(MainProgram, MainInputFileEndingWithoutEndMarkerIsAnInputError) {
+    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     TempDir::write_file("in.dat", "");
     const RunResult r = run("in.dat\n");
@@ -71,6 +75,7 @@ TEST(MainProgram, MainInputFileEndingWithoutEndMarkerIsAnInputError) {
 }
 
 TEST(MainProgram, WorkModesAndExtendedOptions) {
+    VARDOLIN_REQUIRE_RUNTIME();
     struct Case {
         int workmode, extendedmode;
         std::string input;
@@ -95,7 +100,9 @@ TEST(MainProgram, WorkModesAndExtendedOptions) {
         const RunResult r = run("in.dat\n", c.workmode, c.extendedmode);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
-        if (!c.absent.empty()) EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out;
+        }
         EXPECT_EQ(files_in(dir.path()), std::set<std::string>{"in.dat"});
     }
 }
