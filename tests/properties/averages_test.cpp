@@ -130,19 +130,20 @@ TEST_F(Steaver, NoMoleculeOrNoConformationGivesTheMarker) {
 TEST_F(Steaver, SetBeyondTheArrayStops) {
     steav.NSUB = 20000;
     steaver(0);
-    EXPECT_NE(screen().find("Number of subtrajectories + 2 ="), std::string::npos);
     steav.isub = 10199;  // 2 + 2 x 10200 = 20402 > 20400
     EXPECT_THROW(add(1.0f), RunStop);
-    const std::string s = screen();
-    EXPECT_NE(s.find("***ERROR STEAVE section for iflag=1"), std::string::npos);
-    EXPECT_NE(s.find("MAXIMUM DIMENSIONED="), std::string::npos);
     steav.isub = 10198;  // the last molecule that fits
     EXPECT_NO_THROW(add(1.0f));
     EXPECT_FLOAT_EQ(steav.A(1 + 2 * 10199), 1.0f);
     // Finishing 20000 molecules would run past the array: a message and a stop.
     steav.NTOT = 20000;
     EXPECT_THROW(steaver(2), RunStop);
-    EXPECT_NE(screen().find("***ERROR STEAVE section for iflag=2"), std::string::npos);
+    SKIP_WITHOUT_RUNTIME();
+    const std::string s = screen();
+    EXPECT_NE(s.find("Number of subtrajectories + 2 ="), std::string::npos);
+    EXPECT_NE(s.find("***ERROR STEAVE section for iflag=1"), std::string::npos);
+    EXPECT_NE(s.find("MAXIMUM DIMENSIONED="), std::string::npos);
+    EXPECT_NE(s.find("***ERROR STEAVE section for iflag=2"), std::string::npos);
 }
 
 }  // namespace
