@@ -1,7 +1,7 @@
 // Centre of the beads at uniform density, their volume and the radius of gyration.
 #include <cmath>
 
-#include "rigidbody/bead_model.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
 
