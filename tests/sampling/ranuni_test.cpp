@@ -6,8 +6,10 @@
 #include "records/records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/ranuni.hpp"
+#include "sampling/stops.hpp"
 
 using namespace vardolin;
+using vardolin::testmodel::stops;
 
 namespace {
 
@@ -125,12 +127,7 @@ TEST(Ranuni, RequestBeyondThePoolStops) {
     reset_records();
     for (std::int32_t n : {NPOOL + 1, -1}) {
         std::vector<float> v(NPOOL + 2, 0.0f);
-        try {
-            ranuni(1, n, v.data());
-            FAIL() << "no stop for N = " << n;
-        } catch (const RunStop& s) {
-            EXPECT_EQ(s.status, 1);
-        }
+        EXPECT_TRUE(stops([&] { ranuni(1, n, v.data()); })) << "N = " << n;
         EXPECT_EQ(v[0], 0.0f);
     }
 }
