@@ -8,8 +8,10 @@
 #include "records/records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/nonbonded_energy.hpp"
+#include "sampling/stops.hpp"
 
 using namespace vardolin;
+using vardolin::testmodel::stops;
 
 namespace {
 
@@ -156,12 +158,7 @@ TEST(NonbondedEnergy, PairNamingABeadThatDoesNotExistStops) {
             pos.X(1, 2) = 3.0f;
             nonbonded.NNONBON = npairs;
             nonbonded.JNB(npairs - 1) = bad;
-            try {
-                nonbonded_energy();
-                ADD_FAILURE() << "no stop for bead " << bad << " among " << npairs << " pairs";
-            } catch (const RunStop& s) {
-                EXPECT_EQ(s.status, 1);
-            }
+            EXPECT_TRUE(stops(nonbonded_energy)) << "bead " << bad << " among " << npairs << " pairs";
         }
     }
 }
