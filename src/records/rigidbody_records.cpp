@@ -2,6 +2,13 @@
 
 namespace vardolin {
 
-void reset_rigidbody_records() {}
+void reset_rigidbody_records() {
+    zero_record(other);
+    zero_record(tens);
+    zero_record(travis);
+    zero_record(rot);
+    zero_record(facvol);
+    zero_record(estimfvolv);
+}
 
 }  // namespace vardolin

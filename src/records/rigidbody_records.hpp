@@ -1,11 +1,71 @@
-// Global records of the rigidbody subsystem. One instance each, zero at the start of the run.
+// Global records of the rigid-body hydrodynamics. One instance each, zero at the start of the
+// run. Every quantity is reduced: lengths in the case's unit of length, mobilities multiplied
+// by 6*pi*eta (a bead's self-mobility is 1/sigma), frictions divided by 6*pi*eta.
+// 3x3 matrices are stored column by column: M(1,1), M(2,1), M(3,1), M(1,2), ...
 #pragma once
 
 #include <cstdint>
 
 #include "records/run_records.hpp"
+#include "runtime/farray.hpp"
 
 namespace vardolin {
+
+// Geometry of the bead model.
+struct other_t {
+    FArray<float, 3> XCM;  // centre of the beads weighted by sigma^3
+    float RG;              // radius of gyration, with the bead-extent term the method asks for
+    float VOL;             // volume of the beads, 12.56636 * sum(sigma^3) / 3
+};
+
+// Diffusion tensors of the rigid body.
+struct tens_t {
+    FArray2<float, 3, 3> DTT;  // translational diffusion tensor at the centre of diffusion
+    FArray2<float, 3, 3> DRR;  // rotational diffusion tensor
+    FArray2<float, 3, 3> DTR;  // rotation-translation coupling at the centre of diffusion
+                               // (rows rotation, columns translation)
+};
+
+struct travis_t {
+    float DT;               // translational diffusion coefficient, trace(DTT)/3
+    float FT;               // 1/DT
+    FArray<float, 3> XCD;   // centre of diffusion
+    float VIS;              // intrinsic viscosity
+    float SMP;              // Scheraga-Mandelkern parameter
+    FArray<float, 3> XCV;   // viscosity centre
+};
+
+struct rot_t {
+    FArray<float, 3> DROT;  // eigenvalues of DRR, increasing
+    float DR;               // trace(DRR)/3
+    float DEL;              // anisotropy of DRR
+    FArray<float, 5> RELC;  // rotational relaxation rate constants
+    FArray<float, 5> TAU;   // relaxation times 1/RELC
+};
+
+// Volume-correction factors of the volume-corrected method.
+struct facvol_t {
+    float FACG;  // bead extent in the radius of gyration
+    float FACR;  // rotational friction of the model's volume
+    float FACV;  // viscosity volume term; -7.7 asks for the estimate
+};
+
+// The last estimate of the viscosity volume factor.
+struct estimfvolv_t {
+    float AREAC;    // size-distribution measure
+    float DIFANIS;  // anisotropy ratio of DTT
+    float FVOLV;    // estimated factor
+};
+
+inline other_t other;
+inline tens_t tens;
+inline travis_t travis;
+inline rot_t rot;
+inline facvol_t facvol;
+inline estimfvolv_t estimfvolv;
+
+// The value of FACV that asks for the estimated viscosity volume factor.
+inline constexpr float FACV_ESTIMATE = -7.7f;
 
 void reset_rigidbody_records();
 

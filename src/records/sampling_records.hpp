@@ -7,6 +7,64 @@
 
 namespace vardolin {
 
+// Monte Carlo state of the current molecule.
+struct moncar_t {
+    FArray2<float, 3, MAXBEADS> XOLD;   // last accepted conformation, XOLD(axis, bead)
+    FArray2<float, 3, MAXBEADS> DELTA;  // step amplitude of each bead along x, y, z
+    float EPOT;                         // energy of the current conformation, kT
+    float EPOTOLD;                      // energy of the last accepted conformation, kT
+    std::int32_t NREJ;                  // rejected steps of the current molecule
+    std::int32_t NACC;                  // accepted steps of the current molecule
+};
+
+// State of the 24-word subtract-with-borrow generator, shared by the uniform and the
+// Gaussian generators.
+struct raset1_t {
+    FArray<float, 24> U;  // each word a multiple of 2^-24 in [0, 1)
+    std::int32_t I24;     // first lag pointer, 1..24
+    std::int32_t J24;     // second lag pointer, 1..24
+};
+
+// Walls of the case. The periodic box lengths along x, y, z are PARW(6, 1), PARW(7, 1) and
+// PARW(8, 1); an axis is periodic when its length is above 0.
+struct walldata_t {
+    std::int32_t NWALL;
+    FArray<std::int32_t, 10> itypewall;
+    FArray<std::int32_t, 20> NPARW;
+    FArray2<float, 10, 5> PARW;  // PARW(wall, parameter)
+};
+
+// Periodic image counters: per bead, and per spring the image shift of its second bead
+// relative to its first, in box lengths. Never reset during a run.
+struct periodic_t {
+    FArray2<std::int32_t, 3, MAXBEADS> IMGB;
+    FArray<std::int32_t, MAXBONDS> IMGX;
+    FArray<std::int32_t, MAXBONDS> IMGY;
+    FArray<std::int32_t, MAXBONDS> IMGZ;
+};
+
+inline constexpr int NPOOL = 10500;  // size of the uniform generator's pool
+
+// Values the sampling routines keep between calls, for the whole run (not a record of the
+// model; kept here so that reset_sampling_records() puts them back to their start values).
+struct samplingstate_t {
+    // ranuni
+    FArray<float, NPOOL> POOL;
+    std::int32_t IPOOL = NPOOL;  // values of the pool handed out; NPOOL forces a refill
+    std::int32_t INDICA;  // 1 once ranuni has seeded the generator
+    float CARRY;          // borrow of the last generator step, 0 or 2^-24
+    // montecarlo: the random vector of the current step, 3N + 1 values
+    FArray<float, 3 * MAXBEADS + 1> VECRAN;
+    // reducecdm: the centre of the last call
+    FArray<float, 3> CENHYD;
+};
+
+inline moncar_t moncar;
+inline raset1_t raset1;
+inline walldata_t walldata;
+inline periodic_t periodic;
+inline samplingstate_t samplingstate{};
+
 void reset_sampling_records();
 
 }  // namespace vardolin

@@ -2,6 +2,9 @@
 
 namespace vardolin {
 
-void reset_sidelist_records() {}
+void reset_sidelist_records() {
+    zero_record(bounceleft);
+    zero_record(bounceright);
+}
 
 }  // namespace vardolin

@@ -1,7 +1,20 @@
 #include "run/program.hpp"
 
+#include "records/records.hpp"
+#include "run/driver.hpp"
+#include "runtime/fio.hpp"
+
 namespace vardolin {
 
-int run_program(int /*workmode*/, int /*extendedmode*/) { return 0; }
+int run_program(int workmode, int extendedmode) {
+    set_fp_environment();
+    return run_guarded([&] {
+        mode.workmode = workmode;
+        mode.extendedmode = extendedmode;
+        fio::write_list(fio::SCREEN, "Give name of main input file:");
+        fio::read_list(fio::KEYBOARD, generafiles.INPUTFILE);
+        vardolin();
+    });
+}
 
 }  // namespace vardolin

@@ -1,0 +1,125 @@
+// Averages over molecules: each molecule's mean of every property, then the mean and the
+// standard error of those molecular means.
+#include "properties/averages.hpp"
+
+#include <cmath>
+
+#include "properties/property_sets.hpp"
+#include "records/properties_records.hpp"
+#include "runtime/fio.hpp"
+
+namespace vardolin {
+
+namespace {
+
+constexpr int MAXCOLS = 2040;    // molecules + 2 that the averaging is laid out for
+constexpr int MAXNPROPS = 1700;  // properties that the averaging is laid out for
+
+// The property set of the conformation being added.
+FArray<float, MAXPROPS> PP;
+// The molecular means of one property. Sized for every molecule that A can hold, so a case
+// beyond the nominal layout (already warned about) cannot write past it.
+FArray<float, MAXSTEAV> series;
+
+float& A(int ip, int c) { return steav.A(ip + steav.NPROPS * c); }
+
+void clear() {
+    for (int k = 1; k <= MAXSTEAV; ++k) steav.A(k) = 0.0f;
+    if (steav.NSUB > MAXCOLS - 2) {
+        fio::write_list(fio::SCREEN, "**** ERROR IN STEAVE");
+        fio::write_list(fio::SCREEN, "Number of subtrajectories + 2 =", steav.NSUB + 2);
+        fio::write_list(fio::SCREEN, "Greater than maximum dimension = ", MAXCOLS);
+    }
+}
+
+void add() {
+    int nprops = 0;
+    instpro(nprops, PP);
+    steav.NPROPS = nprops;
+    if (nprops > MAXNPROPS) {
+        fio::write_list(fio::SCREEN, "**** ERROR IN STEAVE");
+        fio::write_list(fio::SCREEN, "Number of properties =", nprops);
+        fio::write_list(fio::SCREEN, "Greater than maximum dimension = ", MAXNPROPS);
+    } else if (nprops <= 0) {
+        return;
+    }
+    const int isub = steav.isub;
+    for (int ip = 1; ip <= nprops; ++ip) {
+        const int k = ip + nprops * (isub + 1);
+        if (k > MAXSTEAV) {
+            fio::write_list(fio::SCREEN, "***ERROR STEAVE section for iflag=1");
+            fio::write_list(fio::SCREEN, "   isub+2=", isub + 2, "   ip=", ip);
+            fio::write_list(fio::SCREEN, "   (isub+2)*ip=", (isub + 2) * ip, " GREATER THAN");
+            fio::write_list(fio::SCREEN, "   MAXIMUM DIMENSIONED=", MAXSTEAV);
+            stop_run();
+        }
+        steav.A(k) += PP(ip);
+    }
+}
+
+void finish() {
+    const int nprops = steav.NPROPS;
+    // Molecules that have a column in A; with none the averages come out as not formed.
+    const int nsub = steav.NSUB > 0 ? steav.NSUB : 0;
+    if (nprops > 0 && nprops * (nsub + 2) > MAXSTEAV) {
+        fio::write_list(fio::SCREEN, "***ERROR STEAVE section for iflag=2");
+        fio::write_list(fio::SCREEN, "   NSUB+2=", nsub + 2, "   NPROPS=", nprops);
+        fio::write_list(fio::SCREEN, "   MAXIMUM DIMENSIONED=", MAXSTEAV);
+        stop_run();
+    }
+    // Conformations per molecule; with none stored a molecule's mean is missing.
+    const int m = nsub > 0 ? steav.NTOT / nsub : 0;
+    for (int ip = 1; ip <= nprops; ++ip) {
+        for (int j = 1; j <= nsub; ++j) {
+            float& mean = A(ip, j + 1);
+            mean = m > 0 ? mean / static_cast<float>(m) : NO_VALUE;
+            series(j) = mean;
+        }
+        float xmed = 0.0f, xdes = 0.0f, xerr = 0.0f, xerr99 = 0.0f;
+        mederr(series.data(), nsub, xmed, xdes, xerr, xerr99);
+        A(ip, 0) = xmed;
+        A(ip, 1) = xerr;
+    }
+}
+
+}  // namespace
+
+void steaver(int iflag) {
+    switch (iflag) {
+        case 0: clear(); break;
+        case 1: add(); break;
+        case 2: finish(); break;
+        default: break;
+    }
+}
+
+void mederr(const float* series, int N, float& XMED, float& XDES, float& XERR, float& XERR99) {
+    int n = 0;
+    float s1 = 0.0f;
+    float s2 = 0.0f;
+    for (int i = 0; i < N; ++i) {
+        const float x = series[i];
+        if (x == NO_VALUE) continue;
+        ++n;
+        s1 += x;
+        s2 += x * x;
+    }
+    if (n == 0) {
+        XMED = NOT_FORMED;
+        XDES = NOT_FORMED;
+        XERR = NOT_FORMED;
+        return;
+    }
+    const float rn = static_cast<float>(n);
+    XMED = s1 / rn;
+    const float v = s2 / rn - XMED * XMED;
+    XDES = v > 0.0f ? std::sqrt(v) : 0.0f;
+    if (n < 2) {
+        XERR = NOT_FORMED;
+        return;
+    }
+    XERR = XDES / std::sqrt(static_cast<float>(n - 1));
+    XERR99 = 2.6f * XERR;
+}
+
+}  // namespace vardolin

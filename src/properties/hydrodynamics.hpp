@@ -1,0 +1,21 @@
+// Hydrodynamic properties of the current conformation taken as a rigid bead model.
+#pragma once
+
+namespace vardolin {
+
+// Length of the packed supermatrix work array (3N(3N+1)/2 for 1000 beads).
+inline constexpr int NBDIMHYD = 4501500;
+
+// Translational diffusion coefficient (cm^2/s), the three rotational diffusion eigenvalues
+// (1/s), the intrinsic viscosity (cm^3/g) and the radius of gyration (cm) of the conformation
+// in pos, by the method that the calculation type ICASE (codeprop.ICODE(22)) selects; the unit
+// of energy stands where kT would. Stores ICASE/10 into bddata.INTER.
+void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS,
+              float& RG);
+
+// Checks the bead count and the work array for method code IND, sets the volume-correction
+// factors and runs the rigid-body method. X is NDIM x 3 (bead index first), E the radii,
+// B the packed work array of NBDIM words.
+void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, float* B);
+
+}  // namespace vardolin

@@ -1,0 +1,55 @@
+// Internal helpers of the rigid-body routines: 1-based views of the bead model's arrays and
+// the 3x3 matrix products of the friction and diffusion steps.
+#pragma once
+
+#include <cstddef>
+
+#include "rigidbody/rigidbody.hpp"
+
+namespace vardolin::rigid {
+
+// X(i, a) of a coordinate array with leading dimension ndim (column by column).
+template <class T>
+struct CoordView {
+    T* p;
+    int ndim;
+    T& operator()(int i, int a) const {
+        return p[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(a - 1) * ndim];
+    }
+};
+inline CoordView<const float> coords(const float* X, int ndim) { return {X, ndim}; }
+inline CoordView<float> coords(float* X, int ndim) { return {X, ndim}; }
+
+// C = A * B.
+inline Mat3 mul(const Mat3& A, const Mat3& B) {
+    Mat3 C;
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) C(i, j) = A(i, 1) * B(1, j) + A(i, 2) * B(2, j) + A(i, 3) * B(3, j);
+    return C;
+}
+// A^T * B.
+inline Mat3 mul_tn(const Mat3& A, const Mat3& B) {
+    Mat3 C;
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) C(i, j) = A(1, i) * B(1, j) + A(2, i) * B(2, j) + A(3, i) * B(3, j);
+    return C;
+}
+// The cross-product matrix of r: skew(r) * v = r x v; rows (0, -z, y), (z, 0, -x), (-y, x, 0).
+inline Mat3 skew(float x, float y, float z) {
+    Mat3 U;
+    U(1, 1) = 0.0f; U(1, 2) = -z;   U(1, 3) = y;
+    U(2, 1) = z;    U(2, 2) = 0.0f; U(2, 3) = -x;
+    U(3, 1) = -y;   U(3, 2) = x;    U(3, 3) = 0.0f;
+    return U;
+}
+
+// Centre, volume and radius of gyration into `other`; the bead-extent term is
+// 0.6 * extent * sigma^2 for every bead.
+void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
+                            const float* E);
+
+// cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
+// diffusion found relative to ref is stored as ref + that offset.
+void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);
+
+}  // namespace vardolin::rigid

@@ -1,0 +1,85 @@
+// Inversion of the packed supermatrix (mobilities into frictions) and of the small dense
+// matrices of the friction, diffusion and viscosity steps.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "rigidbody/lapack.hpp"
+#include "rigidbody/rigidbody.hpp"
+#include "runtime/farray.hpp"
+
+namespace vardolin {
+
+// The matrix keeps its packed upper layout for every caller; the work itself runs through the
+// blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
+// packed routines at order 3000), and the result is packed back. The copy is allocated once at
+// the largest order met and reused.
+void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
+    static std::vector<float> full;
+    const char UPLO = 'U';
+    const int n = N3;
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    if (full.size() < nn) full.resize(nn);
+    float* A = full.data();
+
+    // Column q of the upper triangle: rows 1..q, contiguous in both layouts.
+    for (int q = 1; q <= n; ++q)
+        std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
+                    static_cast<std::size_t>(q) * sizeof(float));
+
+    spotrf_(&UPLO, &n, A, &n, &INFO1, 1);
+    if (INFO1 == 0) spotri_(&UPLO, &n, A, &n, &INFO2, 1);
+
+    for (int q = 1; q <= n; ++q)
+        std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
+                    static_cast<std::size_t>(q) * sizeof(float));
+}
+
+void spin_d(float* Ap, int NA, int N, int& KDET) {
+    static FArray<int, 100> IPIVOT;
+    static FArray2<int, 100, 2> INDEX;
+    auto A = [Ap, NA](int i, int j) -> float& {
+        return Ap[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * NA];
+    };
+
+    for (int j = 1; j <= N; ++j) IPIVOT(j) = 0;
+    for (int i = 1; i <= N; ++i) {
+        float AMAX = 0.0f;
+        int IROW = 0, ICOLUM = 0;
+        for (int j = 1; j <= N; ++j) {
+            if (IPIVOT(j) >= 1) continue;
+            for (int k = 1; k <= N; ++k) {
+                if (IPIVOT(k) >= 1) continue;
+                if (std::fabs(A(j, k)) > AMAX) {
+                    IROW = j;
+                    ICOLUM = k;
+                    AMAX = std::fabs(A(j, k));
+                }
+            }
+        }
+        if (AMAX == 0.0f) {
+            KDET = 1;
+            return;
+        }
+        IPIVOT(ICOLUM) += 1;
+        if (IROW != ICOLUM)
+            for (int l = 1; l <= N; ++l) std::swap(A(IROW, l), A(ICOLUM, l));
+        INDEX(i, 1) = IROW;
+        INDEX(i, 2) = ICOLUM;
+        const float PIVOT = A(ICOLUM, ICOLUM);
+        A(ICOLUM, ICOLUM) = 1.0f;
+        for (int l = 1; l <= N; ++l) A(ICOLUM, l) /= PIVOT;
+        for (int l = 1; l <= N; ++l) {
+            if (l == ICOLUM) continue;
+            const float T = A(l, ICOLUM);
+            A(l, ICOLUM) = 0.0f;
+            for (int m = 1; m <= N; ++m) A(l, m) -= A(ICOLUM, m) * T;
+        }
+    }
+    for (int l = N; l >= 1; --l)
+        if (INDEX(l, 1) != INDEX(l, 2))
+            for (int k = 1; k <= N; ++k) std::swap(A(k, INDEX(l, 1)), A(k, INDEX(l, 2)));
+    KDET = 0;
+}
+
+}  // namespace vardolin

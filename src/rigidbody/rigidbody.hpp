@@ -1,0 +1,93 @@
+// Rigid-body hydrodynamics of a bead model: the packed mobility supermatrix, its inversion,
+// the centre and volume of the beads, the diffusion tensors at the centre of diffusion, the
+// rotational eigenvalues and relaxation times, and the volume-corrected direct method.
+//
+// The bead model every routine takes:
+//   NDIM  declared length of the arrays (leading dimension of X)
+//   N     number of beads, N <= NDIM
+//   X     coordinates, NDIM x 3 column by column: X(i, a) is X[(i-1) + (a-1)*NDIM], so all x
+//         come first, then all y, then all z (a FArray2<float, NDIM, 3> passed by data())
+//   E     radii, E(i) is E[i-1]
+//
+// Packed symmetric storage: the upper triangle column by column, M(p, q) with p <= q at the
+// 1-based position p + q(q-1)/2. Bead i, axis a has the matrix index 3(i-1)+a.
+//
+// Results go to the records of records/rigidbody_records.hpp, in reduced units. The listing
+// flag IP asks for listings on channel 6 when not 0; failure notices are written always.
+#pragma once
+
+#include <cstddef>
+
+#include "records/rigidbody_records.hpp"
+#include "runtime/farray.hpp"
+
+namespace vardolin {
+
+using Mat3 = FArray2<float, 3, 3>;
+
+// Interaction codes of build_d.
+inline constexpr int HI_OSEEN = 0;
+inline constexpr int HI_RPY = 1;  // Rotne-Prager-Yamakawa with the overlap form
+inline constexpr int HI_NONE = 9;
+
+// 0-based offset in packed storage of the element (p, q), p <= q, both 1-based.
+inline std::size_t packed_offset(int p, int q) {
+    return static_cast<std::size_t>(p - 1) +
+           static_cast<std::size_t>(q) * static_cast<std::size_t>(q - 1) / 2;
+}
+// Words of a packed symmetric matrix of order n.
+inline std::size_t packed_size(int n) {
+    return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
+}
+
+// ---- supermatrix -------------------------------------------------------------------------
+// Writes the 3N(3N+1)/2 words of the packed 3N x 3N mobility supermatrix into B; IND selects
+// the interaction (HI_OSEEN, HI_RPY, HI_NONE). 3N(3N+1)/2 <= NBDIM is the caller's duty.
+void build_d(float* B, int NBDIM, int IND, int NDIM, int N, const float* X, const float* E);
+// Stores BB as the 3x3 block (I, J), J <= I, of the packed symmetric matrix B.
+void place_d(int I, int J, const Mat3& BB, float* B, int NBDIM);
+// Fetches the 3x3 block (I, J), any order.
+void pick_d(int I, int J, Mat3& BB, const float* B, int NBDIM);
+
+// ---- inversion ---------------------------------------------------------------------------
+// Inverts in place the packed symmetric positive-definite matrix of order N3 held in B.
+// INFO1: result of the Cholesky factorisation; INFO2: result of the inversion, written only
+// when INFO1 is 0. Either non-zero is a failed inversion. Writes no message.
+void invsto_d(float* B, int NBDIM, int N3, int& INFO1, int& INFO2);
+// Gauss-Jordan inversion with full pivoting of the N x N matrix A (leading dimension NA,
+// column by column), N <= 100. KDET = 1 when a pivot step meets only exact zeros.
+void spin_d(float* A, int NA, int N, int& KDET);
+
+// ---- geometry ----------------------------------------------------------------------------
+// Centre of the beads (sigma^3 weights), volume and radius of gyration into `other`.
+// IVOLG 1 adds each bead's own extent 0.6 sigma^2.
+void cenrad_d(int IVOLG, int IP, int NDIM, int N, const float* X, const float* E);
+
+// ---- diffusion tensors -------------------------------------------------------------------
+// From the translational (DIF) and rotation-translation (CDI, rows rotation) diffusion tensors
+// about the origin and tens.DRR: the centre of diffusion, DTT and DTR there, DT and FT.
+void cendif_d(int IP, const Mat3& DIF, const Mat3& CDI);
+
+// ---- rotation ----------------------------------------------------------------------------
+// Eigenvalues of tens.DRR, mean, anisotropy, rate constants and relaxation times into `rot`.
+// IER = 1 when the characteristic cubic has no three real roots (only rot.DR is then new).
+void rotrlx_d(int IP, int& IER);
+// Eigenvalues (increasing), mean and anisotropy of the symmetric 3x3 matrix A (diagonal and
+// upper triangle read). IER = 1: no three real roots; DMEAN is set, EIG and DEL are not.
+void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int& IER);
+
+// ---- viscosity volume factor -------------------------------------------------------------
+// Estimated viscosity volume factor from the anisotropy of DTT and the spread of the bead
+// volumes. Stops the run when the cubic of DTT has no three real roots.
+void fvis(const float* X, const float* E, int N, int NDIM, const Mat3& DTT, float& DIFANIS,
+          float& AREAC, float& FVOLV);
+
+// ---- volume-corrected direct method --------------------------------------------------------
+// All rigid-body properties with Rotne-Prager-Yamakawa interaction and the volume corrections
+// FACG (radius of gyration), FACR (rotational friction) and FACV (viscosity; FACV_ESTIMATE on
+// entry is replaced by the estimate, left in FACV). B is a work array of NBDIM >= 3N(3N+1)/2
+// words; it leaves holding the friction supermatrix. X is shifted and shifted back.
+void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
+             const float* E, int NBDIM, float* B);
+
+}  // namespace vardolin

@@ -1,0 +1,522 @@
+// Monte Carlo case input: main input file -> simulation data, molecular and initial-coordinates
+// files, with the echo of every item.
+//
+// Channels: 4 main input, 6 screen, 8 log, 17 Monte Carlo trajectory, 18 results; 1 the
+// name-building scratch file and then "nomove.txt"; 2 the bead-list scratch file; 7, 10 and 13
+// the initial-coordinates, molecular and simulation data files.
+#include "run/case_input.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "records/run_records.hpp"
+#include "runtime/fio.hpp"
+
+namespace vardolin {
+
+namespace {
+
+using fio::Item;
+
+constexpr int MAIN = 4;
+constexpr int SCREEN = fio::SCREEN;
+constexpr int LOG = 8;
+constexpr int TMC = 17;
+constexpr int RES = 18;
+constexpr int NAMES = 1;
+constexpr int NOMOVE = 1;
+constexpr int BEADLIST = 2;
+constexpr int INITC = 7;
+constexpr int MOLEC = 10;
+constexpr int BROWN = 13;
+
+// The routine's own working values. They keep their values from one case to the next, as a
+// free-format read that ends early (slash) leaves its remaining items unchanged.
+struct CaseWork {
+    FString<30> TITLE;
+    std::int32_t NSTEPS;
+    float DELTAMC;
+    float XCOO, YCOO, ZCOO, SIGMA;
+    std::int32_t NNMOV;
+    std::int32_t NBOND, NANGLES, NTORS, NNONBON;
+};
+CaseWork w;
+
+// ---- interaction entries ----------------------------------------------------------------
+// Springs, valence angles, dihedral angles and non-bonded pairs share one reading scheme; a
+// kind names its record members, its accepted types and its layouts.
+struct EntryKind {
+    int nbeads;                                // bead indices per entry
+    std::int32_t& (*bead)(int u, int slot);    // slot 1..nbeads
+    std::int32_t& (*type)(int u);
+    float& (*par)(int u, int j);
+    std::int32_t* count;                       // the record's entry count
+    std::int32_t CaseWork::*work_count;        // the count as read
+    std::int32_t limit;                        // table size of the record
+    int (*nparam)(std::int32_t type);          // parameter count, -1 for a refused type
+    const char* count_echo;                    // screen, log, results
+    const char* count_negative;                // screen, log
+    const char* count_limit;                   // screen, log
+    const char* type_refused;                  // screen: entry number, beads, type
+    const char* molec_record;                  // beads, type, parameters
+    const char* echo;                          // beads, type, parameter count, parameters
+    const char* tmc_record;                    // nullptr: one free-format record
+};
+
+int spring_params(std::int32_t type) {
+    switch (type) {
+        case 1: return 2;
+        case 2: return 1;
+        case 3: return 2;
+        case 6: return 3;
+        case 8: return mode.extendedmode == 1 ? 0 : -1;  // tabulated potential
+        default: return -1;
+    }
+}
+
+// Type 3 (four parameters) is refused: the angle record of the molecular file carries two
+// parameters and its reader accepts no other angle type.
+int angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
+
+int torsion_params(std::int32_t type) {
+    switch (type) {
+        case 1: return 6;
+        case 2: return 1;
+        case 3: return 2;
+        case 4: return 3;
+        case 5: return 2;
+        case 6: return 3;
+        case 7: return 3;
+        default: return -1;
+    }
+}
+
+int pair_params(std::int32_t type) {
+    switch (type) {
+        case 1: case 2: case 3: case 4: case 5: case 8: case 9: return 3;
+        case 6: case 7: return 2;
+        default: return -1;
+    }
+}
+
+const EntryKind SPRINGS = {
+    2,
+    [](int k, int s) -> std::int32_t& { return s == 1 ? intbond.IB1(k) : intbond.IB2(k); },
+    [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
+    [](int k, int j) -> float& { return intbond.PARBO(k, j); },
+    &intbond.NBOND,
+    &CaseWork::NBOND,
+    MAXBONDS,
+    spring_params,
+    "('Number of bonds, NBOND:', I4)",
+    "('ERROR! NBOND=', I5, '; BONDS MUST BE A NON NEGATIVE INTEGER')",
+    "('ERROR! NBOND=', I10, '; BONDS MUST NOT BE MORE THAN', I5)",
+    "(' ERROR: Bond:', I3, '  beads:', I3, 1X, I3, ' ... ITYPE=', I3, '  IS NOT VALID')",
+    "(I5, ',', I5, ',', I3, ',', 3(G12.4, ','))",
+    "(4I5, 3(1PE10.3))",
+    nullptr,
+};
+
+const EntryKind ANGLES = {
+    3,
+    [](int j, int s) -> std::int32_t& {
+        return s == 1 ? angles.IA1(j) : s == 2 ? angles.IA2(j) : angles.IA3(j);
+    },
+    [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
+    [](int j, int i) -> float& { return angles.PARANG(j, i); },
+    &angles.NANGLES,
+    &CaseWork::NANGLES,
+    MAXANGLES,
+    angle_params,
+    "('Number of angles, NANGLES:', I4)",
+    "('ERROR! NANGLES=', I5, '; ANGLES MUST BE A NON NEGATIVE INTEGER')",
+    "('ERROR! NANGLES=', I10, '; ANGLES MUST NOT BE MORE THAN', I5)",
+    "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
+    "(I5, ',', I5, ',', I5, ',', I3, ',', F12.7, ',', G12.4, ',')",
+    "(5I5, 2(1PE10.3))",
+    "(4(I4, 2X), 2(2X, 1PE15.8))",
+};
+
+const EntryKind TORSIONS = {
+    4,
+    [](int u, int s) -> std::int32_t& {
+        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u)
+                                                                        : torsions.IT4(u);
+    },
+    [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
+    [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
+    &torsions.NTORS,
+    &CaseWork::NTORS,
+    MAXTORS,
+    torsion_params,
+    "('Number of dihedral angles, NTORS:', I4)",
+    "('ERROR! NTORS=', I5, '; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER')",
+    "('ERROR! NTORS=', I10, '; DIHEDRAL ANGLES MUST NOT BE MORE THAN', I5)",
+    "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
+    "(I5, ',', I5, ',', I5, ',', I5, ',', I3, ',', 6(G12.4, ','))",
+    "(6I5, 6(1PE10.3))",
+    "(5(I4, 2X), 6(2X, 1PE15.8))",
+};
+
+const EntryKind PAIRS = {
+    2,
+    [](int u, int s) -> std::int32_t& { return s == 1 ? nonbonded.INB(u) : nonbonded.JNB(u); },
+    [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
+    [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
+    &nonbonded.NNONBON,
+    &CaseWork::NNONBON,
+    MAXNONBON,
+    pair_params,
+    "('Number of nonbonded (EV) interactions, NNONBON:', I6)",
+    "('ERROR! NNONOBON=', I6, '; NONBONDED INTERACTIONS MUST BE A NON-NEGATIVE INTEGER')",
+    "('ERROR! NNONBON=', I10, '; NONBONDED INTERACTIONS MUST NOT BE MORE THAN', I8)",
+    "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, ' IS NOT VALID')",
+    "(I5, ',', I5, ',', I3, ',', 3(G12.4, ','))",
+    "(4I5, 8(1PE10.3))",
+    nullptr,
+};
+
+void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items, int n) {
+    for (int ch : chs) fio::write_items(ch, fmt, items, n);
+}
+
+// Reads entry u in two passes over its line: bead indices and type, then, after stepping back,
+// bead indices, type and the type's parameters (which may go on to further lines).
+void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
+    Item ids[6];
+    for (int s = 1; s <= e.nbeads; ++s) ids[s - 1] = fio::target(e.bead(u, s));
+    ids[e.nbeads] = fio::target(e.type(u));
+    const int nids = e.nbeads + 1;
+    fio::read_list_items(MAIN, ids, nids, false);
+
+    std::int32_t nparam = e.nparam(e.type(u));
+    if (nparam < 0) {
+        Item msg[7];
+        msg[0] = fio::item(u);
+        for (int i = 0; i < nids; ++i) msg[i + 1] = ids[i];
+        fio::write_items(SCREEN, e.type_refused, msg, nids + 1);
+        stop_run();
+    }
+
+    // The parameters pass through a contiguous row; it starts from what the record holds, so
+    // a read that ends early leaves the remaining parameters as they were.
+    float par[10];
+    for (int j = 1; j <= nparam; ++j) par[j - 1] = e.par(u, j);
+    fio::backspace(MAIN);
+    Item full[7];
+    for (int i = 0; i < nids; ++i) full[i] = ids[i];
+    int nfull = nids;
+    if (nparam > 0) full[nfull++] = fio::target(fio::arr(par, nparam));
+    fio::read_list_items(MAIN, full, nfull, false);
+    for (int j = 1; j <= nparam; ++j) e.par(u, j) = par[j - 1];
+
+    // The molecular file and the Monte Carlo trajectory file take beads, type and parameters.
+    fio::write_items(MOLEC, e.molec_record, full, nfull);
+    // Screen and log: the first and the last entry, with the parameter count.
+    if (u == 1 || u == count) {
+        Item echo[8];
+        for (int i = 0; i < nids; ++i) echo[i] = ids[i];
+        echo[nids] = fio::item(nparam);
+        int necho = nids + 1;
+        if (nparam > 0) echo[necho++] = fio::item(fio::arr(par, nparam));
+        write_to({SCREEN, LOG}, e.echo, echo, necho);
+    }
+    if (e.tmc_record != nullptr)
+        fio::write_items(TMC, e.tmc_record, full, nfull);
+    else
+        fio::write_list_items(TMC, full, nfull);
+}
+
+// The count of a kind, then its entries. A count is echoed on the screen and the log before
+// its tests, and reaches the record, the results, the trajectory and the molecular file only
+// after them.
+void read_entries(const EntryKind& e) {
+    std::int32_t& count = w.*e.work_count;
+    fio::read_list(MAIN, count);
+    fio::write({SCREEN, LOG}, e.count_echo, count);
+    if (count < 0) {
+        fio::write({SCREEN, LOG}, e.count_negative, count);
+        stop_run();
+    }
+    if (count > e.limit) {
+        fio::write({SCREEN, LOG}, e.count_limit, count, e.limit);
+        stop_run();
+    }
+    *e.count = count;
+    fio::write(RES, e.count_echo, count);
+    fio::write_list(TMC, count);
+    fio::write(MOLEC, "(I14, ',')", count);
+    for (std::int32_t u = 1; u <= count; ++u) read_entry(e, u, count);
+}
+
+// ---- case data file names -----------------------------------------------------------------
+// Each name is the prefix, the three digits of the case number and the main input file's
+// name, built through a scratch line and read back as one free-format text item.
+void build_case_file_names() {
+    const std::int32_t n = miscellanea.NCASE;
+    const std::int32_t d1 = n / 100, d2 = (n % 100) / 10, d3 = n % 10;
+    fio::open(NAMES, "", fio::Status::scratch);
+    fio::write(NAMES, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(NAMES, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(NAMES, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
+    fio::rewind(NAMES);
+    fio::read_list(NAMES, browfiles.INITFILE);
+    fio::read_list(NAMES, browfiles.moleculefile);
+    fio::read_list(NAMES, browfiles.BROWFILE);
+    fio::close(NAMES);
+}
+
+[[noreturn]] void refuse_bead_count(std::int64_t total) {
+    fio::write({SCREEN, LOG}, "('ERROR! N=', I10, '; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN', I5)",
+               total, MAXBEADS);
+    stop_run();
+}
+
+// Appends the beads of "nomove.txt", when it exists, to the bead list; they never move.
+void read_nonmoving_beads() {
+    w.NNMOV = 0;
+    if (!fio::exists("nomove.txt")) return;
+    fio::open(NOMOVE, "nomove.txt", fio::Status::old);
+    fio::read_list(NOMOVE, w.NNMOV);
+    const std::int64_t total = static_cast<std::int64_t>(pos.N) + w.NNMOV;
+    fio::write(SCREEN,
+               "('A second input file is open: nomove.txt', /, 'Number of non-moving beads, Nnmov:', I6, /,"
+               " 'Total number of (moving + non-moving) beads, N:', I6, /,"
+               " 'If you agree with the above information, press enter')",
+               w.NNMOV, total);
+    // The flags of the non-moving beads follow bead N: they need N >= 0 and room in the table.
+    if (w.NNMOV > 0 && pos.N < 0) {
+        fio::write({SCREEN, LOG},
+                   "('ERROR! N=', I11, ' WITH NON-MOVING BEADS IN nomove.txt; N MUST NOT BE NEGATIVE')",
+                   pos.N);
+        stop_run();
+    }
+    if (total > MAXBEADS) refuse_bead_count(total);
+    pause();
+    for (std::int64_t i = pos.N + 1; i <= total; ++i) {
+        beadmove.IMOVE(static_cast<int>(i)) = 9;
+        fio::read_list(NOMOVE, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+    }
+    fio::close(NOMOVE);
+}
+
+// Beads of the main input file and of "nomove.txt" go through the bead-list scratch file; read
+// back, they become the initial-coordinates file and the radii of the molecular file.
+void read_beads() {
+    fio::open(BEADLIST, "scratch.txt", fio::Status::scratch);
+    fio::read_list(MAIN, pos.N);
+    if (pos.N > MAXBEADS) refuse_bead_count(pos.N);
+    for (std::int32_t i = 1; i <= pos.N; ++i) {
+        beadmove.IMOVE(i) = 0;
+        fio::read_list(MAIN, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+    }
+
+    read_nonmoving_beads();
+
+    // A negative count from "nomove.txt" shrinks N (its last beads are left out); a sum below
+    // the integer range is held at its lowest value, which the test below refuses.
+    const std::int64_t total = static_cast<std::int64_t>(pos.N) + w.NNMOV;
+    pos.N = total < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
+                                                             : static_cast<std::int32_t>(total);
+    fio::write({SCREEN, LOG}, "('Number of beads, N:', I6)", pos.N);
+    if (pos.N < 1) {
+        fio::write({SCREEN, LOG}, "('ERROR! N=', I5, '; BEADS MUST BE GREATER THAN 0')", pos.N);
+        stop_run();
+    }
+    fio::write(RES, "('Number of beads, N:', I6)", pos.N);
+    fio::write_list(TMC, pos.N);
+    fio::write(MOLEC, "(I14, ',')", pos.N);
+
+    fio::write({SCREEN, LOG}, "('First and last')");
+    fio::rewind(BEADLIST);
+    for (std::int32_t i = 1; i <= pos.N; ++i) {
+        fio::read_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        fio::write(INITC, "(3(G17.4, ','))", w.XCOO, w.YCOO, w.ZCOO);
+        fio::write(MOLEC, "(G17.4, ',')", w.SIGMA);
+        if (i == 1 || i == pos.N) {
+            fio::write_list(SCREEN, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+            fio::write_list(LOG, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        }
+        fio::write_list(TMC, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+    }
+    fio::close(BEADLIST);
+}
+
+// The simulation data file, one value per record, with the echo of each value.
+void write_simulation_data() {
+    fio::write({SCREEN, LOG}, "('Writing simulation data file: ', A30)", browfiles.BROWFILE);
+
+    fio::write(BROWN, "(I6)", morebddata.NMOL);
+    fio::write({SCREEN, LOG, RES}, "('Number of molecules or subsamples, NMOL:', I12)", morebddata.NMOL);
+
+    const float tpre = 0.0f;
+    fio::write(BROWN, "(G10.4)", tpre);
+    fio::write({SCREEN, LOG}, "('tpre=nstepspre*deltamc:', G10.4)", tpre);
+
+    morebddata.TTRAJ = static_cast<float>(w.NSTEPS) * w.DELTAMC;
+    fio::write(BROWN, "(G10.4)", morebddata.TTRAJ);
+    fio::write({SCREEN, LOG}, "('ttraj=nsteps*deltamc:', G10.4)", morebddata.TTRAJ);
+
+    morebddata.NCONF = static_cast<std::int32_t>(static_cast<std::int64_t>(morebddata.NCONF) + 1);
+    fio::write(BROWN, "(I6)", morebddata.NCONF);
+    // The log takes this line twice.
+    fio::write({SCREEN, LOG, LOG}, "('Number of conform. (per molec.) in trajectory file, NCONF+1:', I12)",
+               morebddata.NCONF);
+
+    fio::write(BROWN, "(I6)", morebddata.NSCREEN);
+    fio::write({SCREEN, LOG}, "('Number of tracking reports on screen, NSCREEN:', I5)", morebddata.NSCREEN);
+
+    fio::write(BROWN, "(G10.4)", w.DELTAMC);
+    if (mode.extendedmode == 1) fio::write(BROWN, "(I6)", bddata.NPASOS);
+    fio::write({SCREEN, LOG},
+               "('Number of consecutive algorithm steps (not used in Monte Carlo), NPASOS:', I2)",
+               bddata.NPASOS);
+
+    fio::write(BROWN, "(I6)", bddata.NPADIF);
+    fio::write({SCREEN, LOG},
+               "('Number of steps without refreshing HI (not used in Monte Carlo), NPADIF:', I2)",
+               bddata.NPADIF);
+
+    fio::write(BROWN, "(I6)", bddata.INTER);
+    fio::write(BROWN, "(I6)", bddata.IORDER);
+    fio::write({SCREEN, LOG}, "('INTER: ', I2, ' IORDER: ', I2, '(INTER=9, IORDER=1 for Monte Carlo)')",
+               bddata.INTER, bddata.IORDER);
+
+    fio::write(BROWN, "(I6)", bddata.ISEED);
+    fio::write(BROWN, "(I6)", bddata.ICDM);
+    fio::write({SCREEN, LOG}, "('Lab reference coordinate system, ICDM:', I2)", bddata.ICDM);
+}
+
+// Temperature, property mode and, where the property mode needs them, viscosity and
+// molecular weight.
+void read_solution() {
+    fio::read_list(MAIN, soldata.TEMP);
+    fio::write({SCREEN, LOG, RES}, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
+    fio::write_list(TMC, soldata.TEMP);
+
+    fio::read_list(MAIN, mode.propsmode);
+    if (mode.extendedmode == 1)
+        fio::write({SCREEN, LOG},
+                   "('Mode for calc. of props. (1-Dims.+angles, 2-RBMC extended 3-Dims. only, 4-RBMC) :', I2)",
+                   mode.propsmode);
+    else
+        fio::write({SCREEN, LOG}, "('Mode for calc. of props. (3-Dims. only 4-RBMC) :', I2)", mode.propsmode);
+    fio::write(TMC, "(I9)", mode.propsmode);
+
+    const std::int32_t pm = mode.propsmode;
+    bool with_solvent;
+    if (mode.extendedmode == 1)
+        with_solvent = pm >= 1 && pm <= 4;
+    else
+        with_solvent = pm == 4;
+    const bool valid = with_solvent || (mode.extendedmode != 1 && pm == 3);
+    if (!valid) {
+        fio::write(SCREEN, "('ERROR: propsmode NOT VALID')");
+        stop_run();
+    }
+    if (with_solvent) {
+        fio::read_list(MAIN, soldata.VISC);
+        fio::write_list(TMC, soldata.VISC);
+        fio::read_list(MAIN, soldata.MOLW);
+        fio::write_list(TMC, soldata.MOLW);
+        fio::write({SCREEN, LOG, RES}, "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)",
+                   soldata.MOLW, soldata.VISC);
+    }
+}
+
+}  // namespace
+
+void quentarisoinput() {
+    miscellanea.NCASE += 1;
+    build_case_file_names();
+    fio::write({SCREEN, LOG},
+               "('Additional data reading in Monte Carlo mode. Case:', I3, /, '   Build files:', 3(/, 6X, A30))",
+               miscellanea.NCASE, browfiles.moleculefile, browfiles.INITFILE, browfiles.BROWFILE);
+
+    fio::open(BROWN, browfiles.BROWFILE.trimmed(), fio::Status::unknown);
+    fio::open(MOLEC, browfiles.moleculefile.trimmed(), fio::Status::unknown);
+    fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::unknown);
+
+    morebddata.NSCREEN = 20;
+    bddata.IORDER = 1;
+    bddata.INTER = 9;
+    bddata.NPASOS = 1;
+    bddata.NPADIF = 1;
+    bddata.ICDM = 0;
+
+    // Title and run lengths.
+    fio::read(MAIN, "(A30)", w.TITLE);
+    fio::write({SCREEN, LOG, RES}, "('Title of the case: ', A30)", w.TITLE);
+    fio::write_list(TMC, w.TITLE);
+
+    fio::read_list(MAIN, morebddata.NMOL);
+    fio::write({SCREEN, LOG}, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
+    if (morebddata.NMOL < 0) {
+        fio::write({SCREEN, LOG}, "('ERROR! NMOL=', I11, '; MOLECULES MUST BE A NON NEGATIVE INTEGER')",
+                   morebddata.NMOL);
+        stop_run();
+    }
+    fio::write(RES, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
+    fio::write_list(TMC, morebddata.NMOL);
+
+    fio::read_list(MAIN, w.NSTEPS);
+    fio::write({SCREEN, LOG, RES}, "('Number of Monte Carlo steps, NSTEPS:', I12)", w.NSTEPS);
+    fio::write_list(TMC, w.NSTEPS);
+
+    fio::read_list(MAIN, morebddata.NCONF);
+    fio::write({SCREEN, LOG, RES}, "('Number of conformations (-1, round number), NCONF:', I12)",
+               morebddata.NCONF);
+    fio::write_list(TMC, morebddata.NCONF);
+
+    if (mode.extendedmode == 1) {
+        fio::read_list(MAIN, codeprop.ICODE(22));
+        fio::write({SCREEN, LOG, RES}, "('Type of HI calculation of hydrod. properties, ICASE:', I12)",
+                   codeprop.ICODE(22));
+        fio::write_list(TMC, codeprop.ICODE(22));
+    } else {
+        codeprop.ICODE(22) = 12;
+    }
+
+    // Seed, units and step amplitude; the molecular file's title record goes between them.
+    fio::read_list(MAIN, bddata.ISEED);
+    fio::write({SCREEN, LOG, RES}, "('Integer seed for random numbers generator, ISEED:', I12)", bddata.ISEED);
+    fio::write_list(TMC, bddata.ISEED);
+
+    fio::read_list(MAIN, units.UNITL);
+    fio::write_list(TMC, units.UNITL);
+    fio::read_list(MAIN, units.UNITE);
+    fio::write({SCREEN, LOG, RES}, "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')",
+               units.UNITL, units.UNITE);
+    fio::write_list(TMC, units.UNITE);
+
+    fio::write(MOLEC, "(A30, '  ! Title')", w.TITLE);
+    fio::write(SCREEN, "('Writing initial configuration file: ', A30)", browfiles.INITFILE);
+    fio::write(SCREEN, "('Writing molecular file: ', A30)", browfiles.moleculefile);
+    fio::write(LOG, "('Writing initial configuration file: ', A30)", browfiles.INITFILE);
+    fio::write(LOG, "('Writing molecular file: ', A30)", browfiles.moleculefile);
+
+    fio::read_list(MAIN, w.DELTAMC);
+    fio::write({SCREEN, LOG, RES}, "('Amplitude of Monte Carlo steps, deltamc:', F9.3)", w.DELTAMC);
+    fio::write_list(TMC, w.DELTAMC);
+
+    // The model.
+    read_beads();
+    read_entries(SPRINGS);
+    read_entries(ANGLES);
+    read_entries(TORSIONS);
+    read_entries(PAIRS);
+    fio::write(MOLEC, "(I2)", -9);
+
+    write_simulation_data();
+    read_solution();
+
+    fio::close(INITC);
+    fio::close(MOLEC);
+    fio::close(BROWN);
+    fio::write({SCREEN, LOG},
+               "('Transformation from Monte Carlo input file to Teskamor', /, '   input files ended apparently with success')");
+}
+
+}  // namespace vardolin

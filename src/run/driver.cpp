@@ -1,0 +1,500 @@
+// The run driver `vardolin`: case loop, case files and their names, run summary, molecule and
+// block loops, rejection statistics, results block and final coordinates.
+#include "run/driver.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "properties/averages.hpp"
+#include "properties/property_sets.hpp"
+#include "records/records.hpp"
+#include "run/case_input.hpp"
+#include "run/initial.hpp"
+#include "run/readers.hpp"
+#include "runtime/fio.hpp"
+#include "sampling/dispatcher.hpp"
+#include "sampling/metropolis.hpp"
+#include "sampling/recentre.hpp"
+#include "sampling/sidelists.hpp"
+
+namespace vardolin {
+namespace {
+
+// Most molecules (subsamples) a case may have: the averaging table holds 2040 columns.
+constexpr std::int32_t MAXMOL = 2038;
+
+// Channels of the driver.
+constexpr int SCREEN = fio::SCREEN;
+constexpr int CH_SCRATCH = 1;
+constexpr int CH_MAIN = 4;
+constexpr int CH_INITC = 7;
+constexpr int CH_LOG = 8;
+constexpr int CH_TRAJ = 9;
+constexpr int CH_MOLEC = 10;
+constexpr int CH_VAL = 12;
+constexpr int CH_BROWN = 13;
+constexpr int CH_TMC = 17;
+constexpr int CH_RES = 18;
+constexpr int CH_FINAL = 29;
+
+// Values the driver keeps between its own steps, for the whole run.
+FString<22> GENERICFILENAME;
+FString<30> WALLFILE;
+FString<40> FINALCOORDFILE;
+std::int32_t NBLOCKSPREV = 0;
+std::int32_t IFLAGINI = 0;
+
+// Names of the flow, electric-field and special-forces files of the case ("-" for none). Their
+// readers belong to the Brownian-dynamics work modes, which this build does not include, so
+// the driver keeps the names itself.
+FString<30> FLOWFILE;
+FString<30> ELECFILE;
+FString<30> SPECFILE;
+
+const char* const BANNER_MC =
+    "(/, /, 5X, 70('='), /, 25X, 'Program QUENTARISO', /, 9X, "
+    "'ZORVENTIKA and QUENTARISO: Conformational search and', /, 12X, "
+    "'Monte Carlo calculation of solution properties', /, 20X, "
+    "'of rigid and flexible bead models', /, 5X, 70('='), /)";
+const char* const BANNER_BD =
+    "(/, /, 5X, 70('='), /, 25X, 'Program TESKAMOR', /, 9X, "
+    "'VARDOLIN: Algorithms and Tools for Simulation of the', /, 9X, "
+    "'Conformation and Dynamics of Flexible Molecules and', /, 18X, "
+    "'Nanoparticles in Dilute Solution', /, 5X, 70('='), /)";
+
+const char* const FMT_AVERAGES = "(I2, ' Averages  :', 7(1PE9.2))";
+const char* const FMT_ERRORS = "(I2, ' Std.Errors:', 7(1PE9.2))";
+
+// ib is a multiple of count when the division leaves no remainder (also for a negative count).
+bool is_multiple(std::int32_t ib, std::int32_t count) { return count != 0 && ib % count == 0; }
+
+// One record of the trajectory file: unformatted, or free format with the extended options.
+template <class... Ts>
+void traj_record(const Ts&... v) {
+    if (mode.extendedmode == 1)
+        fio::write_list(CH_TRAJ, v...);
+    else
+        fio::write_unformatted(CH_TRAJ, v...);
+}
+
+// The generic name followed by an 8-character suffix, built through the scratch channel 1 as
+// one free-format record read back as one text item: the result ends at the first blank,
+// comma or slash and keeps at most 30 characters.
+void build_name(std::string_view suffix, FString<30>& name) {
+    fio::rewind(CH_SCRATCH);
+    fio::write_list(CH_SCRATCH, GENERICFILENAME.trimmed(), suffix);
+    fio::rewind(CH_SCRATCH);
+    fio::read_list(CH_SCRATCH, name);
+}
+
+// ---- case head ------------------------------------------------------------------------------
+
+// Opens the log, trajectory, Monte Carlo trajectory, results and summary files of a Monte Carlo
+// case, then converts the case body into the three case data files.
+void mc_case_head() {
+    fio::open(CH_SCRATCH, "scratch.txt", fio::Status::scratch);
+    if (mode.extendedmode == 1) {
+        build_name("-log.txt", generafiles.LOGFILE);
+        fio::open(CH_LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
+        fio::write(CH_LOG, BANNER_MC);
+        fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
+        fio::write(CH_LOG, "('Log/Results (THIS)   file: ', A30)", generafiles.LOGFILE);
+        fio::write_list(CH_LOG, "Work mode: Monte Carlo,physical units", mode.workmode);
+        fio::write(SCREEN, "('NEW CASE ', 50('='))");
+        fio::write(CH_LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
+        fio::write({SCREEN, CH_LOG}, "('Begin data reading in Monte Carlo mode')");
+        build_name("-tra.txt", browfiles.TRAJFILE);
+        fio::open(CH_TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown);
+        fio::write({SCREEN, CH_LOG},
+                   "('Open trajectory file:', A30, /, "
+                   "'   Write heading lines with names of the other files...')",
+                   browfiles.TRAJFILE);
+        fio::write_list(CH_TRAJ, generafiles.INPUTFILE);
+        fio::write_list(CH_TRAJ, mode.workmode);
+    } else {
+        fio::open(CH_LOG, "", fio::Status::scratch);
+        fio::open(CH_TRAJ, "", fio::Status::scratch, fio::Form::unformatted);
+    }
+
+    build_name("-tmc.txt", moncarfiles.TMCFILE);
+    fio::open(CH_TMC, moncarfiles.TMCFILE.trimmed(), fio::Status::unknown);
+    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo trajectory file:', A30)", moncarfiles.TMCFILE);
+
+    build_name("-res.txt", moncarfiles.RESFILE);
+    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo results file:', A30)", moncarfiles.RESFILE);
+    fio::open(CH_RES, moncarfiles.RESFILE.trimmed(), fio::Status::unknown);
+    fio::write(CH_RES, BANNER_MC);
+
+    fio::write_list(CH_TMC, moncarfiles.TMCFILE);
+    fio::write_list(CH_TMC, moncarfiles.RESFILE);
+    fio::write(CH_RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
+               moncarfiles.RESFILE, moncarfiles.TMCFILE);
+
+    build_name("-val.txt", moncarfiles.VALFILE);
+    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
+               moncarfiles.VALFILE);
+    fio::open(CH_VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
+    fio::close(CH_SCRATCH);
+
+    quentarisoinput();
+
+    FLOWFILE = "-";
+    ELECFILE = "-";
+    WALLFILE = "-";
+    SPECFILE = "-";
+    units.UNITT = 1.0f;
+}
+
+// ---- case data files and run summary --------------------------------------------------------
+
+void units_block() {
+    fio::write({SCREEN, CH_LOG},
+               "(/, 'Unit of length=', 1PE10.3, ' cm', /, 'Unit of energy=', 1PE10.3, ' erg', /, "
+               "'Unit of time=', 1PE10.3, ' s', /)",
+               units.UNITL, units.UNITE, units.UNITT);
+}
+
+// Reads the simulation data file and the molecular file back through their readers, builds
+// the spring side lists and opens the initial-coordinates file for the molecule loop.
+void read_case_data() {
+    fio::open(CH_BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
+    fio::write({SCREEN, CH_LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
+    readbrowdata(CH_LOG, CH_BROWN, CH_TRAJ);
+    fio::close(CH_BROWN);
+
+    if (morebddata.NMOL > MAXMOL) {
+        fio::write({SCREEN, CH_LOG},
+                   "('ERROR:', /, 'number of molec or subtraj=', I6, ' must be less or equal than', I6)",
+                   morebddata.NMOL, MAXMOL);
+        stop_run();
+    }
+
+    fio::open(CH_MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
+    fio::write({SCREEN, CH_LOG}, "('* Molecular (mechanical) file is open: ', A30)",
+               browfiles.moleculefile);
+    readmechdata(CH_LOG, CH_MOLEC, CH_TRAJ);
+    fio::close(CH_MOLEC);
+    bouncelist();
+
+    fio::open(CH_INITC, browfiles.INITFILE.trimmed(), fio::Status::old);
+    fio::write({SCREEN, CH_LOG}, "('** Initial coordinates file is open: ', A30)", browfiles.INITFILE);
+}
+
+// A named optional file whose reader is not part of this build.
+[[noreturn]] void optional_file_unavailable(const char* what, const FString<30>& name) {
+    fio::write({SCREEN, CH_LOG}, "(A, ' file ', A, ' named, but such files are not available in this build')",
+               std::string_view(what), name.trimmed());
+    stop_run();
+}
+
+void optional_files() {
+    if (FLOWFILE.first() == '-')
+        fio::write({SCREEN, CH_LOG}, "('** There is no flow field (itypeflow=0)')");
+    else
+        optional_file_unavailable("Flow", FLOWFILE);
+
+    if (ELECFILE.first() == '-') {
+        fio::write({SCREEN, CH_LOG}, "('** There is no electric field (itypeelec=0)')");
+    } else if (mode.extendedmode == 0) {
+        fio::write({SCREEN, CH_LOG}, "('Elecfile not available in this version. Supply a - ')");
+        stop_run();
+    } else {
+        optional_file_unavailable("Electric-field", ELECFILE);
+    }
+
+    if (WALLFILE.first() == '-') {
+        fio::write({SCREEN, CH_LOG}, "('** There are no interaction with walls (itypewall=0)')");
+        walldata.itypewall(1) = 0;
+    } else if (mode.extendedmode == 0) {
+        fio::write({SCREEN, CH_LOG}, "('Wallfile not available in this version. Supply a - ')");
+        stop_run();
+    } else {
+        optional_file_unavailable("Wall", WALLFILE);
+    }
+
+    if (SPECFILE.first() == '-')
+        fio::write({SCREEN, CH_LOG}, "('** There are no special data')");
+    else
+        optional_file_unavailable("Special-forces", SPECFILE);
+}
+
+void monitored_properties() {
+    const std::int32_t pm = mode.propsmode;
+    if (pm < 1 || pm > 4) {
+        fio::write_list(SCREEN, "*** ERROR: NOT VALID propsmode=", pm);
+        return;
+    }
+    for (int ch : {SCREEN, CH_LOG}) {
+        if (pm == 1)
+            fio::write(ch, "('Monitored properties are:')");
+        else
+            fio::write(ch, "(' Monitored properties are:')");
+        write_property_list(ch, pm);
+    }
+}
+
+void run_summary() {
+    optional_files();
+
+    fio::write({SCREEN, CH_LOG}, "('Unit of length =', 1PE10.3)", units.UNITL);
+    traj_record(units.UNITL);
+    fio::write({SCREEN, CH_LOG}, "('Unit of energy =', 1PE10.3)", units.UNITE);
+    traj_record(units.UNITE);
+    fio::write({SCREEN, CH_LOG}, "('Unit of time =', 1PE10.3)", units.UNITT);
+    traj_record(units.UNITT);
+
+    fio::write({SCREEN, CH_LOG}, "('Temperature (Kelvin) taken as', 1PE10.3)", soldata.TEMP);
+    traj_record(soldata.TEMP);
+    fio::write({SCREEN, CH_LOG}, "('Solvent viscosity (poise) taken as', 1PE10.3)", soldata.VISC);
+    traj_record(soldata.VISC);
+    fio::write({SCREEN, CH_LOG}, "('Molecular weight taken as', 1PE10.3)", soldata.MOLW);
+    traj_record(soldata.MOLW);
+
+    fio::write({SCREEN, CH_LOG}, "('** Other variables')");
+    const float deltatconf = morebddata.TTRAJ / static_cast<float>(morebddata.NCONF - 1);
+    fio::write({SCREEN, CH_LOG}, "('   * Deltatconf (time between conformations)=', 1PE11.4)", deltatconf);
+    const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
+    fio::write({SCREEN, CH_LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)",
+               deltatblock);
+
+    if (morebddata.tpre != 0.0f) {
+        const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
+        const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
+        NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
+        const float tpre_phys = units.UNITT * morebddata.tpre;
+        fio::write({SCREEN, CH_LOG},
+                   "('   * Previous heating time =', E10.3, '  each molecule', /, '        ', I9, "
+                   "' steps in', I9, ' blocks of ', I6, ' steps')",
+                   tpre_phys, nstepspre, NBLOCKSPREV, bddata.NPASOS);
+    }
+
+    monitored_properties();
+}
+
+// ---- molecule and block loops ---------------------------------------------------------------
+
+// The coordinates of beads 1 and N, in this order (x, y, z each).
+struct EndBeads {
+    float v[6];
+};
+EndBeads end_beads() {
+    const std::int32_t n = pos.N;
+    return {{pos.X(1, 1), pos.X(2, 1), pos.X(3, 1), pos.X(1, n), pos.X(2, n), pos.X(3, n)}};
+}
+
+// Conformation iconf of molecule imol to the trajectory file and the Monte Carlo trajectory file.
+// With the extended options the trajectory record also carries the beads' periodic image
+// counters.
+void store_conformation(std::int32_t imol, std::int32_t iconf, float time) {
+    const auto x = fio::arr(pos.X.data(), 3 * pos.N);
+    if (mode.extendedmode == 1)
+        fio::write_list(CH_TRAJ, imol, iconf, time, x, fio::arr(periodic.IMGB.data(), 3 * pos.N));
+    else
+        fio::write_unformatted(CH_TRAJ, imol, iconf, time, x);
+    fio::write_list(CH_TMC, imol, iconf, x);
+}
+
+std::int32_t property_count() { return std::clamp(steav.NPROPS, 0, 200); }
+
+void progress_report(std::int32_t imol, std::int32_t iconf) {
+    fio::write({SCREEN, CH_LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
+               imol, iconf, moncar.EPOT);
+    const EndBeads b = end_beads();
+    const std::int32_t np = property_count();
+    for (int ch : {SCREEN, CH_LOG}) {
+        fio::write(ch, "('   Coords bead 1:', 3(1PE10.3), /, '   Coords bead n:', 3(1PE10.3))",
+                   fio::arr(b.v, 6));
+        fio::write(ch, "(I2, ' Properties:', 7(1PE9.2))", steav.NPROPS, fio::arr(props.PROPS.data(), np));
+    }
+}
+
+void molecule_loop() {
+    const std::int32_t nmol = morebddata.NMOL;
+    const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
+
+    for (std::int32_t imol = 1; imol <= nmol; ++imol) {
+        steav.isub = imol;
+        initial(CH_LOG, IFLAGINI);
+        monini();
+        if (nmol <= 100) {
+            const EndBeads b = end_beads();
+            fio::write({SCREEN, CH_LOG},
+                       "('Molecule:', I3, '   Initial coords. of bead no. 1 ', 'and n are:', /, 10X, "
+                       "6(1PE10.3))",
+                       imol, fio::arr(b.v, 6));
+        }
+
+        if (IFLAGINI == 1 && morebddata.tpre != 0.0f) {
+            if (nmol <= 100) {
+                const float tpre_phys = units.UNITT * morebddata.tpre;
+                fio::write({SCREEN, CH_LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol,
+                           tpre_phys);
+            }
+            for (std::int32_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
+                moving();
+                if (bddata.ICDM == 1) reducecdm();
+            }
+        }
+
+        clock_.TIME = 0.0f;
+        store_conformation(imol, 0, 0.0f);
+
+        std::int32_t iconf = 0;
+        for (std::int32_t ib = 1; ib <= morebddata.nblocks; ++ib) {
+            clock_.TIME = static_cast<float>(ib) * deltatblock;
+            moving();
+            if (bddata.ICDM == 1) reducecdm();
+            if (is_multiple(ib, morebddata.nblkconf)) {
+                ++iconf;
+                store_conformation(imol, iconf, clock_.TIME);
+                steaver(1);
+            }
+            if (is_multiple(ib, morebddata.nblknotif)) progress_report(imol, iconf);
+        }
+        steav.NTOT = iconf * nmol;
+
+        if (nmol <= 100) {
+            const EndBeads b = end_beads();
+            fio::write({SCREEN, CH_LOG},
+                       "('Molecule:', I3, '   Final coords. of bead no. 1 and n are:', /, 1X, 6(1PE10.3))",
+                       imol, fio::arr(b.v, 6));
+        }
+    }
+}
+
+// ---- results --------------------------------------------------------------------------------
+
+void rejection_statistics() {
+    const std::int32_t steps = moncar.NREJ + moncar.NACC;
+    // With no step taken there is nothing rejected: the percentage is printed as 0.00.
+    const float percent =
+        steps != 0 ? 100.0f * static_cast<float>(moncar.NREJ) / static_cast<float>(steps) : 0.0f;
+    fio::write({SCREEN, CH_LOG, CH_RES},
+               "(/, '* Monte Carlo rejection statistics', /, "
+               "'    Rejected conformations (last molecule) :', I9, /, "
+               "'    Accepted conformations (last molecule) :', I9, /, "
+               "'    Percent of rejected :', F5.2)",
+               moncar.NREJ, moncar.NACC, percent);
+}
+
+void results_block() {
+    const std::int32_t pm = mode.propsmode;
+    if (pm < 1 || pm > 4) return;
+    for (int ch : {SCREEN, CH_LOG, CH_RES}) {
+        if (pm == 2)
+            fio::write(ch, "(' Calculated properties', ' (incl. volume corrections for rotation/viscosity) are:')");
+        else
+            fio::write(ch, "(/, ' Calculated properties are:')");
+        write_property_list(ch, pm);
+    }
+
+    const std::int32_t np = property_count();
+    const auto averages = fio::arr(steav.A.data(), np);
+    const auto errors = fio::arr(steav.A.data() + np, np);
+    for (int ch : {SCREEN, CH_LOG}) {
+        fio::write(ch, FMT_AVERAGES, steav.NPROPS, averages);
+        fio::write(ch, FMT_ERRORS, steav.NPROPS, errors);
+    }
+    fio::write(CH_RES, FMT_AVERAGES, steav.NPROPS, averages);
+    for (std::int32_t ip = 1; ip <= np; ++ip) {
+        fio::write_list(CH_VAL, steav.A(ip));
+        fio::write_list(CH_VAL, steav.A(np + ip));
+    }
+    fio::write(CH_RES, FMT_ERRORS, steav.NPROPS, errors);
+}
+
+// The name "finalcoor" followed by the main input file's name, built through channel 1, which
+// stays connected; then the last conformation, in cm, one line per bead.
+void final_coordinates() {
+    fio::open(CH_SCRATCH, "", fio::Status::scratch);
+    fio::write(CH_SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
+    fio::rewind(CH_SCRATCH);
+    fio::read_list(CH_SCRATCH, FINALCOORDFILE);
+    fio::write_list(SCREEN, "\tWrite finalcoords");
+    fio::write_list(CH_LOG, "\tWrite finalcoords");
+
+    fio::open(CH_FINAL, FINALCOORDFILE.trimmed(), fio::Status::unknown);
+    for (std::int32_t i = 1; i <= pos.N; ++i) {
+        const float xyz[3] = {pos.X(1, i) * units.UNITL, pos.X(2, i) * units.UNITL,
+                              pos.X(3, i) * units.UNITL};
+        fio::write(CH_FINAL, "(3(1PE16.6))", fio::arr(xyz, 3));
+    }
+    fio::close(CH_FINAL);
+}
+
+// ---- one case -------------------------------------------------------------------------------
+
+void run_case() {
+    mc_case_head();
+
+    for (const FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
+                                    &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
+        traj_record(*name);
+    units_block();
+    read_case_data();
+    run_summary();
+
+    steav.NSUB = morebddata.NMOL;
+    steaver(0);
+
+    molecule_loop();
+
+    rejection_statistics();
+    steaver(2);
+    results_block();
+
+    final_coordinates();
+    fio::close(CH_LOG);
+    fio::close(CH_TRAJ);
+    fio::close(CH_VAL);
+}
+
+// Reads the next case head; false at the end marker.
+bool read_case_head() {
+    char first;
+    if (mode.workmode == 3) {
+        fio::read_list(CH_MAIN, GENERICFILENAME);
+        first = GENERICFILENAME.first();
+    } else {
+        fio::read(CH_MAIN, "(A30)", generafiles.LOGFILE);
+        first = generafiles.LOGFILE.first();
+    }
+    return first != '*';
+}
+
+}  // namespace
+
+void vardolin() {
+    miscellanea.NCASE = 0;
+    fio::open(CH_MAIN, generafiles.INPUTFILE.trimmed(), fio::Status::old);
+    fio::write(SCREEN, "('Main input data file is open: ', A30, /)", generafiles.INPUTFILE);
+
+    const std::int32_t workmode = mode.workmode;
+    if (mode.extendedmode == 1) {
+        if (workmode == 1)
+            fio::write_list(SCREEN, "  Work mode: Brownian dynamics, physical units", workmode);
+        else if (workmode == 2)
+            fio::write_list(SCREEN, "  Work mode: Brownian dynamics, reduced quantities", workmode);
+        else if (workmode == 3)
+            fio::write_list(SCREEN, "  Work mode: Monte Carlo, physical units", workmode);
+    }
+    if (workmode < 1 || workmode > 3) {
+        fio::write_list(SCREEN, "ERROR workmode flag not valid:", workmode);
+        stop_run();
+    }
+    fio::write(SCREEN, workmode == 3 ? BANNER_MC : BANNER_BD);
+
+    while (read_case_head()) {
+        if (workmode != 3) {
+            fio::write_list(SCREEN, "Brownian dynamics cases (work modes 1 and 2) are not available "
+                                    "in this build");
+            stop_run();
+        }
+        run_case();
+    }
+    fio::write_list(SCREEN, "**** END OF INPUTFILE. END OF CALCULATIONS");
+    fio::close(CH_MAIN);
+}
+
+}  // namespace vardolin

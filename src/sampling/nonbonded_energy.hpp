@@ -1,0 +1,15 @@
+// The non-bonded part of the conformational energy: the hot loop of a Monte Carlo step.
+#pragma once
+
+namespace vardolin {
+
+// Sum over the non-bonded pairs u = 1..NNONBON, in index order and in single precision, of
+// the energy of each pair (in units of UNITE). A pair whose stored coordinates differ by
+// more than its cutoff along some axis (every type but 6), or whose minimum-image distance
+// exceeds the cutoff, adds nothing.
+float nonbonded_energy();
+
+// The message of a pair whose type has no formula; stops the run.
+[[noreturn]] void nonbonded_type_error(int u);
+
+}  // namespace vardolin

@@ -1,0 +1,61 @@
+// The built executable, answering its prompt through a pipe.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vardolin::testing {
+namespace {
+
+struct ExeResult {
+    int status;
+    std::string out;
+};
+
+ExeResult run_executable(const std::string& answer) {
+    const std::string cmd = "printf '" + answer + "\\n' | " + VARDOLIN_EXE + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);
+    const int w = pclose(p);
+    return {WIFEXITED(w) ? WEXITSTATUS(w) : -1, out};
+}
+
+TEST(Executable, RunsACaseFromAPipeAndReportsItsStatus) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    ChainCase c;
+    c.generic = "tiny";
+    c.nmol = 2;
+    c.nsteps = 1000;
+    c.nconf = 10;
+    c.beads = {"0 0 0 0.5", "1 0 0 0.5", "1 1 0 0.5"};
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    ExeResult r = run_executable("in.dat");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" Give name of main input file:\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+    EXPECT_EQ(lines_of(TempDir::read_file("tiny-val.txt")).size(), 4u);
+    EXPECT_EQ(lines_of(TempDir::read_file("finalcoorin.dat")).size(), 3u);
+
+    // A stop after an error message ends the process with status 1.
+    c.nmol = 2039;
+    TempDir::write_file("stop.dat", c.text() + "*\n");
+    r = run_executable("stop.dat");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("number of molec or subtraj=  2039"), std::string::npos);
+
+    // A main input file that does not exist: the diagnostic and a non-zero status.
+    r = run_executable("missing.dat");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("missing.dat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vardolin::testing

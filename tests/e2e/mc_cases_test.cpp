@@ -1,0 +1,262 @@
+// Whole Monte Carlo cases through the program: every file a case writes, checked against its
+// layout, and the checks of the driver that stop a case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vardolin::testing {
+namespace {
+
+const std::string kReal9 = R"([ -]\d\.\d\dE[+-]\d\d)";  // 1PE9.2
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+bool matches(const std::string& line, const std::string& re) { return std::regex_match(line, std::regex(re)); }
+
+ChainCase first_case() {
+    ChainCase c;
+    c.generic = "first";
+    c.nmol = 3;
+    c.nsteps = 2000;  // 2000 blocks: a conformation every 200, a report every 100
+    c.nconf = 10;
+    c.deltamc = "0.2";
+    c.beads = {"0.0 0.0 0.0 0.5", "0.6 0.3 0.0 0.5", "1.0 0.9 0.2 0.5"};
+    return c;
+}
+
+ChainCase second_case() {
+    ChainCase c;
+    c.generic = "second";
+    c.nmol = 2;
+    c.nsteps = 1000;  // 1000 blocks: a conformation every 200, a report every 50
+    c.nconf = 5;
+    c.iseed = 999;  // not used: the generator is seeded once per run
+    c.deltamc = "0.25";
+    c.beads = {"0.0 0.0 0.0 0.4", "0.5 0.5 0.0 0.4"};
+    return c;
+}
+
+// The conformation records at the end of a Monte Carlo trajectory file: imol, iconf and the
+// coordinates of each record, in file order.
+struct TmcRecord {
+    int imol, iconf;
+    std::vector<double> x;
+};
+std::vector<TmcRecord> tail_records(const std::string& text, int nmol, int nconf, int n) {
+    const std::vector<std::string> tok = tokens_of(text);
+    const std::size_t per = 2 + 3 * static_cast<std::size_t>(n);
+    const std::size_t count = static_cast<std::size_t>(nmol) * (nconf + 1);
+    std::vector<TmcRecord> recs;
+    if (tok.size() < per * count) return recs;
+    for (std::size_t r = 0, k = tok.size() - per * count; r < count; ++r) {
+        TmcRecord rec{std::stoi(tok[k]), std::stoi(tok[k + 1]), {}};
+        for (std::size_t j = 2; j < per; ++j) rec.x.push_back(std::stod(tok[k + j]));
+        recs.push_back(rec);
+        k += per;
+    }
+    return recs;
+}
+
+TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    const ChainCase c1 = first_case();
+    const ChainCase c2 = second_case();
+    TempDir::write_file("in.dat", c1.text() + c2.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    // Only the named files remain: the log and the trajectory file are scratch files.
+    EXPECT_EQ(files_in(dir.path()),
+              (std::set<std::string>{"in.dat", "brown001in.dat", "molec001in.dat", "initc001in.dat",
+                                     "brown002in.dat", "molec002in.dat", "initc002in.dat", "first-tmc.txt",
+                                     "first-res.txt", "first-val.txt", "second-tmc.txt", "second-res.txt",
+                                     "second-val.txt", "finalcoorin.dat"}));
+    EXPECT_EQ(lines_of(TempDir::read_file("brown001in.dat")).at(0), "     3");
+    EXPECT_EQ(lines_of(TempDir::read_file("brown002in.dat")).at(0), "     2");
+
+    // Screen: file announcements, run summary, reports and the end of the run.
+    const std::string& out = r.out;
+    const std::vector<std::string> expected = {
+          "Open Monte Carlo trajectory file:" + padded("first-tmc.txt", 30),
+          "Open Monte Carlo results file:" + padded("first-res.txt", 30),
+          "Open Monte Carlo summary file for multiexecution:" + padded("first-val.txt", 30),
+          "* Simulation data file is open: " + padded("brown001in.dat", 30),
+          "* Molecular (mechanical) file is open: " + padded("molec001in.dat", 30),
+          "** Initial coordinates file is open: " + padded("initc001in.dat", 30),
+          "\nUnit of length= 1.000E-07 cm\nUnit of energy=", "erg\nUnit of time= 1.000E+00 s\n\n",
+          std::string("** There is no flow field (itypeflow=0)\n** There is no electric field (itypeelec=0)\n"
+                      "** There are no interaction with walls (itypewall=0)\n** There are no special data\n"
+                      "Unit of length = 1.000E-07\nUnit of energy ="),
+          std::string("\nUnit of time = 1.000E+00\nTemperature (Kelvin) taken as 1.000E+02\n"),
+          std::string("** Other variables\n   * Deltatconf (time between conformations)= 4.0000E+01\n"
+                      "   * Deltatblock (time for each block of steps)= 2.0000E-01\n Monitored properties are:\n"),
+          std::string("Molecule:  1 conformation:     0  Pot.Energy="),
+          std::string("Molecule:  1 conformation:     1  Pot.Energy="),
+          std::string("Molecule:  3 conformation:    10  Pot.Energy="),
+          std::string("Molecule:  2 conformation:     5  Pot.Energy="),
+          std::string("Molecule:  1   Initial coords. of bead no. 1 and n are:\n          "
+                      " 0.000E+00 0.000E+00 0.000E+00 1.000E+00 9.000E-01 2.000E-01\n"),
+          std::string("Molecule:  3   Final coords. of bead no. 1 and n are:\n "),
+          std::string(" \tWrite finalcoords\n"), std::string(" **** END OF INPUTFILE. END OF CALCULATIONS\n")};
+    for (const std::string& line : expected)
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+    EXPECT_EQ(out.find("Previous heating time"), std::string::npos);
+    EXPECT_EQ(count_of(out, " Calculated properties are:"), 2);
+    // 20 reports per molecule: 3 molecules of the first case, 2 of the second.
+    EXPECT_EQ(count_of(out, " conformation:"), 100);
+    // The second molecule starts from the first one's last conformation.
+    EXPECT_EQ(count_of(out, "Reached end-of-file in initial coords. file"), 2 + 1);
+
+    // Results files: banner, names, the case echo, rejection statistics and the results block.
+    for (const ChainCase* c : {&c1, &c2}) {
+        SCOPED_TRACE(c->generic);
+        const std::vector<std::string> res = lines_of(TempDir::read_file(c->generic + "-res.txt"));
+        ASSERT_GT(res.size(), 24u);
+        EXPECT_EQ(res[0], "");
+        EXPECT_EQ(res[3], std::string(25, ' ') + "Program QUENTARISO");
+        EXPECT_EQ(res[9], "Main results file (THIS FILE): " + padded(c->generic + "-res.txt", 30));
+        EXPECT_EQ(res[10], "MonteCarlo trajectory file: " + padded(c->generic + "-tmc.txt", 30));
+        const std::size_t n = res.size();
+        EXPECT_EQ(res[n - 11], "");
+        EXPECT_EQ(res[n - 10], "* Monte Carlo rejection statistics");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(res[n - 9], m, std::regex(R"(    Rejected conformations \(last molecule\) :( {0,8}\d+))")));
+        const int nrej = std::stoi(m[1]);
+        ASSERT_TRUE(std::regex_match(res[n - 8], m, std::regex(R"(    Accepted conformations \(last molecule\) :( {0,8}\d+))")));
+        const int nacc = std::stoi(m[1]);
+        EXPECT_EQ(nrej + nacc, c->nsteps);  // one Metropolis step per block, no heating
+        ASSERT_TRUE(std::regex_match(res[n - 7], m, std::regex(R"(    Percent of rejected :(\d\d\.\d\d|\s\d\.\d\d))")));
+        EXPECT_NEAR(std::stod(m[1]), 100.0 * nrej / (nrej + nacc), 0.006);
+        EXPECT_EQ(res[n - 6], "");
+        EXPECT_EQ(res[n - 5], " Calculated properties are:");
+        EXPECT_NE(res[n - 4].find("Square 1-N distance"), std::string::npos);
+        EXPECT_NE(res[n - 3].find("Square radius of gyration"), std::string::npos);
+        EXPECT_TRUE(matches(res[n - 2], " 2 Averages  :" + kReal9 + kReal9)) << res[n - 2];
+        EXPECT_TRUE(matches(res[n - 1], " 2 Std.Errors:" + kReal9 + kReal9)) << res[n - 1];
+
+        // Summary file: average and error of each property, one free-format record each,
+        // holding the values of the results block to its printed digits.
+        const std::vector<std::string> val = lines_of(TempDir::read_file(c->generic + "-val.txt"));
+        ASSERT_EQ(val.size(), 4u);
+        const std::vector<std::string> avg = tokens_of(res[n - 2].substr(14));
+        const std::vector<std::string> err = tokens_of(res[n - 1].substr(14));
+        for (int ip = 0; ip < 2; ++ip) {
+            for (const auto& [line, printed] : {std::pair{val[2 * ip], avg[ip]}, std::pair{val[2 * ip + 1], err[ip]}}) {
+                EXPECT_TRUE(matches(line, R"( [ -]\d\.\d{7}E[+-]\d\d)")) << line;
+                EXPECT_NEAR(std::stod(line), std::stod(printed), 0.006 * std::fabs(std::stod(printed)));
+            }
+        }
+        EXPECT_GT(std::stod(val[0]), 0.0);
+        EXPECT_GT(std::stod(val[1]), 0.0);  // several molecules give a standard error
+    }
+
+    // Monte Carlo trajectory files: the two names first; at the end one record per molecule for
+    // its conformation 0 and one per stored conformation.
+    std::vector<TmcRecord> last;
+    for (const ChainCase* c : {&c1, &c2}) {
+        SCOPED_TRACE(c->generic);
+        const std::string text = TempDir::read_file(c->generic + "-tmc.txt");
+        const std::vector<std::string> tmc = lines_of(text);
+        ASSERT_GT(tmc.size(), 2u);
+        EXPECT_EQ(tmc[0], " " + padded(c->generic + "-tmc.txt", 30));
+        EXPECT_EQ(tmc[1], " " + padded(c->generic + "-res.txt", 30));
+        const int n = static_cast<int>(c->beads.size());
+        last = tail_records(text, c->nmol, c->nconf, n);
+        ASSERT_EQ(last.size(), static_cast<std::size_t>(c->nmol * (c->nconf + 1)));
+        for (int imol = 1, k = 0; imol <= c->nmol; ++imol)
+            for (int iconf = 0; iconf <= c->nconf; ++iconf, ++k) {
+                EXPECT_EQ(last[k].imol, imol);
+                EXPECT_EQ(last[k].iconf, iconf);
+            }
+        // Conformation 0 of the first molecule is the initial conformation of the case.
+        EXPECT_NEAR(last[0].x[3], c == &c1 ? 0.6 : 0.5, 1e-6);
+        // Each molecule starts from the previous one's last conformation.
+        for (int imol = 2; imol <= c->nmol; ++imol)
+            EXPECT_EQ(last[(imol - 1) * (c->nconf + 1)].x, last[(imol - 1) * (c->nconf + 1) - 1].x);
+    }
+
+    // Final coordinates: the second case's last conformation, in cm, one bead per line.
+    const std::vector<std::string> fin = lines_of(TempDir::read_file("finalcoorin.dat"));
+    ASSERT_EQ(fin.size(), 2u);
+    const std::string e16 = R"( {3}[ -]\d\.\d{6}E[+-]\d\d)";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(matches(fin[i], e16 + e16 + e16)) << fin[i];
+        const std::vector<std::string> v = tokens_of(fin[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::stod(v[k]), last.back().x[3 * i + k] * 1e-7, 1e-5 * std::fabs(last.back().x[3 * i + k] * 1e-7) + 1e-20);
+    }
+}
+
+TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    ChainCase c = first_case();
+    c.generic = "abcdefghijklmnopqrstuvwxyz";
+    c.nmol = -1;  // the case input refuses it once the case files are open
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    EXPECT_EQ(r.status, 1);
+    const std::set<std::string> files = files_in(dir.path());
+    for (const char* suffix : {"-tmc.txt", "-res.txt", "-val.txt"})
+        EXPECT_EQ(files.count(std::string("abcdefghijklmnopqrstuv") + suffix), 1u) << suffix;
+}
+
+TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    for (const int nmol : {2038, 2039}) {
+        SCOPED_TRACE(nmol);
+        TempDir dir;
+        ChainCase c = first_case();
+        c.nmol = nmol;
+        c.nsteps = 1000;
+        c.nconf = 1;
+        c.beads = {"0 0 0 0.5", "1 0 0 0.5"};
+        // 2038 molecules run (quickly: 1000 steps each); 2039 stop with the message.
+        TempDir::write_file("in.dat", c.text() + "*\n");
+        const RunResult r = run_in_process("in.dat\n");
+        const std::string msg = "ERROR:\nnumber of molec or subtraj=  2039 must be less or equal than  2038\n";
+        if (nmol == 2039) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.out.find("   * Number of molecules =  2039\n"), std::string::npos);
+            EXPECT_NE(r.out.find(msg), std::string::npos);
+            EXPECT_EQ(r.out.find("Molecular (mechanical) file is open"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out.find("number of molec or subtraj"), std::string::npos);
+            // More than 100 molecules: no per-molecule coordinate lines.
+            EXPECT_EQ(r.out.find("Initial coords. of bead"), std::string::npos);
+            EXPECT_EQ(r.out.find("Final coords. of bead"), std::string::npos);
+        }
+    }
+}
+
+TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    ChainCase c = first_case();
+    c.nmol = 0;
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("    Rejected conformations (last molecule) :        0\n"
+                         "    Accepted conformations (last molecule) :        0\n"
+                         "    Percent of rejected : 0.00\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
+    EXPECT_NE(r.out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vardolin::testing

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "bead_models.hpp"
+#include "records/records.hpp"
+#include "rigidbody/rigidbody.hpp"
+
+using namespace vardolin;
+using vardolin::testing::BeadModel;
+using vardolin::testing::random_chain;
+
+namespace {
+
+struct Result {
+    float RG, VOL, DT, VIS, SMP, FACV;
+    float DROT[3];
+    float XCD[3], XCV[3];
+};
+
+Result run(BeadModel& m, float facg = 1.0f, float facr = 1.0f, float facv = FACV_ESTIMATE) {
+    std::vector<float> B(packed_size(3 * m.N));
+    trv_vol(facg, facr, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
+            B.data());
+    Result r{other.RG, other.VOL, travis.DT, travis.VIS, travis.SMP, facv, {}, {}, {}};
+    for (int k = 0; k < 3; ++k) {
+        r.DROT[k] = rot.DROT(k + 1);
+        r.XCD[k] = travis.XCD(k + 1);
+        r.XCV[k] = travis.XCV(k + 1);
+    }
+    return r;
+}
+
+}  // namespace
+
+// A sphere of radius sigma: Stokes translation 1/sigma, rotation 3/(4 sigma^3) (from the
+// volume correction), centres at the bead, and the estimated viscosity factor of one bead.
+TEST(TrvVol, OneBeadExactValues) {
+    for (float sigma : {1.0f, 2.5f}) {
+        SCOPED_TRACE(sigma);
+        reset_records();
+        BeadModel m;
+        m.add(1.0f, -2.0f, 0.5f, sigma);
+        const Result r = run(m);
+        const float vol = 4.18879f * sigma * sigma * sigma;
+        EXPECT_NEAR(r.DT, 1.0f / sigma, 1e-6f / sigma);
+        EXPECT_NEAR(travis.FT, sigma, 1e-6f * sigma);
+        for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b)
+                EXPECT_NEAR(tens.DTT(a, b), a == b ? 1.0f / sigma : 0.0f, 2e-6f / sigma);
+        const float drot = 0.75f / (sigma * sigma * sigma);
+        for (float d : r.DROT) EXPECT_NEAR(d, drot, 2e-5f * drot);
+        EXPECT_NEAR(rot.DEL, 0.0f, 1e-5f * drot);
+        EXPECT_NEAR(r.RG, std::sqrt(0.6f) * sigma, 1e-6f * sigma);
+        EXPECT_NEAR(r.VOL, vol, 1e-5f * vol);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.XCD[k], m.x(1, k + 1), 1e-5f);
+            EXPECT_NEAR(r.XCV[k], m.x(1, k + 1), 1e-5f);
+        }
+        // One bead: AREAC 0.5, DIFANIS 0, FVOLV = 1 + (1/3)(-0.542 - 0.298/3).
+        const float fvolv = 1.0f + (-0.542f - 0.298f / 3.0f) / 3.0f;
+        EXPECT_NEAR(estimfvolv.AREAC, 0.5f, 1e-6f);
+        EXPECT_NEAR(estimfvolv.DIFANIS, 0.0f, 1e-5f);
+        EXPECT_NEAR(estimfvolv.FVOLV, fvolv, 1e-5f);
+        EXPECT_EQ(r.FACV, estimfvolv.FVOLV);  // the caller's factor is replaced by the estimate
+        EXPECT_NEAR(r.VIS, 2.5f * vol * fvolv, 1e-4f * r.VIS);
+        if (sigma == 1.0f) {
+            EXPECT_NEAR(r.VIS, 8.233f, 1e-3f);
+        }
+        EXPECT_NEAR(r.SMP, std::cbrt(r.VIS * 6.023e23f / 100.0f) / sigma / 18.849541f,
+                    1e-5f * r.SMP);
+    }
+}
+
+// Two touching beads: translation 0.75/sigma; rotation about a perpendicular axis
+// 1/(32/9 + 8/3) = 9/56 per sigma^3, about the axis of the pair 1/(8/3) = 3/8 per sigma^3.
+TEST(TrvVol, TwoTouchingBeadsExactValues) {
+    for (float sigma : {1.0f, 0.5f}) {
+        SCOPED_TRACE(sigma);
+        reset_records();
+        BeadModel m;
+        m.add(0.0f, 0.0f, 0.0f, sigma);
+        m.add(2.0f * sigma, 0.0f, 0.0f, sigma);
+        const Result r = run(m);
+        const float s3 = sigma * sigma * sigma;
+        EXPECT_NEAR(r.DT, 0.75f / sigma, 1e-6f / sigma);
+        EXPECT_NEAR(tens.DTT(1, 1), 0.8125f / sigma, 1e-6f / sigma);
+        EXPECT_NEAR(tens.DTT(2, 2), 0.71875f / sigma, 1e-6f / sigma);
+        EXPECT_NEAR(r.DROT[0], 9.0f / 56.0f / s3, 2e-6f / s3);
+        EXPECT_NEAR(r.DROT[1], 9.0f / 56.0f / s3, 2e-6f / s3);
+        EXPECT_NEAR(r.DROT[2], 3.0f / 8.0f / s3, 2e-6f / s3);
+        EXPECT_NEAR(r.XCD[0], sigma, 1e-5f * sigma);
+        EXPECT_NEAR(r.XCV[0], sigma, 1e-5f * sigma);
+        EXPECT_NEAR(r.RG, std::sqrt(1.0f + 0.6f) * sigma, 1e-6f * sigma);
+        // Equal radii and isotropic-enough DTT enter the estimate through AREAC = N/2.
+        EXPECT_NEAR(estimfvolv.AREAC, 1.0f, 1e-6f);
+    }
+}
+
+// Moving or turning the model moves its centres with it and changes none of its values, also
+// a hundred model sizes away from the origin.
+TEST(TrvVol, TranslationAndRotationChangeNothing) {
+    reset_records();
+    BeadModel m = random_chain(30, 5u, 1.0f, true);
+    const Result base = run(m);
+    double q[3][3];
+    vardolin::testing::rotation(1.1, q);
+    for (int variant = 0; variant < 2; ++variant) {
+        BeadModel moved = m;
+        if (variant == 0)
+            moved.translate(1000.0f, -800.0f, 500.0f);
+        else
+            moved.rotate(q);
+        const Result r = run(moved);
+        SCOPED_TRACE(variant);
+        EXPECT_NEAR(r.RG, base.RG, 2e-5f * base.RG);
+        EXPECT_NEAR(r.DT, base.DT, 2e-5f * base.DT);
+        EXPECT_NEAR(r.VIS, base.VIS, 2e-5f * base.VIS);
+        EXPECT_NEAR(r.FACV, base.FACV, 2e-5f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.DROT[k], base.DROT[k], 2e-5f * base.DROT[2]);
+        if (variant == 0) {
+            EXPECT_NEAR(r.XCD[0], base.XCD[0] + 1000.0f, 1e-3f);
+            EXPECT_NEAR(r.XCV[2], base.XCV[2] + 500.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(TrvVol, CoordinatesAreLeftAsTheyCame) {
+    reset_records();
+    BeadModel m = random_chain(12, 3u);
+    m.translate(3.3f, -7.1f, 0.9f);
+    const std::vector<float> before = m.X;
+    run(m);
+    EXPECT_EQ(m.X, before);
+}
+
+TEST(TrvVol, VolumeCorrectionFactors) {
+    reset_records();
+    BeadModel m;
+    m.add(0.0f, 0.0f, 0.0f, 1.0f);
+    const float vol = 4.18879f;
+
+    // No viscosity volume term: a single bead at its viscosity centre has no other.
+    Result r = run(m, 1.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(r.VIS, 0.0f, 1e-5f);
+    EXPECT_EQ(r.FACV, 0.0f);
+    r = run(m, 1.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(r.VIS, 2.5f * vol, 1e-4f);
+
+    // FACR above 0.01 scales the sphere's rotational friction; at 0.01 the small regularising
+    // term 1e-4 of the trace takes over (zero for one bead at the origin: no rotation).
+    r = run(m, 1.0f, 0.02f, 1.0f);
+    EXPECT_NEAR(r.DROT[0], 0.75f / 0.02f, 1e-3f);
+    BeadModel pair;  // centred on the origin, where the friction step takes the trace
+    pair.add(-1.0f, 0.0f, 0.0f, 1.0f);
+    pair.add(1.0f, 0.0f, 0.0f, 1.0f);
+    run(pair, 1.0f, 0.01f, 1.0f);
+    // Perpendicular axes: 32/9 (1 + 1e-4 * 2) against the pair's own friction only.
+    EXPECT_NEAR(rot.DROT(1), 9.0f / 32.0f / (1.0f + 2e-4f), 1e-5f);
+
+    // FACG 0: the radius of gyration of the bead centres.
+    r = run(pair, 0.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(r.RG, 1.0f, 1e-6f);
+}
+
+// The viscosity-factor estimate on models of up to 1000 beads.
+TEST(Fvis, SizeSpreadAndAnisotropy) {
+    Mat3 iso{};
+    iso(1, 1) = iso(2, 2) = iso(3, 3) = 0.3f;
+    std::vector<float> radii(1000, 1.0f);
+    float difanis = -1, areac = -1, fvolv = -1;
+
+    fvis(nullptr, radii.data(), 2, 1000, iso, difanis, areac, fvolv);
+    EXPECT_FLOAT_EQ(areac, 1.0f);
+    EXPECT_FLOAT_EQ(fvolv, 0.6545f);
+    EXPECT_EQ(difanis, 0.0f);
+
+    fvis(nullptr, radii.data(), 1000, 1000, iso, difanis, areac, fvolv);
+    EXPECT_NEAR(areac, 500.0f, 0.05f);
+    const float x = 500.0f / 501.0f;
+    EXPECT_NEAR(fvolv, 1.0f + x * (-0.542f - 0.298f * x), 1e-4f);
+
+    // One large bead among many small ones behaves as one bead; the order of the radii is free.
+    std::vector<float> mixed(400, 0.01f);
+    mixed[217] = 3.0f;
+    fvis(nullptr, mixed.data(), 400, 400, iso, difanis, areac, fvolv);
+    EXPECT_NEAR(areac, 0.5f, 0.01f);
+    const float first = fvolv;
+    std::swap(mixed[217], mixed[0]);
+    fvis(nullptr, mixed.data(), 400, 400, iso, difanis, areac, fvolv);
+    EXPECT_EQ(fvolv, first);
+
+    // Elongation raises the factor by 1.5 x DIFANIS.
+    Mat3 aniso{};
+    aniso(1, 1) = 1.0f, aniso(2, 2) = 2.0f, aniso(3, 3) = 3.0f;
+    fvis(nullptr, radii.data(), 2, 1000, aniso, difanis, areac, fvolv);
+    EXPECT_NEAR(difanis, std::sqrt(3.0f) / 2.0f, 1e-6f);
+    EXPECT_NEAR(fvolv, 0.6545f + 0.5f * 1.5f * difanis, 1e-5f);
+}
+
+// The friction and viscosity steps gather their sums over bead pairs per bead and by symmetry.
+// Here they are recomputed pair by pair, as ordered pairs (i, j) about the caller's origin, in
+// double precision from the friction supermatrix the method leaves in B.
+TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
+    reset_records();
+    BeadModel m = random_chain(20, 9u, 1.0f, true);
+    m.translate(2.0f, -1.0f, 3.0f);
+    std::vector<float> B(packed_size(3 * m.N));
+    float facv = 1.0f;
+    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
+            B.data());
+    const int N = m.N;
+    auto block = [&](int i, int j, double bb[3][3]) {
+        Mat3 b;
+        pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) bb[r][c] = b(r + 1, c + 1);
+    };
+    auto skew = [](const double r[3], double U[3][3]) {
+        const double u[3][3] = {{0, -r[2], r[1]}, {r[2], 0, -r[0]}, {-r[1], r[0], 0}};
+        std::memcpy(U, u, sizeof u);
+    };
+
+    // Friction about the origin: FRI, COU, FRR, and DRR from the inverse of F66.
+    double F[6][6] = {};
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j) {
+            double bb[3][3], UI[3][3], UJ[3][3];
+            const double ri[3] = {m.x(i, 1), m.x(i, 2), m.x(i, 3)};
+            const double rj[3] = {m.x(j, 1), m.x(j, 2), m.x(j, 3)};
+            block(i, j, bb);
+            skew(ri, UI);
+            skew(rj, UJ);
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    double cou = 0, frr = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        cou += UI[a][c] * bb[c][b];
+                        for (int d = 0; d < 3; ++d) frr += UI[a][c] * bb[c][d] * UJ[d][b];
+                    }
+                    F[a][b] += bb[a][b];
+                    F[3 + a][b] += cou;
+                    F[b][3 + a] += cou;
+                    F[3 + a][3 + b] -= frr;
+                }
+        }
+    for (int a = 3; a < 6; ++a) F[a][a] += other.VOL / 3.14159;
+    // Invert by Gauss-Jordan in double.
+    double Inv[6][6] = {};
+    for (int a = 0; a < 6; ++a) Inv[a][a] = 1;
+    for (int p = 0; p < 6; ++p) {
+        const double piv = F[p][p];
+        for (int c = 0; c < 6; ++c) F[p][c] /= piv, Inv[p][c] /= piv;
+        for (int r = 0; r < 6; ++r)
+            if (r != p) {
+                const double f = F[r][p];
+                for (int c = 0; c < 6; ++c) F[r][c] -= f * F[p][c], Inv[r][c] -= f * Inv[p][c];
+            }
+    }
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b)
+            EXPECT_NEAR(tens.DRR(a, b), Inv[2 + a][2 + b], 1e-4 * std::fabs(Inv[3][3])) << a << b;
+
+    // Viscosity: the first pass, the centre, the second pass about it.
+    double SUM1[3][3] = {}, TIN[3] = {};
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            double bb[3][3];
+            block(k, l, bb);
+            for (int a = 0; a < 3; ++a) {
+                double t = 4 * bb[a][a];
+                for (int b = 0; b < 3; ++b) {
+                    SUM1[a][b] += bb[a][b];
+                    if (b != a) t += 3 * bb[b][b];
+                }
+                TIN[a] += t * (m.x(k, a + 1) + m.x(l, a + 1));
+                for (int b = 0; b < 3; ++b)
+                    if (b != a)
+                        TIN[a] += m.x(k, b + 1) * (3 * bb[a][b] - 2 * bb[b][a]) +
+                                  m.x(l, b + 1) * (3 * bb[b][a] - 2 * bb[a][b]);
+            }
+        }
+    double C[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            C[a][b] = a == b ? 8 * SUM1[a][a] + 6 * (SUM1[0][0] + SUM1[1][1] + SUM1[2][2] - SUM1[a][a])
+                             : SUM1[a][b] + SUM1[b][a];
+    // XCV = C^-1 TIN by Cramer's rule.
+    auto det3 = [](const double M[3][3]) {
+        return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+               M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+               M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+    };
+    double xcv[3];
+    for (int a = 0; a < 3; ++a) {
+        double Ca[3][3];
+        std::memcpy(Ca, C, sizeof C);
+        for (int r = 0; r < 3; ++r) Ca[r][a] = TIN[r];
+        xcv[a] = det3(Ca) / det3(C);
+        EXPECT_NEAR(travis.XCV(a + 1), xcv[a], 1e-4);
+    }
+    double S1 = 0, S2 = 0, S3 = 0, S4 = 0;
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            double bb[3][3];
+            block(k, l, bb);
+            double rk[3], rl[3];
+            for (int a = 0; a < 3; ++a) rk[a] = m.x(k, a + 1) - xcv[a], rl[a] = m.x(l, a + 1) - xcv[a];
+            for (int a = 0; a < 3; ++a) {
+                S1 += bb[a][a] * rk[a] * rl[a];
+                for (int b = 0; b < 3; ++b)
+                    if (b != a) {
+                        S2 += bb[b][a] * rk[a] * rl[b];
+                        S3 += bb[a][b] * rk[a] * rl[b];
+                        S4 += rk[a] * rl[a] * bb[b][b];
+                    }
+            }
+        }
+    const double vis = 2.5 * other.VOL + 18.849541 * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
+    EXPECT_NEAR(travis.VIS, vis, 2e-5 * vis);
+}

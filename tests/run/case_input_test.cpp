@@ -1,0 +1,683 @@
+// The Monte Carlo case input, run in-process on small case bodies: the three case data files,
+// the echo on the screen, the log, the results and the Monte Carlo trajectory files, the
+// refusals and "nomove.txt".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "records/records.hpp"
+#include "run/case_input.hpp"
+#include "run/initial.hpp"
+#include "run/readers.hpp"
+#include "runtime/fio.hpp"
+#include "support/console.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace vardolin;
+using vardolin::testing::ConsoleCapture;
+using vardolin::testing::TempDir;
+
+namespace {
+
+// A case body; each field is the text of its item, line ends included where it has several.
+struct Body {
+    std::string title = "Test chain";
+    std::string nmol = "2            ! molecules";
+    std::string nsteps = "1000";
+    std::string nconf = "10";
+    std::string icase;  // only with the extended options
+    std::string iseed = "12345";
+    std::string unitl = "1.0E-8";
+    std::string unite = "4.11E-14";
+    std::string deltamc = "0.05";
+    std::string beads =
+        "4\n"
+        "1.0 1.0 1.0 0.123456\n"
+        "2.0 0.0000123456 1.0 0.5\n"
+        "3.0 0.0 1.0 0.5\n"
+        "4.0 1.0 1.0 0.5";
+    std::string springs =
+        "3\n"
+        "1 2 1 100.0 1.5 word\n"
+        "2 3 6\n"
+        "  30.0 1.0 2.0\n"
+        "3 4 2 50.0";
+    std::string angles = "1\n1 2 3 1 120.0 5.0";
+    std::string torsions = "1\n1 2 3 4 2 1.5";
+    std::string pairs = "1\n1 4 1 1.0 2.0 3.0";
+    std::string temp = "298.0";
+    std::string props = "4\n0.01\n10000.0";
+
+    std::string text() const {
+        std::string s = title + "\n" + nmol + "\n" + nsteps + "\n" + nconf + "\n";
+        if (!icase.empty()) s += icase + "\n";
+        s += iseed + "\n" + unitl + "\n" + unite + "\n" + deltamc + "\n" + beads + "\n" + springs + "\n" +
+             angles + "\n" + torsions + "\n" + pairs + "\n" + temp + "\n" + props + "\n";
+        return s;
+    }
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// Fixed-notation real of a G field: the digits right-aligned in w-4 columns, then 4 blanks.
+std::string g(const std::string& digits, int w) {
+    return std::string(w - 4 - digits.size(), ' ') + digits + "    ";
+}
+std::string right(const std::string& s, int w) { return std::string(w - s.size(), ' ') + s; }
+// A free-format real in fixed notation: 11 columns and 4 blanks.
+std::string ff(const std::string& digits) { return g(digits, 15); }
+
+class CaseInput : public ::testing::Test {
+protected:
+    TempDir dir;
+    ConsoleCapture console;
+    int status = -1;  // -1: returned normally; otherwise the status of the stop
+
+    void SetUp() override { fresh(); }
+    // A new run: every channel closed, records zero, the deliverable's configuration.
+    void fresh() {
+        fio::close_all();
+        reset_records();
+        mode.workmode = 3;
+        mode.extendedmode = 0;
+        generafiles.INPUTFILE = "mc.txt";
+        console.clear();
+        status = -1;
+    }
+    void TearDown() override { fio::close_all(); }
+
+    // Runs the case input on the main input file text as the driver would call it: main input
+    // file on channel 4, log, Monte Carlo trajectory and results files open.
+    void run(const std::string& main_text, const std::string& answers = "") {
+        TempDir::write_file("mc.txt", main_text);
+        console.type(answers);
+        fio::open(4, "mc.txt", fio::Status::old);
+        fio::open(8, "case-log.txt", fio::Status::unknown);
+        fio::open(17, "abc-tmc.txt", fio::Status::unknown);
+        fio::open(18, "abc-res.txt", fio::Status::unknown);
+        call();
+    }
+    void call() {
+        try {
+            quentarisoinput();
+        } catch (const RunStop& s) {
+            status = s.status;
+        }
+        fio::flush_all();
+    }
+    // Closes the case's channels so that the files can be read back whole.
+    void finish() { fio::close_all(); }
+
+    std::vector<std::string> file(const std::string& name) { return lines_of(TempDir::read_file(name)); }
+    std::string screen() const { return console.screen(); }
+    std::vector<std::string> screen_lines() const { return lines_of(console.screen()); }
+};
+
+const std::vector<std::string> kMolecFile = {
+    "Test chain                      ! Title",
+    "             4,",
+    g("0.1235", 17) + ",",
+    g("0.5000", 17) + ",",
+    g("0.5000", 17) + ",",
+    g("0.5000", 17) + ",",
+    "             3,",
+    "    1,    2,  1," + g("100.0", 12) + "," + g("1.500", 12) + ",",
+    "    2,    3,  6," + g("30.00", 12) + "," + g("1.000", 12) + "," + g("2.000", 12) + ",",
+    "    3,    4,  2," + g("50.00", 12) + ",",
+    "             1,",
+    "    1,    2,    3,  1, 120.0000000," + g("5.000", 12) + ",",
+    "             1,",
+    "    1,    2,    3,    4,  2," + g("1.500", 12) + ",",
+    "             1,",
+    "    1,    4,  1," + g("1.000", 12) + "," + g("2.000", 12) + "," + g("3.000", 12) + ",",
+    "-9",
+};
+
+const std::vector<std::string> kInitFile = {
+    g("1.000", 17) + "," + g("1.000", 17) + "," + g("1.000", 17) + ",",
+    g("2.000", 17) + "," + right("0.1235E-04", 17) + "," + g("1.000", 17) + ",",
+    g("3.000", 17) + "," + g("0.000", 17) + "," + g("1.000", 17) + ",",
+    g("4.000", 17) + "," + g("1.000", 17) + "," + g("1.000", 17) + ",",
+};
+
+const std::vector<std::string> kBrownFile = {
+    "     2", g("0.000", 10), g("50.00", 10), "    11", "    20", "0.5000E-01",
+    "     1", "     9", "     1", " 12345", "     0",
+};
+
+std::string pad30(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
+
+TEST_F(CaseInput, WritesTheThreeCaseDataFilesAndStoresTheCase) {
+    run(Body().text() + "*\n");
+    ASSERT_EQ(status, -1) << screen();
+
+    // Channel 4 stands on the line after the case.
+    FString<22> next;
+    fio::read_list(4, next);
+    EXPECT_EQ(next.trimmed(), "*");
+    finish();
+
+    EXPECT_EQ(file("molec001mc.txt"), kMolecFile);
+    EXPECT_EQ(file("initc001mc.txt"), kInitFile);
+    EXPECT_EQ(file("brown001mc.txt"), kBrownFile);
+
+    EXPECT_EQ(miscellanea.NCASE, 1);
+    EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown001mc.txt");
+    EXPECT_EQ(browfiles.moleculefile.trimmed(), "molec001mc.txt");
+    EXPECT_EQ(browfiles.INITFILE.trimmed(), "initc001mc.txt");
+    EXPECT_EQ(pos.N, 4);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(beadmove.IMOVE(i), 0);
+    EXPECT_EQ(morebddata.NMOL, 2);
+    EXPECT_EQ(morebddata.NCONF, 11);
+    EXPECT_EQ(morebddata.NSCREEN, 20);
+    EXPECT_EQ(morebddata.TTRAJ, 1000.0f * 0.05f);
+    EXPECT_EQ(bddata.NPASOS, 1);
+    EXPECT_EQ(bddata.NPADIF, 1);
+    EXPECT_EQ(bddata.INTER, 9);
+    EXPECT_EQ(bddata.IORDER, 1);
+    EXPECT_EQ(bddata.ICDM, 0);
+    EXPECT_EQ(bddata.ISEED, 12345);
+    EXPECT_EQ(codeprop.ICODE(22), 12);
+    EXPECT_EQ(units.UNITL, 1.0e-8f);
+    EXPECT_EQ(units.UNITE, 4.11e-14f);
+    EXPECT_EQ(soldata.TEMP, 298.0f);
+    EXPECT_EQ(mode.propsmode, 4);
+    EXPECT_EQ(soldata.VISC, 0.01f);
+    EXPECT_EQ(soldata.MOLW, 10000.0f);
+    // Entries as read, before the molecular file rounds them.
+    EXPECT_EQ(intbond.NBOND, 3);
+    EXPECT_EQ(intbond.IB1(2), 2);
+    EXPECT_EQ(intbond.IB2(2), 3);
+    EXPECT_EQ(intbond.IBOTYPE(2), 6);
+    EXPECT_EQ(intbond.PARBO(2, 3), 2.0f);
+    EXPECT_EQ(intbond.PARBO(1, 2), 1.5f);
+    EXPECT_EQ(angles.NANGLES, 1);
+    EXPECT_EQ(angles.PARANG(1, 1), 120.0f);
+    EXPECT_EQ(torsions.IT4(1), 4);
+    EXPECT_EQ(torsions.PARTOR(1, 1), 1.5f);
+    EXPECT_EQ(nonbonded.JNB(1), 4);
+    EXPECT_EQ(nonbonded.PARNB(1, 3), 3.0f);
+}
+
+TEST_F(CaseInput, EchoesTheCaseOnScreenLogResultsAndTrajectory) {
+    run(Body().text() + "*\n");
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+
+    const std::vector<std::string> scr = {
+        "Additional data reading in Monte Carlo mode. Case:  1",
+        "   Build files:",
+        "      " + pad30("molec001mc.txt"),
+        "      " + pad30("initc001mc.txt"),
+        "      " + pad30("brown001mc.txt"),
+        "Title of the case: " + pad30("Test chain"),
+        "Number of molecules or subsamples, nmol:     2",
+        "Number of Monte Carlo steps, NSTEPS:        1000",
+        "Number of conformations (-1, round number), NCONF:          10",
+        "Integer seed for random numbers generator, ISEED:       12345",
+        "Unit of length: 1.000E-08  cm",
+        "Unit of energy: 4.110E-14  erg",
+        "Writing initial configuration file: " + pad30("initc001mc.txt"),
+        "Writing molecular file: " + pad30("molec001mc.txt"),
+        "Amplitude of Monte Carlo steps, deltamc:    0.050",
+        "Number of beads, N:     4",
+        "First and last",
+        " " + ff("1.000000") + ff("1.000000") + ff("1.000000") + ff("0.1234560"),
+        " " + ff("4.000000") + ff("1.000000") + ff("1.000000") + ff("0.5000000"),
+        "Number of bonds, NBOND:   3",
+        "    1    2    1    2 1.000E+02 1.500E+00",
+        "    3    4    2    1 5.000E+01",
+        "Number of angles, NANGLES:   1",
+        "    1    2    3    1    2 1.200E+02 5.000E+00",
+        "Number of dihedral angles, NTORS:   1",
+        "    1    2    3    4    2    1 1.500E+00",
+        "Number of nonbonded (EV) interactions, NNONBON:     1",
+        "    1    4    1    3 1.000E+00 2.000E+00 3.000E+00",
+        "Writing simulation data file: " + pad30("brown001mc.txt"),
+        "Number of molecules or subsamples, NMOL:           2",
+        "tpre=nstepspre*deltamc:" + g("0.000", 10),
+        "ttraj=nsteps*deltamc:" + g("50.00", 10),
+        "Number of conform. (per molec.) in trajectory file, NCONF+1:          11",
+        "Number of tracking reports on screen, NSCREEN:   20",
+        "Number of consecutive algorithm steps (not used in Monte Carlo), NPASOS: 1",
+        "Number of steps without refreshing HI (not used in Monte Carlo), NPADIF: 1",
+        "INTER:  9 IORDER:  1(INTER=9, IORDER=1 for Monte Carlo)",
+        "Lab reference coordinate system, ICDM: 0",
+        "Temperature (Kelvin): 298.0",
+        "Mode for calc. of props. (3-Dims. only 4-RBMC) : 4",
+        "Molecular weight:  1.00E+04",
+        "Solvent viscosity: 0.0100",
+        "Transformation from Monte Carlo input file to Teskamor",
+        "   input files ended apparently with success",
+    };
+    EXPECT_EQ(screen_lines(), scr);
+
+    // The log holds the same lines, with the conformation count a second time.
+    std::vector<std::string> log = scr;
+    const auto at = std::find(log.begin(), log.end(),
+                              "Number of conform. (per molec.) in trajectory file, NCONF+1:          11");
+    log.insert(at, *at);
+    EXPECT_EQ(file("case-log.txt"), log);
+
+    const std::vector<std::string> res = {
+        "Title of the case: " + pad30("Test chain"),
+        "Number of molecules or subsamples, nmol:     2",
+        "Number of Monte Carlo steps, NSTEPS:        1000",
+        "Number of conformations (-1, round number), NCONF:          10",
+        "Integer seed for random numbers generator, ISEED:       12345",
+        "Unit of length: 1.000E-08  cm",
+        "Unit of energy: 4.110E-14  erg",
+        "Amplitude of Monte Carlo steps, deltamc:    0.050",
+        "Number of beads, N:     4",
+        "Number of bonds, NBOND:   3",
+        "Number of angles, NANGLES:   1",
+        "Number of dihedral angles, NTORS:   1",
+        "Number of nonbonded (EV) interactions, NNONBON:     1",
+        "Number of molecules or subsamples, NMOL:           2",
+        "Temperature (Kelvin): 298.0",
+        "Molecular weight:  1.00E+04",
+        "Solvent viscosity: 0.0100",
+    };
+    EXPECT_EQ(file("abc-res.txt"), res);
+
+    const std::string i12 = std::string(11, ' ');
+    const std::vector<std::string> tmc = {
+        " " + pad30("Test chain"),
+        " " + i12 + "2",
+        " " + right("1000", 12),
+        " " + right("10", 12),
+        " " + right("12345", 12),
+        "   9.9999999E-09",
+        "   4.1100000E-14",
+        "   5.0000001E-02",
+        " " + i12 + "4",
+        " " + ff("1.000000") + ff("1.000000") + ff("1.000000") + ff("0.1234560"),
+        " " + ff("2.000000") + "  1.2345600E-05" + ff("1.000000") + ff("0.5000000"),
+        " " + ff("3.000000") + "  0.0000000E+00" + ff("1.000000") + ff("0.5000000"),
+        " " + ff("4.000000") + ff("1.000000") + ff("1.000000") + ff("0.5000000"),
+        " " + i12 + "3",
+        " " + i12 + "1" + i12 + "2" + i12 + "1" + ff("100.0000") + ff("1.500000"),
+        " " + i12 + "2" + i12 + "3" + i12 + "6" + ff("30.00000") + ff("1.000000"),
+        " " + ff("2.000000"),
+        " " + i12 + "3" + i12 + "4" + i12 + "2" + ff("50.00000"),
+        " " + i12 + "1",
+        "   1     2     3     1     1.20000000E+02   5.00000000E+00",
+        " " + i12 + "1",
+        "   1     2     3     4     2     1.50000000E+00",
+        " " + i12 + "1",
+        // A record that would run past 80 columns goes on on a new line.
+        " " + i12 + "1" + i12 + "4" + i12 + "1" + ff("1.000000") + ff("2.000000"),
+        " " + ff("3.000000"),
+        " " + ff("298.0000"),
+        "        4",
+        "   9.9999998E-03",
+        " " + ff("10000.00"),
+    };
+    EXPECT_EQ(file("abc-tmc.txt"), tmc);
+}
+
+// The three files read back through the validating readers as the driver reads them, with the
+// values rounded by their layouts.
+TEST_F(CaseInput, CaseDataFilesReadBackThroughTheReaders) {
+    run(Body().text());
+    ASSERT_EQ(status, -1) << screen();
+    fio::open(9, "", fio::Status::scratch, fio::Form::unformatted);
+    fio::open(13, browfiles.BROWFILE.trimmed(), fio::Status::old);
+    readbrowdata(8, 13, 9);
+    fio::close(13);
+    fio::open(10, browfiles.moleculefile.trimmed(), fio::Status::old);
+    readmechdata(8, 10, 9);
+    fio::close(10);
+    fio::open(7, browfiles.INITFILE.trimmed(), fio::Status::old);
+    std::int32_t iflag = -1;
+    initial(8, iflag);
+    EXPECT_EQ(iflag, 1);
+
+    EXPECT_EQ(bddata.DELTAT, 0.05f);
+    EXPECT_EQ(morebddata.NCONF, 11);
+    EXPECT_EQ(morebddata.nblocks, 1000);
+    EXPECT_EQ(morebddata.nblkconf, 100);
+    EXPECT_EQ(morebddata.nblknotif, 50);
+    EXPECT_EQ(bddata.INTER, 9);
+    EXPECT_EQ(bddata.ISEED, 12345);
+    EXPECT_EQ(pos.N, 4);
+    EXPECT_EQ(pos.SIGMA(1), 0.1235f);
+    EXPECT_EQ(pos.SIGMA(4), 0.5f);
+    EXPECT_EQ(pos.X(2, 2), 0.1235e-4f);
+    EXPECT_EQ(pos.X(1, 4), 4.0f);
+    EXPECT_EQ(intbond.NPARBO(2), 3);
+    EXPECT_EQ(intbond.PARBO(2, 1), 30.0f);
+    EXPECT_EQ(angles.PARANG(1, 1), 120.0f);
+    EXPECT_EQ(angles.IBA2(1), 2);
+    EXPECT_EQ(torsions.IBT3(1), 3);
+    EXPECT_EQ(nonbonded.NPARNB(1), 3);
+    EXPECT_EQ(nonbonded.PARNB(1, 3), 3.0f);
+}
+
+TEST_F(CaseInput, PropertyMode3ReadsNoSolventAndTheNextCaseTakesNumber002) {
+    soldata.VISC = 0.02f;
+    soldata.MOLW = 5.0f;
+    Body first;
+    first.props = "3";
+    Body second;
+    second.title = "Second case";
+    run(first.text() + "next\n" + second.text() + "*\n");
+    ASSERT_EQ(status, -1) << screen();
+    EXPECT_EQ(mode.propsmode, 3);
+    EXPECT_EQ(soldata.VISC, 0.02f);
+    EXPECT_EQ(soldata.MOLW, 5.0f);
+    std::vector<std::string> scr = screen_lines();
+    ASSERT_GE(scr.size(), 3u);
+    EXPECT_EQ(scr[scr.size() - 3], "Mode for calc. of props. (3-Dims. only 4-RBMC) : 3");
+    EXPECT_EQ(scr[scr.size() - 2], "Transformation from Monte Carlo input file to Teskamor");
+    fio::flush_all();
+    EXPECT_EQ(file("abc-res.txt").back(), "Temperature (Kelvin): 298.0");
+    EXPECT_EQ(file("abc-tmc.txt").back(), "        3");
+
+    // The driver reads the next generic name; the second case counts on.
+    FString<22> name;
+    fio::read_list(4, name);
+    EXPECT_EQ(name.trimmed(), "next");
+    console.clear();
+    call();
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    EXPECT_EQ(miscellanea.NCASE, 2);
+    EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown002mc.txt");
+    EXPECT_EQ(screen_lines().at(0), "Additional data reading in Monte Carlo mode. Case:  2");
+    EXPECT_EQ(file("molec002mc.txt").at(0), "Second case                     ! Title");
+    EXPECT_EQ(file("brown002mc.txt"), kBrownFile);
+    EXPECT_EQ(file("molec001mc.txt"), kMolecFile);  // the first case's files stay
+    EXPECT_EQ(soldata.VISC, 0.01f);
+    EXPECT_EQ(soldata.MOLW, 10000.0f);
+}
+
+// Every refusal: its message as the last screen line (and on the log where it goes there),
+// the echo before it, a stop with status 1, and no count stored beyond its table.
+struct Refusal {
+    const char* name;
+    std::function<void(Body&)> change;
+    std::string message;
+    std::string before;  // the screen line before the message ("" = not checked)
+    bool in_log;
+};
+
+TEST_F(CaseInput, RefusesBadCountsTypesAndPropertyModes) {
+    const std::vector<Refusal> table = {
+        {"negative NMOL", [](Body& b) { b.nmol = "-3"; },
+         "ERROR! NMOL=         -3; MOLECULES MUST BE A NON NEGATIVE INTEGER",
+         "Number of molecules or subsamples, nmol:    -3", true},
+        {"no beads", [](Body& b) { b.beads = "0"; }, "ERROR! N=    0; BEADS MUST BE GREATER THAN 0",
+         "Number of beads, N:     0", true},
+        {"negative N", [](Body& b) { b.beads = "-2"; }, "ERROR! N=   -2; BEADS MUST BE GREATER THAN 0",
+         "Number of beads, N:    -2", true},
+        {"too many beads", [](Body& b) { b.beads = "1001"; },
+         "ERROR! N=      1001; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN 1000",
+         "Amplitude of Monte Carlo steps, deltamc:    0.050", true},
+        {"negative NBOND", [](Body& b) { b.springs = "-1"; },
+         "ERROR! NBOND=   -1; BONDS MUST BE A NON NEGATIVE INTEGER", "Number of bonds, NBOND:  -1", true},
+        {"too many springs", [](Body& b) { b.springs = "3001"; },
+         "ERROR! NBOND=      3001; BONDS MUST NOT BE MORE THAN 3000", "Number of bonds, NBOND:3001", true},
+        {"spring type 4", [](Body& b) { b.springs = "1\n1 2 4 1.0 2.0"; },
+         " ERROR: Bond:  1  beads:  1   2 ... ITYPE=  4  IS NOT VALID", "Number of bonds, NBOND:   1", false},
+        {"spring type 8 without extended options", [](Body& b) { b.springs = "2\n1 2 1 1.0 2.0\n3 2 8"; },
+         " ERROR: Bond:  2  beads:  3   2 ... ITYPE=  8  IS NOT VALID", "    1    2    1    2 1.000E+00 2.000E+00",
+         false},
+        {"negative NANGLES", [](Body& b) { b.angles = "-2"; },
+         "ERROR! NANGLES=   -2; ANGLES MUST BE A NON NEGATIVE INTEGER", "Number of angles, NANGLES:  -2", true},
+        {"too many angles", [](Body& b) { b.angles = "3001"; },
+         "ERROR! NANGLES=      3001; ANGLES MUST NOT BE MORE THAN 3000", "Number of angles, NANGLES:3001", true},
+        {"angle type 2", [](Body& b) { b.angles = "1\n1 2 3 2 120.0 5.0"; },
+         " ERROR: Angle:  1  beads:   1   2   3 ... ITYPE=  2IS NOT VALID", "Number of angles, NANGLES:   1", false},
+        {"angle type 3", [](Body& b) { b.angles = "1\n1 2 3 3 120.0 5.0 1.0 2.0"; },
+         " ERROR: Angle:  1  beads:   1   2   3 ... ITYPE=  3IS NOT VALID", "Number of angles, NANGLES:   1", false},
+        {"negative NTORS", [](Body& b) { b.torsions = "-1"; },
+         "ERROR! NTORS=   -1; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER", "Number of dihedral angles, NTORS:  -1",
+         true},
+        {"too many dihedral angles", [](Body& b) { b.torsions = "1001"; },
+         "ERROR! NTORS=      1001; DIHEDRAL ANGLES MUST NOT BE MORE THAN 1000",
+         "Number of dihedral angles, NTORS:1001", true},
+        {"dihedral type 8", [](Body& b) { b.torsions = "1\n1 2 3 4 8 1.0"; },
+         " ERROR: Torsion:  1  beads:   1   2   3   4 ... ITYPE=  8IS NOT VALID",
+         "Number of dihedral angles, NTORS:   1", false},
+        {"negative NNONBON", [](Body& b) { b.pairs = "-1"; },
+         "ERROR! NNONOBON=    -1; NONBONDED INTERACTIONS MUST BE A NON-NEGATIVE INTEGER",
+         "Number of nonbonded (EV) interactions, NNONBON:    -1", true},
+        {"too many pairs", [](Body& b) { b.pairs = "1000001"; },
+         "ERROR! NNONBON=   1000001; NONBONDED INTERACTIONS MUST NOT BE MORE THAN 1000000",
+         "Number of nonbonded (EV) interactions, NNONBON:******", true},
+        {"pair type 10", [](Body& b) { b.pairs = "1\n1 4 10 1.0 2.0 3.0"; },
+         " ERROR: Nonbonded pair:    1 beads:  1   4 ... ITYPE= 10 IS NOT VALID",
+         "Number of nonbonded (EV) interactions, NNONBON:     1", false},
+        {"property mode 2", [](Body& b) { b.props = "2\n0.01\n10000.0"; }, "ERROR: propsmode NOT VALID",
+         "Mode for calc. of props. (3-Dims. only 4-RBMC) : 2", false},
+        {"property mode 5", [](Body& b) { b.props = "5"; }, "ERROR: propsmode NOT VALID",
+         "Mode for calc. of props. (3-Dims. only 4-RBMC) : 5", false},
+    };
+    for (const Refusal& r : table) {
+        SCOPED_TRACE(r.name);
+        fresh();
+        Body b;
+        r.change(b);
+        run(b.text());
+        EXPECT_EQ(status, 1);
+        finish();
+        const std::vector<std::string> scr = screen_lines();
+        ASSERT_GE(scr.size(), 2u);
+        EXPECT_EQ(scr.back(), r.message);
+        if (!r.before.empty()) {
+            EXPECT_EQ(scr[scr.size() - 2], r.before);
+        }
+        const std::vector<std::string> log = file("case-log.txt");
+        EXPECT_EQ(std::find(log.begin(), log.end(), r.message) != log.end(), r.in_log);
+        // A refused count never reaches its record.
+        EXPECT_LE(intbond.NBOND, MAXBONDS);
+        EXPECT_GE(intbond.NBOND, 0);
+        EXPECT_LE(angles.NANGLES, MAXANGLES);
+        EXPECT_GE(angles.NANGLES, 0);
+        EXPECT_LE(torsions.NTORS, MAXTORS);
+        EXPECT_GE(torsions.NTORS, 0);
+        EXPECT_LE(nonbonded.NNONBON, MAXNONBON);
+        EXPECT_GE(nonbonded.NNONBON, 0);
+    }
+}
+
+// Beads of "nomove.txt" follow those of the main input file and never move; the four lines
+// announcing them go to the screen only, followed by the pause.
+TEST_F(CaseInput, NonMovingBeadsAreAppendedAfterThePause) {
+    TempDir::write_file("nomove.txt", "3\n1.0 1.0 1.0 0.5\n2.0 1.0 1.0 0.5\n3.0 1.0 1.0 0.25\n");
+    Body b;
+    b.beads = "0";
+    b.springs = "2\n1 2 1 100.0 1.5\n2 3 1 100.0 1.5";
+    b.angles = b.torsions = b.pairs = "0";
+    run(b.text(), "\n");
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    EXPECT_EQ(pos.N, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(beadmove.IMOVE(i), 9);
+    const std::vector<std::string> announce = {
+        "A second input file is open: nomove.txt",
+        "Number of non-moving beads, Nnmov:     3",
+        "Total number of (moving + non-moving) beads, N:     3",
+        "If you agree with the above information, press enter",
+    };
+    const std::string out = screen();
+    const std::size_t at = out.find(announce[0]);
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> after = lines_of(out.substr(at));
+    ASSERT_GE(after.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), announce);
+    EXPECT_NE(after[4].find("PAUSE prompt> "), std::string::npos);
+    const std::vector<std::string> log = file("case-log.txt");
+    EXPECT_EQ(std::find(log.begin(), log.end(), announce[0]), log.end());
+    EXPECT_EQ(file("initc001mc.txt"),
+              (std::vector<std::string>{g("1.000", 17) + "," + g("1.000", 17) + "," + g("1.000", 17) + ",",
+                                        g("2.000", 17) + "," + g("1.000", 17) + "," + g("1.000", 17) + ",",
+                                        g("3.000", 17) + "," + g("1.000", 17) + "," + g("1.000", 17) + ","}));
+    EXPECT_EQ(file("molec001mc.txt").at(4), g("0.2500", 17) + ",");
+}
+
+TEST_F(CaseInput, NonMovingBeadCountsZeroAndNegative) {
+    // A count of 0 still announces the file and pauses; no bead is added.
+    TempDir::write_file("nomove.txt", "0\n");
+    run(Body().text(), "\n");
+    ASSERT_EQ(status, -1) << screen();
+    EXPECT_NE(screen().find("Number of non-moving beads, Nnmov:     0"), std::string::npos);
+    EXPECT_NE(screen().find("PAUSE prompt> "), std::string::npos);
+    EXPECT_EQ(pos.N, 4);
+    finish();
+    EXPECT_EQ(file("initc001mc.txt"), kInitFile);
+
+    // A negative count leaves out the last beads of the main input file.
+    fresh();
+    TempDir::write_file("nomove.txt", "-1\n");
+    Body b;
+    b.springs = "2\n1 2 1 100.0 1.5 word\n2 3 6 30.0 1.0 2.0";
+    b.torsions = b.pairs = "0";
+    run(b.text(), "\n");
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    EXPECT_EQ(pos.N, 3);
+    EXPECT_EQ(file("initc001mc.txt"), std::vector<std::string>(kInitFile.begin(), kInitFile.begin() + 3));
+    EXPECT_EQ(file("molec001mc.txt").at(1), "             3,");
+}
+
+TEST_F(CaseInput, NonMovingBeadsBeyondTheTablesAreRefusedBeforeTheirFlags) {
+    struct Row {
+        const char* name;
+        std::string beads;
+        std::string nomove;
+        std::string message;
+    };
+    std::string many = "999\n";
+    for (int i = 0; i < 999; ++i) many += "1.0 1.0 1.0 0.5\n";
+    many.pop_back();
+    const std::vector<Row> rows = {
+        {"more than 1000 in all", many, "2\n1.0 1.0 1.0 0.5\n1.0 1.0 1.0 0.5\n",
+         "ERROR! N=      1001; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN 1000"},
+        {"negative N", "-2", "3\n1.0 1.0 1.0 0.5\n2.0 1.0 1.0 0.5\n3.0 1.0 1.0 0.5\n",
+         "ERROR! N=         -2 WITH NON-MOVING BEADS IN nomove.txt; N MUST NOT BE NEGATIVE"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fresh();
+        beadmove.IMOVE(1000) = 5;
+        TempDir::write_file("nomove.txt", r.nomove);
+        Body b;
+        b.beads = r.beads;
+        run(b.text(), "\n");
+        EXPECT_EQ(status, 1);
+        finish();
+        EXPECT_EQ(screen_lines().back(), r.message);
+        EXPECT_EQ(screen().find("PAUSE"), std::string::npos);  // refused before the pause
+        const std::vector<std::string> log = file("case-log.txt");
+        EXPECT_NE(std::find(log.begin(), log.end(), r.message), log.end());
+        EXPECT_EQ(beadmove.IMOVE(1000), 5);
+        for (int i = 1; i <= 3; ++i) EXPECT_NE(beadmove.IMOVE(i), 9);
+    }
+}
+
+TEST_F(CaseInput, DecliningThePauseEndsTheRun) {
+    TempDir::write_file("nomove.txt", "0\n");
+    run(Body().text(), "no\n");
+    EXPECT_EQ(status, 0);
+}
+
+// The extended options: ICASE is read, springs of type 8 carry no parameters, every property
+// mode 1 to 4 reads the solvent, and the simulation data file holds NPASOS.
+TEST_F(CaseInput, ExtendedOptionsReadIcaseTabulatedSpringsAndNpasos) {
+    mode.extendedmode = 1;
+    Body b;
+    b.icase = "11";
+    b.springs = "3\n1 2 8\n2 3 1 100.0 1.5\n3 4 2 50.0";
+    b.props = "1\n0.01\n10000.0";
+    run(b.text());
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    EXPECT_EQ(codeprop.ICODE(22), 11);
+    EXPECT_EQ(mode.propsmode, 1);
+    EXPECT_EQ(soldata.VISC, 0.01f);
+    EXPECT_EQ(file("molec001mc.txt").at(7), "    1,    2,  8,");
+    std::vector<std::string> brown = kBrownFile;
+    brown.insert(brown.begin() + 6, "     1");
+    EXPECT_EQ(file("brown001mc.txt"), brown);
+    const std::vector<std::string> scr = screen_lines();
+    const std::vector<std::string> expected = {
+        "Type of HI calculation of hydrod. properties, ICASE:          11",
+        "    1    2    8    0",
+        "Mode for calc. of props. (1-Dims.+angles, 2-RBMC extended 3-Dims. only, 4-RBMC) : 1",
+        "Molecular weight:  1.00E+04",
+    };
+    for (const std::string& l : expected) EXPECT_NE(std::find(scr.begin(), scr.end(), l), scr.end()) << l;
+    const std::vector<std::string> res = file("abc-res.txt");
+    EXPECT_EQ(res.at(4), "Type of HI calculation of hydrod. properties, ICASE:          11");
+    EXPECT_EQ(file("abc-tmc.txt").at(4), " " + right("11", 12));
+}
+
+// Fields too narrow for their values show asterisks: a case number above 999 and a seed of
+// seven digits. Only the first 22 characters of the main input file's name take part.
+TEST_F(CaseInput, OverflowingFieldsAndLongInputNames) {
+    miscellanea.NCASE = 999;
+    generafiles.INPUTFILE = "main_input_file_name_long.dat";
+    Body b;
+    b.iseed = "1234567";
+    run(b.text());
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    EXPECT_EQ(screen_lines().at(0), "Additional data reading in Monte Carlo mode. Case:***");
+    EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown*00main_input_file_name_l");
+    EXPECT_EQ(browfiles.INITFILE.trimmed(), "initc*00main_input_file_name_l");
+    EXPECT_EQ(file("brown*00main_input_file_name_l").at(9), "******");
+}
+
+// One bead and no interactions: one bead line under "First and last", count lines only, and
+// a molecular file of four zero counts and the closing line after the radius.
+TEST_F(CaseInput, OneBeadWithoutInteractions) {
+    Body b;
+    b.beads = "1\n1.0 2.0 3.0 0.5";
+    b.springs = b.angles = b.torsions = b.pairs = "0";
+    run(b.text());
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    const std::vector<std::string> scr = screen_lines();
+    const auto at = std::find(scr.begin(), scr.end(), "First and last");
+    ASSERT_NE(at, scr.end());
+    const std::vector<std::string> expected = {
+        "First and last",
+        " " + ff("1.000000") + ff("2.000000") + ff("3.000000") + ff("0.5000000"),
+        "Number of bonds, NBOND:   0",
+        "Number of angles, NANGLES:   0",
+        "Number of dihedral angles, NTORS:   0",
+        "Number of nonbonded (EV) interactions, NNONBON:     0",
+        "Writing simulation data file: " + pad30("brown001mc.txt"),
+    };
+    EXPECT_EQ(std::vector<std::string>(at, at + 7), expected);
+    EXPECT_EQ(file("molec001mc.txt"),
+              (std::vector<std::string>{"Test chain                      ! Title", "             1,",
+                                        g("0.5000", 17) + ",", "             0,", "             0,",
+                                        "             0,", "             0,", "-9"}));
+}
+
+// A main input file that ends inside the case, or a value that is not a number, is an input
+// error of the run time, not a stop of the case input.
+TEST_F(CaseInput, TruncatedOrUnreadableInputIsAnInputError) {
+    const std::string whole = Body().text();
+    Body bad;
+    bad.nsteps = "many";
+    for (const std::string& text : {whole.substr(0, whole.find("298.0")), bad.text()}) {
+        fresh();
+        EXPECT_THROW(run(text), fio::IoError);
+    }
+}
+
+}  // namespace
+
