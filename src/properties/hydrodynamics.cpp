@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "properties/bead_limit.hpp"
 #include "properties/kernels.hpp"
+#include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -18,9 +18,9 @@ HydRadii hyd_e;
 float hyd_b[NBDIMHYD];
 
 // A calculation type whose rigid-body method this program does not carry stops the run.
-[[noreturn]] void method_not_available(int icase, const char* method) {
+[[noreturn]] void method_not_available(int icase, const char* needs) {
     fio::write_list(fio::SCREEN, "****ERROR: HYDRODYNAMIC CALCULATION TYPE ICASE=", icase);
-    fio::write_list(fio::SCREEN, "    NEEDS THE", method, "METHOD, NOT AVAILABLE IN THIS VERSION");
+    fio::write_list(fio::SCREEN, needs);
     stop_run();
 }
 
@@ -36,8 +36,7 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
             stop_run();
     }
     const int N = pos.N;
-    brotohyd(N, hyd_x, hyd_e);
-    if (N > NDIMHYD) bead_limit_stop("ERROR IN TRAROTVI (proper_x). NUMBER OF BEADS N=", N);
+    brotohyd(N, hyd_x, hyd_e);  // stops the run when the model does not fit the work arrays
 
     bddata.INTER = ICASE / 10;
     switch (ICASE) {
@@ -46,9 +45,11 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
             break;
         case 20:
         case 21:
-            method_not_available(ICASE, "TRANSLATION-ROTATION (TRV_ADV)");
+            method_not_available(
+                ICASE, "    NEEDS THE TRANSLATION-ROTATION METHOD, NOT AVAILABLE IN THIS VERSION");
         default:  // 0, 1, 10, 11, 90, 91
-            method_not_available(ICASE, "DIRECT (TRV_D)");
+            method_not_available(
+                ICASE, "    NEEDS THE DIRECT METHOD (TRV_D), NOT AVAILABLE IN THIS VERSION");
     }
 
     // Reduced to physical units; the unit of energy stands where kT would.
@@ -57,13 +58,13 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     const float L = units.UNITL;
     const float M = soldata.MOLW;
     const float f1 = 18.8496f * eta * L;
-    DIFTRA = 0.0f * E / f1;
+    DIFTRA = travis.DT * E / f1;
     const float f3 = f1 * L * L;
-    DIFROT1 = 0.0f * E / f3;
-    DIFROT2 = 0.0f * E / f3;
-    DIFROT3 = 0.0f * E / f3;
-    VISCOS = 6.023e23f * 0.0f * L * L * L / M;
-    RG = 0.0f * L;
+    DIFROT1 = rot.DROT(1) * E / f3;
+    DIFROT2 = rot.DROT(2) * E / f3;
+    DIFROT3 = rot.DROT(3) * E / f3;
+    VISCOS = 6.023e23f * travis.VIS * L * L * L / M;
+    RG = other.RG * L;
 }
 
 void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, float* B) {
@@ -106,16 +107,17 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
     }
     switch (IND) {
         case 2:
+            facvol.FACG = 1.0f;
+            facvol.FACR = 1.0f;
+            facvol.FACV = FACV_ESTIMATE;
             [[fallthrough]];
         case 5:
-            // TODO(wire): trv_vol(facvol.FACG, facvol.FACR, facvol.FACV, IP, NDIM, N, X, E, NBDIM, B)
-            (void)IP; (void)X; (void)E; (void)B;
+            trv_vol(facvol.FACG, facvol.FACR, facvol.FACV, IP, NDIM, N, X, E, NBDIM, B);
             break;
         default:
             fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE HYDROADV");
             fio::write_list(fio::SCREEN,
-                            "    TRANSLATION-ROTATION METHOD NOT AVAILABLE IN THIS VERSION, IND=",
-                            IND);
+                            "    METHOD NOT AVAILABLE IN THIS VERSION, IND=", IND);
             stop_run();
     }
 }

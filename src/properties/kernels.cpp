@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "properties/bead_limit.hpp"
+#include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -16,7 +16,14 @@ HydRadii gyr_e;
 }  // namespace
 
 void brotohyd(int N, HydCoords& XX, HydRadii& E) {
-    if (N > NDIMHYD) bead_limit_stop("ERROR IN BROTOHYD (proper_x). NUMBER OF BEADS N=", N);
+    if (N > NDIMHYD) {
+        // The work arrays cannot hold the model, so no calculation can follow the pause,
+        // whatever the answer: the run stops as the pause text announces.
+        fio::write_list(fio::SCREEN, "ERROR IN BROTOHYD (proper_x). NUMBER OF BEADS N=", N);
+        fio::write_list(fio::SCREEN, "EXCEEDS MAXIMUM DIMENSION=", NDIMHYD);
+        pause("PRESS ANY KEY AND PROGRAM WILL STOP");
+        stop_run();
+    }
     for (int i = 1; i <= N; ++i) {
         E(i) = pos.SIGMA(i);
         for (int k = 1; k <= 3; ++k) XX(i, k) = pos.X(k, i);
@@ -25,9 +32,9 @@ void brotohyd(int N, HydCoords& XX, HydRadii& E) {
 
 void squagyrcorr(float& R2G) {
     brotohyd(pos.N, gyr_x, gyr_e);
-    // TODO(wire): cenrad_d(1, 0, NDIMHYD, pos.N, gyr_x, gyr_e) once it lands.
+    cenrad_d(1, 0, NDIMHYD, pos.N, gyr_x.data(), gyr_e.data());
     const float UNITL = units.UNITL;
-    R2G = 0.0f * UNITL;  // TODO(wire): other.RG
+    R2G = other.RG * other.RG * UNITL * UNITL;
 }
 
 void squadist(int I, int J, float& R2) {

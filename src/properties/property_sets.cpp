@@ -5,6 +5,7 @@
 #include "properties/hydrodynamics.hpp"
 #include "properties/kernels.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/vectors.hpp"
 
 namespace vardolin {
 
@@ -43,8 +44,7 @@ void geometric_set(FArray<float, MAXPROPS>& PP) {
     } else {
         for (int p = 1; p <= 4; ++p)
             for (int k = 1; k <= 3; ++k) st.COOR(p, k) = pos.X(k, m - 2 + p);
-        // TODO(wire): torsangl(st.COOR, PP(7), st.PHIP) once it lands.
-        PP(7) = 0.0f;
+        torsangl(st.COOR, PP(7), st.PHIP);
     }
 }
 

@@ -57,11 +57,11 @@ TEST_F(RigidNotices, ListingWhenAsked) {
              "\n CARTESIAN COORDINATES AND RADII OF THE ELEMENTS\n"
              "   1       1.0000       2.0000       3.0000       1.0000\n",
              "\n VOLUME=      4.19  RADIUS OF GYRATION=    0.7746\n",
-             "\n CENTER OF DIFFUSION,      1.0000    2.0000    3.0000\n",
+             "\n CENTER OF DIFFUSION,       1.0000    2.0000    3.0000\n",
              "\n TRANSLATIONAL DIFFUSION COEFF.=   1.0000\n TRANSLATIONAL FRICTION  COEFF.=   1.0000\n",
              "\n EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR\n   0.75000   0.75000   0.75000\n",
              " ROTATIONAL CONST     4.50000     4.50000     4.50000     4.50000     4.50000\n",
-             "\n VISCOSITY CENTER      1.0000    2.0000    3.0000\n",
+             "\n VISCOSITY CENTER       1.0000    2.0000    3.0000\n",
              "\n INTRINSIC VISCOSITY    8.233E+00\n",
          })
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n--- in ---\n" << out;

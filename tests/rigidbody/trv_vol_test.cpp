@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "bead_models.hpp"
@@ -197,4 +198,126 @@ TEST(Fvis, SizeSpreadAndAnisotropy) {
     fvis(nullptr, radii.data(), 2, 1000, aniso, difanis, areac, fvolv);
     EXPECT_NEAR(difanis, std::sqrt(3.0f) / 2.0f, 1e-6f);
     EXPECT_NEAR(fvolv, 0.6545f + 0.5f * 1.5f * difanis, 1e-5f);
+}
+
+// The friction and viscosity steps gather their sums over bead pairs per bead and by symmetry.
+// Here they are recomputed pair by pair, as ordered pairs (i, j) about the caller's origin, in
+// double precision from the friction supermatrix the method leaves in B.
+TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
+    reset_records();
+    BeadModel m = random_chain(20, 9u, 1.0f, true);
+    m.translate(2.0f, -1.0f, 3.0f);
+    std::vector<float> B(packed_size(3 * m.N));
+    float facv = 1.0f;
+    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
+            B.data());
+    const int N = m.N;
+    auto block = [&](int i, int j, double bb[3][3]) {
+        Mat3 b;
+        pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) bb[r][c] = b(r + 1, c + 1);
+    };
+    auto skew = [](const double r[3], double U[3][3]) {
+        const double u[3][3] = {{0, -r[2], r[1]}, {r[2], 0, -r[0]}, {-r[1], r[0], 0}};
+        std::memcpy(U, u, sizeof u);
+    };
+
+    // Friction about the origin: FRI, COU, FRR, and DRR from the inverse of F66.
+    double F[6][6] = {};
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j) {
+            double bb[3][3], UI[3][3], UJ[3][3];
+            const double ri[3] = {m.x(i, 1), m.x(i, 2), m.x(i, 3)};
+            const double rj[3] = {m.x(j, 1), m.x(j, 2), m.x(j, 3)};
+            block(i, j, bb);
+            skew(ri, UI);
+            skew(rj, UJ);
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    double cou = 0, frr = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        cou += UI[a][c] * bb[c][b];
+                        for (int d = 0; d < 3; ++d) frr += UI[a][c] * bb[c][d] * UJ[d][b];
+                    }
+                    F[a][b] += bb[a][b];
+                    F[3 + a][b] += cou;
+                    F[b][3 + a] += cou;
+                    F[3 + a][3 + b] -= frr;
+                }
+        }
+    for (int a = 3; a < 6; ++a) F[a][a] += other.VOL / 3.14159;
+    // Invert by Gauss-Jordan in double.
+    double Inv[6][6] = {};
+    for (int a = 0; a < 6; ++a) Inv[a][a] = 1;
+    for (int p = 0; p < 6; ++p) {
+        const double piv = F[p][p];
+        for (int c = 0; c < 6; ++c) F[p][c] /= piv, Inv[p][c] /= piv;
+        for (int r = 0; r < 6; ++r)
+            if (r != p) {
+                const double f = F[r][p];
+                for (int c = 0; c < 6; ++c) F[r][c] -= f * F[p][c], Inv[r][c] -= f * Inv[p][c];
+            }
+    }
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b)
+            EXPECT_NEAR(tens.DRR(a, b), Inv[2 + a][2 + b], 1e-4 * std::fabs(Inv[3][3])) << a << b;
+
+    // Viscosity: the first pass, the centre, the second pass about it.
+    double SUM1[3][3] = {}, TIN[3] = {};
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            double bb[3][3];
+            block(k, l, bb);
+            for (int a = 0; a < 3; ++a) {
+                double t = 4 * bb[a][a];
+                for (int b = 0; b < 3; ++b) {
+                    SUM1[a][b] += bb[a][b];
+                    if (b != a) t += 3 * bb[b][b];
+                }
+                TIN[a] += t * (m.x(k, a + 1) + m.x(l, a + 1));
+                for (int b = 0; b < 3; ++b)
+                    if (b != a)
+                        TIN[a] += m.x(k, b + 1) * (3 * bb[a][b] - 2 * bb[b][a]) +
+                                  m.x(l, b + 1) * (3 * bb[b][a] - 2 * bb[a][b]);
+            }
+        }
+    double C[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            C[a][b] = a == b ? 8 * SUM1[a][a] + 6 * (SUM1[0][0] + SUM1[1][1] + SUM1[2][2] - SUM1[a][a])
+                             : SUM1[a][b] + SUM1[b][a];
+    // XCV = C^-1 TIN by Cramer's rule.
+    auto det3 = [](const double M[3][3]) {
+        return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+               M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+               M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+    };
+    double xcv[3];
+    for (int a = 0; a < 3; ++a) {
+        double Ca[3][3];
+        std::memcpy(Ca, C, sizeof C);
+        for (int r = 0; r < 3; ++r) Ca[r][a] = TIN[r];
+        xcv[a] = det3(Ca) / det3(C);
+        EXPECT_NEAR(travis.XCV(a + 1), xcv[a], 1e-4);
+    }
+    double S1 = 0, S2 = 0, S3 = 0, S4 = 0;
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            double bb[3][3];
+            block(k, l, bb);
+            double rk[3], rl[3];
+            for (int a = 0; a < 3; ++a) rk[a] = m.x(k, a + 1) - xcv[a], rl[a] = m.x(l, a + 1) - xcv[a];
+            for (int a = 0; a < 3; ++a) {
+                S1 += bb[a][a] * rk[a] * rl[a];
+                for (int b = 0; b < 3; ++b)
+                    if (b != a) {
+                        S2 += bb[b][a] * rk[a] * rl[b];
+                        S3 += bb[a][b] * rk[a] * rl[b];
+                        S4 += rk[a] * rl[a] * bb[b][b];
+                    }
+            }
+        }
+    const double vis = 2.5 * other.VOL + 18.849541 * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
+    EXPECT_NEAR(travis.VIS, vis, 2e-5 * vis);
 }

@@ -8,6 +8,7 @@
 #include "runtime/fio.hpp"
 #include "sampling/energy.hpp"
 #include "sampling/model_builder.hpp"
+#include "sampling/stops.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -188,21 +189,16 @@ TEST(Potential, TypeWithoutFormulaStops) {
         const char* name;
         void (*build)();
     };
-    const Stop stops[] = {
+    const Stop models[] = {
         {"spring 4", [] { spring(4, 1.0f, {1, 1}); }},
         {"spring 5", [] { spring(5, 1.0f, {1, 1}); }},
         {"angle 2", [] { angle(2, {0, 1}, 1, 2, 1, 1); }},
         {"torsion 8", [] { torsion(8, {1}, 0, 1); }},
         {"pair 10 inside its cutoff", [] { pair(10, 1.0f, {1, 1, 2}); }},
     };
-    for (const auto& s : stops) {
+    for (const auto& s : models) {
         start_model();
         s.build();
-        try {
-            potential();
-            ADD_FAILURE() << s.name << ": no stop";
-        } catch (const RunStop& stop) {
-            EXPECT_EQ(stop.status, 1) << s.name;
-        }
+        EXPECT_TRUE(stops(potential)) << s.name;
     }
 }

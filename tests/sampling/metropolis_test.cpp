@@ -10,6 +10,7 @@
 #include "sampling/energy.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/model_builder.hpp"
+#include "sampling/stops.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -270,16 +271,11 @@ TEST(Moving, DispatchTable) {
         bddata.IORDER = c.iorder;
         bddata.DELTAT = 0.1f;
         monini();
-        int status = -1;
-        try {
-            moving();
-        } catch (const RunStop& s) {
-            status = s.status;
-        }
+        const bool stopped = stops(moving);
         const char* what = c.outcome == STEP ? "step" : "stop";
         EXPECT_EQ(moncar.NACC + moncar.NREJ, c.outcome == STEP ? 1 : 0)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
-        EXPECT_EQ(status, c.outcome == STEP ? -1 : 1)
+        EXPECT_EQ(stopped, c.outcome == STOP)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
     }
 }

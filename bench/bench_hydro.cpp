@@ -1,0 +1,115 @@
+// Cost of the rigid-body hydrodynamics of one conformation: a random-walk chain of touching
+// beads at N = 100, 300 and 1000 through the volume-corrected method, beside the supermatrix
+// inversion alone (the full-storage routines behind invsto_d and the packed routines
+// SPPTRF + SPPTRI on the same matrix) and the supermatrix build.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "records/records.hpp"
+#include "rigidbody/lapack.hpp"
+#include "rigidbody/rigidbody.hpp"
+
+using namespace vardolin;
+
+namespace {
+
+constexpr int NDIM = 1000;
+constexpr int NBDIM = 4501500;
+
+struct Chain {
+    FArray2<float, NDIM, 3> X;
+    FArray<float, NDIM> E;
+};
+
+// Touching beads of radius 1, bond length 2, no two beads closer than 1.5.
+const Chain& chain(int n) {
+    static Chain c;
+    static int built = 0;
+    if (built == n) return c;
+    std::mt19937 gen(1234u);
+    std::normal_distribution<double> g;
+    double p[3] = {0, 0, 0};
+    int k = 0;
+    while (k < n) {
+        double q[3] = {p[0], p[1], p[2]};
+        if (k > 0) {
+            const double d[3] = {g(gen), g(gen), g(gen)};
+            const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (int a = 0; a < 3; ++a) q[a] += 2.0 * d[a] / len;
+            bool ok = true;
+            for (int i = 1; i < k && ok; ++i) {
+                double r2 = 0;
+                for (int a = 0; a < 3; ++a) r2 += (q[a] - c.X(i, a + 1)) * (q[a] - c.X(i, a + 1));
+                ok = r2 > 2.25;
+            }
+            if (!ok) continue;
+        }
+        ++k;
+        for (int a = 0; a < 3; ++a) c.X(k, a + 1) = static_cast<float>(p[a] = q[a]);
+        c.E(k) = 1.0f;
+    }
+    built = n;
+    return c;
+}
+
+std::vector<float>& work() {
+    static std::vector<float> B(NBDIM);
+    return B;
+}
+
+void BM_TrvVol(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Chain c = chain(n);
+    std::vector<float>& B = work();
+    for (auto _ : state) {
+        float facv = FACV_ESTIMATE;
+        trv_vol(1.0f, 1.0f, facv, 0, NDIM, n, c.X.data(), c.E.data(), NBDIM, B.data());
+        benchmark::DoNotOptimize(travis.VIS);
+    }
+}
+
+void BM_BuildD(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Chain& c = chain(n);
+    std::vector<float>& B = work();
+    for (auto _ : state) {
+        build_d(B.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The inversion alone, from a fresh copy of the mobility matrix each time (copy not timed).
+template <bool packed>
+void BM_Inversion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int n3 = 3 * n;
+    const std::size_t words = packed_size(n3);
+    const Chain& c = chain(n);
+    std::vector<float> mobility(words);
+    build_d(mobility.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
+    std::vector<float>& B = work();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(B.data(), mobility.data(), words * sizeof(float));
+        state.ResumeTiming();
+        int info1 = 0, info2 = 0;
+        if (packed) {
+            spptrf_("U", &n3, B.data(), &info1, 1);
+            spptri_("U", &n3, B.data(), &info2, 1);
+        } else {
+            invsto_d(B.data(), NBDIM, n3, info1, info2);
+        }
+        if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TrvVol)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildD)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inversion<false>)->Name("BM_InvstoD")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inversion<true>)->Name("BM_PackedSpptrfSpptri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);

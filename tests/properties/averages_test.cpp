@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fixture.hpp"
+#include "properties/averages.hpp"
+
+using namespace vardolin;
+
+namespace {
+
+struct Series {
+    std::vector<float> v;
+    float med, des, err;
+};
+
+TEST(Mederr, HandSeries) {
+    const Series cases[] = {
+        {{1.0f, 3.0f}, 2.0f, 1.0f, 1.0f},
+        {{1.0f, -9.9f, 3.0f}, 2.0f, 1.0f, 1.0f},  // the missing value is left out of the count
+        {{1.0f, 2.0f, 3.0f, 4.0f}, 2.5f, std::sqrt(1.25f), std::sqrt(1.25f / 3.0f)},
+        {{2.0f, 2.0f, 2.0f}, 2.0f, 0.0f, 0.0f},
+        {{-1.0f, 1.0f}, 0.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        float med = 0, des = 0, err = 0, err99 = 0;
+        mederr(c.v.data(), static_cast<int>(c.v.size()), med, des, err, err99);
+        EXPECT_NEAR(med, c.med, 1e-6f);
+        EXPECT_NEAR(des, c.des, 1e-6f);
+        EXPECT_NEAR(err, c.err, 1e-6f);
+        EXPECT_NEAR(err99, 2.6f * c.err, 1e-6f);
+    }
+}
+
+TEST(Mederr, OneValueHasNoError) {
+    const float v[] = {-9.9f, 5.0f, -9.9f};
+    float med = 0, des = 7, err = 0, err99 = 123.0f;
+    mederr(v, 3, med, des, err, err99);
+    EXPECT_FLOAT_EQ(med, 5.0f);
+    EXPECT_FLOAT_EQ(des, 0.0f);
+    EXPECT_FLOAT_EQ(err, -8.8f);
+    EXPECT_FLOAT_EQ(err99, 123.0f);  // left as it was
+}
+
+TEST(Mederr, NoValueGivesTheMarkerInsteadOfDividingByZero) {
+    const float v[] = {-9.9f, -9.9f};
+    for (int n : {0, 2}) {
+        float med = 0, des = 0, err = 0, err99 = 123.0f;
+        mederr(v, n, med, des, err, err99);
+        EXPECT_FLOAT_EQ(med, -8.8f);
+        EXPECT_FLOAT_EQ(des, -8.8f);
+        EXPECT_FLOAT_EQ(err, -8.8f);
+        EXPECT_FLOAT_EQ(err99, 123.0f);
+    }
+}
+
+// steaver on property mode 3 with two beads: property 1 is the square end-to-end distance,
+// so each stored conformation's value is set by hand.
+class Steaver : public vardolin::testing::PropsTest {
+protected:
+    void SetUp() override {
+        PropsTest::SetUp();
+        mode.propsmode = 3;
+        beads({{0, 0, 0, 0.5f}, {1, 0, 0, 0.5f}});
+    }
+    // Adds a conformation whose square end-to-end distance is r2.
+    void add(float r2) {
+        pos.X(1, 2) = std::sqrt(r2);
+        steaver(1);
+    }
+};
+
+TEST_F(Steaver, ClearAddFinish) {
+    steav.A(5) = 99.0f;  // left over from an earlier case
+    steav.NSUB = 2;
+    steaver(0);
+    EXPECT_EQ(steav.A(5), 0.0f);
+    steav.isub = 1;
+    for (float r2 : {1.0f, 2.0f, 3.0f}) add(r2);
+    EXPECT_EQ(steav.NPROPS, 2);
+    EXPECT_FLOAT_EQ(steav.A(1 + 2 * 2), 6.0f);  // molecule 1's sum of property 1
+    steav.isub = 2;
+    for (float r2 : {3.0f, 4.0f, 5.0f}) add(r2);
+    EXPECT_FLOAT_EQ(props.PROPS(1), 5.0f);  // the last set stays for the screen reports
+    steav.NTOT = 6;
+    steaver(2);
+    EXPECT_FLOAT_EQ(steav.A(1 + 2 * 2), 2.0f);  // molecular means
+    EXPECT_FLOAT_EQ(steav.A(1 + 2 * 3), 4.0f);
+    EXPECT_FLOAT_EQ(steav.A(1), 3.0f);      // average
+    EXPECT_FLOAT_EQ(steav.A(2 + 1), 1.0f);  // its standard error
+}
+
+TEST_F(Steaver, OneMoleculeHasNoError) {
+    steav.NSUB = 1;
+    steaver(0);
+    steav.isub = 1;
+    add(4.0f);
+    add(2.0f);
+    steav.NTOT = 2;
+    steaver(2);
+    EXPECT_FLOAT_EQ(steav.A(1), 3.0f);
+    EXPECT_FLOAT_EQ(steav.A(3), -8.8f);
+    EXPECT_FLOAT_EQ(steav.A(4), -8.8f);
+}
+
+TEST_F(Steaver, NoMoleculeOrNoConformationGivesTheMarker) {
+    // A case with no molecule finishes with the property count of the previous case.
+    steav.NSUB = 1;
+    steaver(0);
+    steav.isub = 1;
+    add(1.0f);
+    steav.NTOT = 1;
+    steaver(2);
+    steav.NSUB = 0;
+    steaver(0);
+    steav.NTOT = 0;
+    steaver(2);
+    for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(steav.A(k), -8.8f) << k;
+
+    // Molecules that stored no conformation have no mean.
+    steav.NSUB = 2;
+    steaver(0);
+    steav.NTOT = 0;
+    steaver(2);
+    for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(steav.A(k), -8.8f) << k;
+    EXPECT_FLOAT_EQ(steav.A(1 + 2 * 2), -9.9f);
+}
+
+TEST_F(Steaver, SetBeyondTheArrayStops) {
+    steav.NSUB = 20000;
+    steaver(0);
+    steav.isub = 10199;  // 2 + 2 x 10200 = 20402 > 20400
+    EXPECT_THROW(add(1.0f), RunStop);
+    steav.isub = 10198;  // the last molecule that fits
+    EXPECT_NO_THROW(add(1.0f));
+    EXPECT_FLOAT_EQ(steav.A(1 + 2 * 10199), 1.0f);
+    // Finishing 20000 molecules would run past the array: a message and a stop.
+    steav.NTOT = 20000;
+    EXPECT_THROW(steaver(2), RunStop);
+    SKIP_WITHOUT_RUNTIME();
+    const std::string s = screen();
+    EXPECT_NE(s.find("Number of subtrajectories + 2 ="), std::string::npos);
+    EXPECT_NE(s.find("***ERROR STEAVE section for iflag=1"), std::string::npos);
+    EXPECT_NE(s.find("MAXIMUM DIMENSIONED="), std::string::npos);
+    EXPECT_NE(s.find("***ERROR STEAVE section for iflag=2"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixture.hpp"
+#include "properties/property_sets.hpp"
+
+using namespace vardolin;
+
+namespace {
+
+using PropertySets = vardolin::testing::PropsTest;
+
+TEST_F(PropertySets, Mode1Geometry) {
+    mode.propsmode = 1;
+    units.UNITL = 1.0e-8f;
+    // Beads 1-4 form a dihedral of 90 degrees; the central bending angle of five beads is at
+    // bead 3 (beads 2, 3, 4), a right angle.
+    beads({{0, 1, 0, 0.5f}, {0, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {1, 0, 1, 0.5f}, {1, 0, 2, 0.5f}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    instpro(n, pp);
+    ASSERT_EQ(n, 7);
+    EXPECT_NEAR(pp(1), 1.19e-16f, 1e-22f);      // 1.04 about the centre + 0.6 x 0.5^2 per bead
+    EXPECT_FLOAT_EQ(pp(2), 1.0e-16f);           // square 1-2 distance
+    EXPECT_FLOAT_EQ(pp(3), 6.0e-16f);           // (1, -1, 2) from bead 1 to bead 5
+    EXPECT_FLOAT_EQ(pp(4), 4.0f / 6.0f);        // z component of the end-to-end unit vector
+    EXPECT_FLOAT_EQ(pp(5), 2.0e-8f);            // extension along z
+    EXPECT_NEAR(pp(6), 0.0f, 1e-7f);            // cosine of the central bending angle
+    EXPECT_NEAR(pp(7), 90.0f, 1e-4f);           // central torsional angle, degrees
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(props.PROPS(i), pp(i)) << i;
+}
+
+TEST_F(PropertySets, Mode1CentralBeadsBySize) {
+    mode.propsmode = 1;
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    beads({{0, 0, 0, 0.5f}, {0, 3, 4, 0.5f}});
+    instpro(n, pp);
+    EXPECT_FLOAT_EQ(pp(4), 0.64f);
+    EXPECT_EQ(pp(6), 0.0f);
+    EXPECT_EQ(pp(7), 0.0f);
+    beads({{0, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {2, 1, 0, 0.5f}});  // m = 1: beads 1, 2, 3
+    instpro(n, pp);
+    EXPECT_FLOAT_EQ(pp(6), std::sqrt(0.5f));
+    EXPECT_EQ(pp(7), 0.0f);
+}
+
+TEST_F(PropertySets, Mode3SingleBeadHasZeroDistance) {
+    mode.propsmode = 3;
+    beads({{1, 2, 3, 1}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    pp(1) = 5.0f;
+    props.PROPS(3) = 42.0f;
+    instpro(n, pp);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(pp(1), 0.0f);
+    SKIP_WITHOUT_RUNTIME();
+    EXPECT_NE(screen().find("CAUTION SQUARE DISTANCE"), std::string::npos);
+    EXPECT_EQ(props.PROPS(3), 42.0f);  // beyond the mode's count: left alone
+}
+
+TEST_F(PropertySets, Mode2ForcesCalculationType11) {
+    mode.propsmode = 2;
+    codeprop.ICODE(22) = 12;
+    codeprop.ICODE(23) = 1;
+    codeprop.ICODE(24) = 1;
+    codeprop.ICODE(25) = 1;
+    beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    // Type 11 needs the direct method, which this program does not carry.
+    EXPECT_THROW(instpro(n, pp), RunStop);
+    EXPECT_EQ(codeprop.ICODE(22), 11);
+    EXPECT_EQ(codeprop.ICODE(23), 0);
+    EXPECT_EQ(codeprop.ICODE(24), 0);
+    EXPECT_EQ(codeprop.ICODE(25), 0);
+    EXPECT_EQ(bddata.INTER, 1);
+    SKIP_WITHOUT_RUNTIME();
+    EXPECT_NE(screen().find("ICASE=          11"), std::string::npos);
+}
+
+TEST_F(PropertySets, InvalidModeStops) {
+    beads({{0, 0, 0, 1}, {1, 0, 0, 1}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    for (int m : {0, 5}) {
+        mode.propsmode = m;
+        EXPECT_THROW(instpro(n, pp), RunStop);
+    }
+    SKIP_WITHOUT_RUNTIME();
+    EXPECT_EQ(screen(), " ERRONEOUS propsmode=           0\n ERRONEOUS propsmode=           5\n");
+}
+
+TEST_F(PropertySets, PropertyLists) {
+    write_property_list(6, 4);
+    write_property_list(6, 3);
+    write_property_list(6, 9);
+    SKIP_WITHOUT_RUNTIME();
+    EXPECT_EQ(screen(),
+              "1, Square 1-N distance\n2, Square radius of gyration\n"
+              "3, Translational diffusion coefficient\n4, Intrinsic viscosity\n"
+              "1, Square 1-N distance\n2, Square radius of gyration\n");
+    out_.str("");
+    write_property_list(6, 1);
+    write_property_list(6, 2);
+    const std::string s = screen();
+    EXPECT_NE(s.find("\n7, Central torsional angle\n"), std::string::npos);
+    EXPECT_NE(s.find("\n7, Square radius of gyration\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySets, Mode4OneBead) {
+    mode.propsmode = 4;
+    codeprop.ICODE(22) = 12;
+    units.UNITL = 1.0e-7f;
+    units.UNITE = 4.11e-14f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e5f;
+    beads({{0, 0, 0, 1}});
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    instpro(n, pp);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(pp(1), 0.0f);
+    EXPECT_NEAR(pp(2), 0.6e-14f, 1e-20f);
+    EXPECT_FLOAT_EQ(pp(3), 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
+    EXPECT_GT(pp(4), 0.0f);
+    EXPECT_EQ(bddata.INTER, 1);
+}
+
+}  // namespace
