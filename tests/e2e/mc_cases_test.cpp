@@ -269,7 +269,7 @@ TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
     TempDir::write_file("in.dat", c.text() + "*\n");
     const RunResult r = run_in_process("in.dat\n", 3, 1);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    for (const std::string line :
+    for (const std::string& line :
          {"Log/Results file is open: " + padded("ext-log.txt", 30) + "\n", std::string("NEW CASE ") + std::string(50, '=') + "\n",
           "Begin data reading in Monte Carlo mode\nOpen trajectory file:" + padded("ext-tra.txt", 30) +
               "\n   Write heading lines with names of the other files...\n"})
