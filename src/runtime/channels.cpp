@@ -302,7 +302,11 @@ void open(int ch, std::string_view name, Status status, Form form) {
         } else {
             c->f = std::fopen(c->name.c_str(), present ? "r+" : "w+");
         }
-        if (!c->f) throw IoError(system_error_text(errno), ch, c->name);
+        if (!c->f) {
+            const int err = errno;
+            throw IoError(err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err),
+                          ch, c->name);
+        }
     }
     table()[ch] = std::move(c);
 }

@@ -44,6 +44,12 @@ TEST_F(Channels, OldMustExist) {
     std::filesystem::create_directory("adir");
     EXPECT_THROW(open(4, "adir", Status::old), IoError);
     EXPECT_THROW(open(4, "", Status::unknown), IoError);
+    try {
+        open(4, "no-such-dir/out.txt", Status::unknown);
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "cannot create the file: its directory does not exist");
+    }
 }
 
 TEST_F(Channels, UnknownCreatesOrIsWrittenFromTheStartAndTruncated) {
