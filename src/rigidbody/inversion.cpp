@@ -1,5 +1,6 @@
 // Inversion of the packed supermatrix (mobilities into frictions) and of the small dense
 // matrices of the friction, diffusion and viscosity steps.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,7 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
     static std::vector<float> full;
     const char UPLO = 'U';
     const int n = N3;
+    const int lda = std::max(1, n);
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
     float* A = full.data();
@@ -27,8 +29,8 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
 
-    spotrf_(&UPLO, &n, A, &n, &INFO1, 1);
-    if (INFO1 == 0) spotri_(&UPLO, &n, A, &n, &INFO2, 1);
+    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
+    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
 
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
