@@ -11,6 +11,8 @@
 //   fio::write_unformatted(9, imol, iconf, time, fio::arr(pos.X.data(), 3 * n));
 //
 // Channel 6 is standard output (the screen); channel 5 is the keyboard (standard input).
+// A write to a channel that no routine opened goes to the file "fort.<channel>" in the working
+// directory. docs/runtime.md describes the notation and the rules.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ bool exists(std::string_view name);
 bool is_open(int ch);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
 void flush_all();
-void close_all();  // end of run: flush and close every channel
+void close_all();  // end of run: flush and close every channel (throws IoError if a file could not be written)
 
 // Redirects the keyboard, the screen and standard error (tests); nullptr restores the default.
 void set_console(std::istream* in, std::ostream* out, std::ostream* err);
@@ -96,6 +98,7 @@ inline Item item(const MutArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
 inline Item target(std::int32_t& v) { return {Kind::i32, &v, 1}; }
 inline Item target(std::int64_t& v) { return {Kind::i64, &v, 1}; }
 inline Item target(float& v) { return {Kind::f32, &v, 1}; }
+inline Item target(double& v) { return {Kind::f64, &v, 1}; }
 template <int N>
 Item target(FString<N>& v) { return {Kind::text, v.c, N}; }
 inline Item target(const MutArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
@@ -188,10 +191,13 @@ void pause(std::string_view text = {});
 // Flush subnormal results to zero (FTZ and DAZ), once at the start of the program.
 void set_fp_environment();
 
-// Runs body as the program: turns a stop into its status and an unhandled input/output
-// error into the diagnostic on standard error and status 2; closes every channel at the end.
+// Writes the diagnostic of an unhandled input/output error on standard error:
+//   vardolin: input/output error on channel 4 (file 'run1.dat'): file not found
 void report_io_error(const fio::IoError& e);
 
+// Runs body as the program: turns a stop into its status and an unhandled input/output
+// error into the diagnostic on standard error and status 2; closes (flushes) every channel at
+// the end, also when another exception passes through, so no output is lost.
 template <class F>
 int run_guarded(F&& body) {
     int status = 0;
@@ -202,8 +208,19 @@ int run_guarded(F&& body) {
     } catch (const fio::IoError& e) {
         report_io_error(e);
         status = 2;
+    } catch (...) {
+        try {
+            fio::close_all();
+        } catch (...) {
+        }
+        throw;
     }
-    fio::close_all();
+    try {
+        fio::close_all();
+    } catch (const fio::IoError& e) {  // output that could not be written at the end
+        report_io_error(e);
+        if (status == 0) status = 2;
+    }
     return status;
 }
 

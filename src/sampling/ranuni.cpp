@@ -33,6 +33,19 @@ void rmarin1(const std::int32_t& ISEED) {
 
 namespace {
 
+// Some negative seeds (from -90583 to -169, about one in three of them) leave every word of
+// the generator 0, and a generator with all words 0 and no borrow yields 0 for ever: every
+// trial would move every bead by its full amplitude in the negative direction of each axis
+// and be accepted. Such a seed stops the run before any number is drawn.
+void refuse_silent_seed(std::int32_t seed) {
+    for (int n = 1; n <= 24; ++n) {
+        if (raset1.U(n) != 0.0f) return;
+    }
+    fio::write_list(fio::SCREEN, " *** ERROR: The random number seed ISEED=", seed,
+                    " leaves the generator without random bits. Use another seed (0 or above).");
+    stop_run();
+}
+
 // Refills the pool with NPOOL steps of the subtract-with-borrow generator:
 //   u = U(I24) - U(J24) - CARRY; if u < 0: u = u + 1, CARRY = 2^-24, else CARRY = 0;
 //   U(I24) = u; then both lag pointers step down by one, from 1 to 24.
@@ -43,6 +56,7 @@ void refill(const std::int32_t& ISEED) {
     auto& st = samplingstate;
     if (st.INDICA != 1) {
         rmarin1(ISEED);
+        refuse_silent_seed(ISEED);
         st.INDICA = 1;
     }
     constexpr float SCALE = 16777216.0f;  // 2^24

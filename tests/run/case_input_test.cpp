@@ -11,10 +11,14 @@
 
 #include "records/records.hpp"
 #include "run/case_input.hpp"
+#include "run/initial.hpp"
+#include "run/readers.hpp"
 #include "runtime/fio.hpp"
+#include "support/console.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace vardolin;
+using vardolin::testing::ConsoleCapture;
 using vardolin::testing::TempDir;
 
 namespace {
@@ -75,16 +79,10 @@ std::string ff(const std::string& digits) { return g(digits, 15); }
 class CaseInput : public ::testing::Test {
 protected:
     TempDir dir;
-    std::ostringstream screen, err;
-    std::istringstream keyboard;
+    ConsoleCapture console;
     int status = -1;  // -1: returned normally; otherwise the status of the stop
 
-    void SetUp() override {
-        // Placeholder run-time bodies read and write nothing.
-        TempDir::write_file("probe.txt", "");
-        if (!fio::exists("probe.txt")) GTEST_SKIP() << "run-time layer not available yet";
-        fresh();
-    }
+    void SetUp() override { fresh(); }
     // A new run: every channel closed, records zero, the deliverable's configuration.
     void fresh() {
         fio::close_all();
@@ -92,20 +90,16 @@ protected:
         mode.workmode = 3;
         mode.extendedmode = 0;
         generafiles.INPUTFILE = "mc.txt";
-        screen.str("");
+        console.clear();
         status = -1;
     }
-    void TearDown() override {
-        fio::close_all();
-        fio::set_console(nullptr, nullptr, nullptr);
-    }
+    void TearDown() override { fio::close_all(); }
 
     // Runs the case input on the main input file text as the driver would call it: main input
     // file on channel 4, log, Monte Carlo trajectory and results files open.
     void run(const std::string& main_text, const std::string& answers = "") {
         TempDir::write_file("mc.txt", main_text);
-        keyboard.str(answers);
-        fio::set_console(&keyboard, &screen, &err);
+        console.type(answers);
         fio::open(4, "mc.txt", fio::Status::old);
         fio::open(8, "case-log.txt", fio::Status::unknown);
         fio::open(17, "abc-tmc.txt", fio::Status::unknown);
@@ -124,7 +118,8 @@ protected:
     void finish() { fio::close_all(); }
 
     std::vector<std::string> file(const std::string& name) { return lines_of(TempDir::read_file(name)); }
-    std::vector<std::string> screen_lines() const { return lines_of(screen.str()); }
+    std::string screen() const { return console.screen(); }
+    std::vector<std::string> screen_lines() const { return lines_of(console.screen()); }
 };
 
 const std::vector<std::string> kMolecFile = {
@@ -163,7 +158,7 @@ std::string pad30(const std::string& s) { return s + std::string(30 - s.size(), 
 
 TEST_F(CaseInput, WritesTheThreeCaseDataFilesAndStoresTheCase) {
     run(Body().text() + "*\n");
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
 
     // Channel 4 stands on the line after the case.
     FString<22> next;
@@ -215,7 +210,7 @@ TEST_F(CaseInput, WritesTheThreeCaseDataFilesAndStoresTheCase) {
 
 TEST_F(CaseInput, EchoesTheCaseOnScreenLogResultsAndTrajectory) {
     run(Body().text() + "*\n");
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
 
     const std::vector<std::string> scr = {
@@ -306,8 +301,8 @@ TEST_F(CaseInput, EchoesTheCaseOnScreenLogResultsAndTrajectory) {
         "   5.0000001E-02",
         " " + i12 + "4",
         " " + ff("1.000000") + ff("1.000000") + ff("1.000000") + ff("0.1234560"),
-        " " + ff("2.000000") + "   1.2345600E-05" + ff("1.000000") + ff("0.5000000"),
-        " " + ff("3.000000") + "   0.0000000E+00" + ff("1.000000") + ff("0.5000000"),
+        " " + ff("2.000000") + "  1.2345600E-05" + ff("1.000000") + ff("0.5000000"),
+        " " + ff("3.000000") + "  0.0000000E+00" + ff("1.000000") + ff("0.5000000"),
         " " + ff("4.000000") + ff("1.000000") + ff("1.000000") + ff("0.5000000"),
         " " + i12 + "3",
         " " + i12 + "1" + i12 + "2" + i12 + "1" + ff("100.0000") + ff("1.500000"),
@@ -319,13 +314,53 @@ TEST_F(CaseInput, EchoesTheCaseOnScreenLogResultsAndTrajectory) {
         " " + i12 + "1",
         "   1     2     3     4     2     1.50000000E+00",
         " " + i12 + "1",
-        " " + i12 + "1" + i12 + "4" + i12 + "1" + ff("1.000000") + ff("2.000000") + ff("3.000000"),
+        // A record that would run past 80 columns goes on on a new line.
+        " " + i12 + "1" + i12 + "4" + i12 + "1" + ff("1.000000") + ff("2.000000"),
+        " " + ff("3.000000"),
         " " + ff("298.0000"),
         "        4",
-        "  1.0000000E-02",
+        "   9.9999998E-03",
         " " + ff("10000.00"),
     };
     EXPECT_EQ(file("abc-tmc.txt"), tmc);
+}
+
+// The three files read back through the validating readers as the driver reads them, with the
+// values rounded by their layouts.
+TEST_F(CaseInput, CaseDataFilesReadBackThroughTheReaders) {
+    run(Body().text());
+    ASSERT_EQ(status, -1) << screen();
+    fio::open(9, "", fio::Status::scratch, fio::Form::unformatted);
+    fio::open(13, browfiles.BROWFILE.trimmed(), fio::Status::old);
+    readbrowdata(8, 13, 9);
+    fio::close(13);
+    fio::open(10, browfiles.moleculefile.trimmed(), fio::Status::old);
+    readmechdata(8, 10, 9);
+    fio::close(10);
+    fio::open(7, browfiles.INITFILE.trimmed(), fio::Status::old);
+    std::int32_t iflag = -1;
+    initial(8, iflag);
+    EXPECT_EQ(iflag, 1);
+
+    EXPECT_EQ(bddata.DELTAT, 0.05f);
+    EXPECT_EQ(morebddata.NCONF, 11);
+    EXPECT_EQ(morebddata.nblocks, 1000);
+    EXPECT_EQ(morebddata.nblkconf, 100);
+    EXPECT_EQ(morebddata.nblknotif, 50);
+    EXPECT_EQ(bddata.INTER, 9);
+    EXPECT_EQ(bddata.ISEED, 12345);
+    EXPECT_EQ(pos.N, 4);
+    EXPECT_EQ(pos.SIGMA(1), 0.1235f);
+    EXPECT_EQ(pos.SIGMA(4), 0.5f);
+    EXPECT_EQ(pos.X(2, 2), 0.1235e-4f);
+    EXPECT_EQ(pos.X(1, 4), 4.0f);
+    EXPECT_EQ(intbond.NPARBO(2), 3);
+    EXPECT_EQ(intbond.PARBO(2, 1), 30.0f);
+    EXPECT_EQ(angles.PARANG(1, 1), 120.0f);
+    EXPECT_EQ(angles.IBA2(1), 2);
+    EXPECT_EQ(torsions.IBT3(1), 3);
+    EXPECT_EQ(nonbonded.NPARNB(1), 3);
+    EXPECT_EQ(nonbonded.PARNB(1, 3), 3.0f);
 }
 
 TEST_F(CaseInput, PropertyMode3ReadsNoSolventAndTheNextCaseTakesNumber002) {
@@ -336,7 +371,7 @@ TEST_F(CaseInput, PropertyMode3ReadsNoSolventAndTheNextCaseTakesNumber002) {
     Body second;
     second.title = "Second case";
     run(first.text() + "next\n" + second.text() + "*\n");
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     EXPECT_EQ(mode.propsmode, 3);
     EXPECT_EQ(soldata.VISC, 0.02f);
     EXPECT_EQ(soldata.MOLW, 5.0f);
@@ -352,9 +387,9 @@ TEST_F(CaseInput, PropertyMode3ReadsNoSolventAndTheNextCaseTakesNumber002) {
     FString<22> name;
     fio::read_list(4, name);
     EXPECT_EQ(name.trimmed(), "next");
-    screen.str("");
+    console.clear();
     call();
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(miscellanea.NCASE, 2);
     EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown002mc.txt");
@@ -465,7 +500,7 @@ TEST_F(CaseInput, NonMovingBeadsAreAppendedAfterThePause) {
     b.springs = "2\n1 2 1 100.0 1.5\n2 3 1 100.0 1.5";
     b.angles = b.torsions = b.pairs = "0";
     run(b.text(), "\n");
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(pos.N, 3);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(beadmove.IMOVE(i), 9);
@@ -475,7 +510,7 @@ TEST_F(CaseInput, NonMovingBeadsAreAppendedAfterThePause) {
         "Total number of (moving + non-moving) beads, N:     3",
         "If you agree with the above information, press enter",
     };
-    const std::string out = screen.str();
+    const std::string out = screen();
     const std::size_t at = out.find(announce[0]);
     ASSERT_NE(at, std::string::npos);
     const std::vector<std::string> after = lines_of(out.substr(at));
@@ -495,9 +530,9 @@ TEST_F(CaseInput, NonMovingBeadCountsZeroAndNegative) {
     // A count of 0 still announces the file and pauses; no bead is added.
     TempDir::write_file("nomove.txt", "0\n");
     run(Body().text(), "\n");
-    ASSERT_EQ(status, -1) << screen.str();
-    EXPECT_NE(screen.str().find("Number of non-moving beads, Nnmov:     0"), std::string::npos);
-    EXPECT_NE(screen.str().find("PAUSE prompt> "), std::string::npos);
+    ASSERT_EQ(status, -1) << screen();
+    EXPECT_NE(screen().find("Number of non-moving beads, Nnmov:     0"), std::string::npos);
+    EXPECT_NE(screen().find("PAUSE prompt> "), std::string::npos);
     EXPECT_EQ(pos.N, 4);
     finish();
     EXPECT_EQ(file("initc001mc.txt"), kInitFile);
@@ -509,7 +544,7 @@ TEST_F(CaseInput, NonMovingBeadCountsZeroAndNegative) {
     b.springs = "2\n1 2 1 100.0 1.5 word\n2 3 6 30.0 1.0 2.0";
     b.torsions = b.pairs = "0";
     run(b.text(), "\n");
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(pos.N, 3);
     EXPECT_EQ(file("initc001mc.txt"), std::vector<std::string>(kInitFile.begin(), kInitFile.begin() + 3));
@@ -543,7 +578,7 @@ TEST_F(CaseInput, NonMovingBeadsBeyondTheTablesAreRefusedBeforeTheirFlags) {
         EXPECT_EQ(status, 1);
         finish();
         EXPECT_EQ(screen_lines().back(), r.message);
-        EXPECT_EQ(screen.str().find("PAUSE"), std::string::npos);  // refused before the pause
+        EXPECT_EQ(screen().find("PAUSE"), std::string::npos);  // refused before the pause
         const std::vector<std::string> log = file("case-log.txt");
         EXPECT_NE(std::find(log.begin(), log.end(), r.message), log.end());
         EXPECT_EQ(beadmove.IMOVE(1000), 5);
@@ -566,7 +601,7 @@ TEST_F(CaseInput, ExtendedOptionsReadIcaseTabulatedSpringsAndNpasos) {
     b.springs = "3\n1 2 8\n2 3 1 100.0 1.5\n3 4 2 50.0";
     b.props = "1\n0.01\n10000.0";
     run(b.text());
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(codeprop.ICODE(22), 11);
     EXPECT_EQ(mode.propsmode, 1);
@@ -596,7 +631,7 @@ TEST_F(CaseInput, OverflowingFieldsAndLongInputNames) {
     Body b;
     b.iseed = "1234567";
     run(b.text());
-    ASSERT_EQ(status, -1) << screen.str();
+    ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(screen_lines().at(0), "Additional data reading in Monte Carlo mode. Case:***");
     EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown*00main_input_file_name_l");

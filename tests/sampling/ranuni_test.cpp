@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -130,4 +131,23 @@ TEST(Ranuni, RequestBeyondThePoolStops) {
         EXPECT_TRUE(stops([&] { ranuni(1, n, v.data()); })) << "N = " << n;
         EXPECT_EQ(v[0], 0.0f);
     }
+}
+
+TEST(Ranuni, SeedThatLeavesEveryWordZeroStops) {
+    // ISEED = -90583: every word of the seeded state is 0, and such a generator yields only 0.
+    ReferenceSwb ref(-90583);
+    const auto p = ref.pool();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0.0f), NPOOL);
+    reset_records();
+    std::vector<float> v(3, -1.0f);
+    EXPECT_TRUE(stops([&] { ranuni(-90583, 3, v.data()); }));
+    EXPECT_EQ(v[0], -1.0f);
+    // A negative seed that does give random bits is used as it is.
+    reset_records();
+    ReferenceSwb ok(-168);
+    const auto q = ok.pool();
+    ranuni(-168, 3, v.data());
+    EXPECT_EQ(v[0], q[0]);
+    EXPECT_EQ(v[2], q[2]);
+    EXPECT_GT(std::count_if(q.begin(), q.end(), [](float x) { return x > 0.0f; }), NPOOL / 2);
 }

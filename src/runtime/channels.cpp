@@ -1,0 +1,403 @@
+// The channel table: which file each channel number is connected to, and the record-level
+// reads and writes on it. Files are C streams opened for reading and writing, so reads and
+// writes may alternate on one channel; a write truncates the file behind the record it
+// writes, as sequential files do.
+#include "runtime/channels.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vardolin::fio {
+
+namespace {
+
+using detail::Channel;
+using detail::keyboard_stream;
+using detail::screen_stream;
+
+struct Console {
+    std::istream* in = nullptr;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+    std::string line;
+};
+Console console;
+
+
+std::unordered_map<int, std::unique_ptr<Channel>>& table() {
+    static std::unordered_map<int, std::unique_ptr<Channel>> t;
+    return t;
+}
+
+Channel console_channel(int number) {
+    Channel c;
+    c.number = number;
+    c.console = true;
+    return c;
+}
+Channel& keyboard_channel() {
+    static Channel c = console_channel(KEYBOARD);
+    return c;
+}
+Channel& screen_channel() {
+    static Channel c = console_channel(SCREEN);
+    return c;
+}
+
+Channel* find(int ch) {
+    auto& t = table();
+    auto it = t.find(ch);
+    return it == t.end() ? nullptr : it->second.get();
+}
+
+std::string display_name(const Channel& c) {
+    if (c.console) return c.number == KEYBOARD ? "<standard input>" : "<standard output>";
+    if (c.scratch) return "<scratch file>";
+    return c.name;
+}
+
+// strerror text with a lower-case first letter, to sit inside the diagnostic.
+std::string system_error_text(int err) {
+    if (err == ENOENT) return "file not found";
+    std::string s = std::strerror(err);
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+    return s;
+}
+
+// File names come from fixed-length text: trailing blanks (and zero bytes) are not part of them.
+std::string trim_name(std::string_view name) {
+    std::size_t n = name.size();
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
+    return std::string(name.substr(0, n));
+}
+
+void check_channel_number(int ch) {
+    if (ch < 0) throw IoError("invalid channel number", ch, "");
+}
+
+// Closes the channel's file; a failure to write what was still buffered is reported.
+void close_channel(Channel& c) {
+    int err = 0;
+    if (c.f) {
+        if (std::fclose(c.f) != 0) err = errno;
+        c.f = nullptr;
+    }
+    std::free(c.line);
+    c.line = nullptr;
+    if (err != 0) throw IoError("write error: " + system_error_text(err), c.number, display_name(c));
+}
+
+// Before a write: sync the stream after reading and cut the file behind the position.
+void begin_write(Channel& c) {
+    if (c.dir == Channel::Dir::writing) return;
+    const off_t pos = ftello(c.f);
+    if (pos < 0 || fseeko(c.f, pos, SEEK_SET) != 0) detail::fail(c, system_error_text(errno));
+    struct stat st {};
+    if (fstat(fileno(c.f), &st) == 0 && pos < st.st_size && ftruncate(fileno(c.f), pos) != 0)
+        detail::fail(c, system_error_text(errno));
+    c.dir = Channel::Dir::writing;
+    c.at_end = false;
+}
+
+void begin_read(Channel& c) {
+    if (c.dir == Channel::Dir::writing) {
+        if (std::fflush(c.f) != 0) detail::fail(c, "write error: " + system_error_text(errno));
+        fseeko(c.f, 0, SEEK_CUR);
+    }
+    c.dir = Channel::Dir::reading;
+}
+
+void check_write(Channel& c) {
+    if (std::ferror(c.f)) {
+        const int err = errno;
+        std::clearerr(c.f);
+        detail::fail(c, "write error: " + system_error_text(err));
+    }
+}
+
+// After a read that came short: a read error is reported, the end of the file remembered.
+void note_short_read(Channel& c) {
+    if (std::ferror(c.f)) {
+        const int err = errno;
+        std::clearerr(c.f);
+        detail::fail(c, "read error: " + system_error_text(err));
+    }
+    std::clearerr(c.f);
+    c.at_end = true;
+}
+
+// The start of the text record that ends just before position p.
+off_t previous_text_record(Channel& c, off_t p) {
+    const int fd = fileno(c.f);
+    char buf[4096];
+    off_t i = p - 1;  // the last byte of the record (its line end, when it has one)
+    bool first = true;
+    while (i >= 0) {
+        const off_t lo = i + 1 >= static_cast<off_t>(sizeof buf) ? i + 1 - static_cast<off_t>(sizeof buf) : 0;
+        const ssize_t n = pread(fd, buf, static_cast<std::size_t>(i + 1 - lo), lo);
+        if (n != i + 1 - lo) detail::fail(c, "cannot step back one record");
+        for (off_t k = i; k >= lo; --k) {
+            if (buf[k - lo] != '\n') {
+                first = false;
+                continue;
+            }
+            if (first) {  // the line end of the record itself
+                first = false;
+                continue;
+            }
+            return k + 1;
+        }
+        i = lo - 1;
+    }
+    return 0;
+}
+
+off_t previous_unformatted_record(Channel& c, off_t p) {
+    unsigned char b[4];
+    if (p < 8 || pread(fileno(c.f), b, 4, p - 4) != 4) detail::fail(c, "cannot step back one record");
+    const std::uint32_t n = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    const off_t start = p - 8 - static_cast<off_t>(n);
+    if (start < 0) detail::fail(c, "cannot step back one record: corrupt record length");
+    return start;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::istream& keyboard_stream() { return console.in ? *console.in : std::cin; }
+std::ostream& screen_stream() { return console.out ? *console.out : std::cout; }
+
+std::string default_file_name(int ch) { return "fort." + std::to_string(ch); }
+
+void fail(const Channel& c, const std::string& what) { throw IoError(what, c.number, display_name(c)); }
+
+void fail(int ch, const std::string& what) {
+    if (const Channel* c = find(ch)) fail(*c, what);
+    if (ch == KEYBOARD) fail(keyboard_channel(), what);
+    if (ch == SCREEN) fail(screen_channel(), what);
+    throw IoError(what, ch, "");
+}
+
+void flush_screen() { screen_stream().flush(); }
+
+static void check_form(const Channel& c, Form form) {
+    if (c.form == form) return;
+    fail(c, form == Form::formatted ? "formatted transfer on a file of unformatted records"
+                                    : "unformatted transfer on a file of text records");
+}
+
+// The channel of a transfer; an unopened one is connected to its default file.
+static Channel& connect(int ch, Form form, bool output) {
+    if (Channel* c = find(ch)) {
+        check_form(*c, form);
+        return *c;
+    }
+    Channel& console_side = output ? screen_channel() : keyboard_channel();
+    Channel& wrong_side = output ? keyboard_channel() : screen_channel();
+    if (ch == console_side.number) {
+        check_form(console_side, form);
+        return console_side;
+    }
+    if (ch == wrong_side.number) fail(wrong_side, output ? "the keyboard cannot be written" : "the screen cannot be read");
+    check_channel_number(ch);
+    open(ch, default_file_name(ch), output ? Status::unknown : Status::old, form);
+    return *find(ch);
+}
+
+Channel& output_channel(int ch, Form form) { return connect(ch, form, true); }
+Channel& input_channel(int ch, Form form) { return connect(ch, form, false); }
+
+bool read_record(Channel& c, std::string_view& rec) {
+    std::size_t n = 0;
+    const char* p = nullptr;
+    if (c.console) {
+        flush_screen();
+        if (!std::getline(keyboard_stream(), console.line)) {
+            c.at_end = true;
+            return false;
+        }
+        p = console.line.data();
+        n = console.line.size();
+    } else {
+        begin_read(c);
+        const ssize_t got = getline(&c.line, &c.line_cap, c.f);
+        if (got < 0) {
+            note_short_read(c);
+            return false;
+        }
+        p = c.line;
+        n = static_cast<std::size_t>(got);
+        if (n > 0 && p[n - 1] == '\n') --n;
+    }
+    if (n > 0 && p[n - 1] == '\r') --n;
+    c.at_end = false;
+    ++c.record;
+    rec = std::string_view(p, n);
+    return true;
+}
+
+void write_record(Channel& c, std::string_view rec) {
+    if (c.console) {
+        std::ostream& out = screen_stream();
+        out.write(rec.data(), static_cast<std::streamsize>(rec.size()));
+        out.put('\n');
+        ++c.record;
+        return;
+    }
+    begin_write(c);
+    std::fwrite(rec.data(), 1, rec.size(), c.f);
+    std::fputc('\n', c.f);
+    check_write(c);
+    ++c.record;
+}
+
+void write_bytes(Channel& c, const void* p, std::size_t n) {
+    if (c.console) fail(c, "unformatted transfer on the console");
+    begin_write(c);
+    std::fwrite(p, 1, n, c.f);
+    check_write(c);
+}
+
+std::size_t read_bytes(Channel& c, void* p, std::size_t n) {
+    if (c.console) fail(c, "unformatted transfer on the console");
+    begin_read(c);
+    const std::size_t got = std::fread(p, 1, n, c.f);
+    if (got < n) note_short_read(c);
+    return got;
+}
+
+}  // namespace detail
+
+void open(int ch, std::string_view name, Status status, Form form) {
+    check_channel_number(ch);
+    close(ch);
+    auto c = std::make_unique<Channel>();
+    c->number = ch;
+    c->form = form;
+    if (status == Status::scratch) {
+        // Nameless, whatever name was given: no user file is touched, and it vanishes on close.
+        c->scratch = true;
+        c->f = std::tmpfile();
+        if (!c->f) throw IoError("cannot create a scratch file: " + system_error_text(errno), ch, "<scratch file>");
+    } else {
+        c->name = trim_name(name);
+        if (c->name.empty()) throw IoError("no file name given", ch, "");
+        struct stat st {};
+        const bool present = ::stat(c->name.c_str(), &st) == 0;
+        if (present && S_ISDIR(st.st_mode)) throw IoError("is a directory", ch, c->name);
+        if (status == Status::old) {
+            if (!present) throw IoError("file not found", ch, c->name);
+            c->f = std::fopen(c->name.c_str(), "r+");
+            // An input file the user may not write is still readable.
+            if (!c->f && (errno == EACCES || errno == EROFS)) c->f = std::fopen(c->name.c_str(), "r");
+        } else {
+            c->f = std::fopen(c->name.c_str(), present ? "r+" : "w+");
+        }
+        if (!c->f) {
+            const int err = errno;
+            throw IoError(err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err),
+                          ch, c->name);
+        }
+    }
+    table()[ch] = std::move(c);
+}
+
+void close(int ch) {
+    auto& t = table();
+    auto it = t.find(ch);
+    if (it == t.end()) {
+        if (ch == SCREEN) detail::flush_screen();
+        return;
+    }
+    std::unique_ptr<Channel> c = std::move(it->second);
+    t.erase(it);
+    close_channel(*c);
+}
+
+void rewind(int ch) {
+    Channel* c = find(ch);
+    if (!c) return;
+    if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));
+    if (fseeko(c->f, 0, SEEK_SET) != 0) detail::fail(*c, system_error_text(errno));
+    c->dir = Channel::Dir::none;
+    c->at_end = false;
+    c->record = 0;
+}
+
+void backspace(int ch) {
+    Channel* c = find(ch);
+    if (!c) {
+        if (ch == KEYBOARD || ch == SCREEN) detail::fail(ch, "cannot step back on the console");
+        return;
+    }
+    if (c->at_end) {  // after a read that met the end: back before the end, which the next read meets again
+        c->at_end = false;
+        return;
+    }
+    const off_t p = ftello(c->f);
+    if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));
+    if (p <= 0) return;
+    const off_t start = c->form == Form::formatted ? previous_text_record(*c, p) : previous_unformatted_record(*c, p);
+    if (fseeko(c->f, start, SEEK_SET) != 0) detail::fail(*c, system_error_text(errno));
+    c->dir = Channel::Dir::none;
+    if (c->record > 0) --c->record;
+}
+
+bool exists(std::string_view name) {
+    const std::string n = trim_name(name);
+    struct stat st {};
+    return !n.empty() && ::stat(n.c_str(), &st) == 0;
+}
+
+bool is_open(int ch) { return find(ch) != nullptr; }
+
+std::string file_name(int ch) {
+    const Channel* c = find(ch);
+    return c ? c->name : std::string();
+}
+
+void flush_all() {
+    for (auto& [ch, c] : table())
+        if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));
+    detail::flush_screen();
+}
+
+void close_all() {
+    // Every channel is closed even when one of them fails; the first failure is reported.
+    std::vector<int> numbers;
+    for (auto& [ch, c] : table()) numbers.push_back(ch);
+    std::unique_ptr<IoError> first;
+    for (int ch : numbers) {
+        try {
+            close(ch);
+        } catch (const IoError& e) {
+            if (!first) first = std::make_unique<IoError>(e);
+        }
+    }
+    detail::flush_screen();
+    if (first) throw IoError(*first);
+}
+
+void set_console(std::istream* in, std::ostream* out, std::ostream* err) {
+    if (console.out) console.out->flush();
+    console.in = in;
+    console.out = out;
+    console.err = err;
+    console.line.clear();
+    keyboard_channel().at_end = false;
+    keyboard_channel().record = 0;
+    screen_channel().record = 0;
+}
+
+std::ostream& error_stream() { return console.err ? *console.err : std::cerr; }
+
+}  // namespace vardolin::fio

@@ -1,0 +1,58 @@
+// The channel table and the record-level transfers that the formatted, free-format and
+// unformatted engines build on. Internal to the run-time layer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "runtime/fio.hpp"
+
+namespace vardolin::fio::detail {
+
+struct Channel {
+    int number = 0;
+    std::string name;  // the file name as opened, trailing blanks removed ("" for scratch)
+    bool scratch = false;
+    bool console = false;  // the keyboard (5) or the screen (6) while not opened on a file
+    Form form = Form::formatted;
+    std::FILE* f = nullptr;
+    enum class Dir { none, reading, writing } dir = Dir::none;
+    bool at_end = false;    // the last read met the end of the file
+    long long record = 0;   // records before the current position (for messages)
+    char* line = nullptr;   // getline buffer
+    std::size_t line_cap = 0;
+};
+
+// The channel for a transfer of the given form. An output channel that no routine opened is
+// connected to its default file; an input channel that no routine opened reads that file.
+Channel& output_channel(int ch, Form form);
+Channel& input_channel(int ch, Form form);
+
+// The name of a channel's default file ("fort.<channel>").
+std::string default_file_name(int ch);
+
+// Text records. read_record returns false at the end of the file; the record excludes its
+// line end (and a carriage return before it).
+bool read_record(Channel& c, std::string_view& rec);
+void write_record(Channel& c, std::string_view rec);
+
+// Raw bytes of unformatted records. read_bytes returns the number of bytes read (less than n
+// only at the end of the file).
+void write_bytes(Channel& c, const void* p, std::size_t n);
+std::size_t read_bytes(Channel& c, void* p, std::size_t n);
+
+// An input/output error on the channel, naming its file.
+[[noreturn]] void fail(const Channel& c, const std::string& what);
+[[noreturn]] void fail(int ch, const std::string& what);
+
+// The console streams (standard input and output unless redirected by set_console).
+std::istream& keyboard_stream();
+std::ostream& screen_stream();
+
+// Flushes the screen before the keyboard is read or a diagnostic is written.
+void flush_screen();
+
+}  // namespace vardolin::fio::detail

@@ -1,0 +1,197 @@
+// Channels: opening by status, scratch and default files, rewind, backspace, alternating
+// reads and writes, and the errors that name the channel and the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/fio.hpp"
+#include "support/console.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vardolin::fio {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::TempDir;
+
+class Channels : public ::testing::Test {
+protected:
+    void TearDown() override { close_all(); }
+    TempDir dir_;
+};
+
+TEST_F(Channels, OldMustExist) {
+    try {
+        open(4, fstr<30>("run1.dat").view(), Status::old);
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "file not found");
+        EXPECT_EQ(e.channel, 4);
+        EXPECT_EQ(e.file, "run1.dat");  // trailing blanks of the fixed-length name are not part of it
+    }
+    EXPECT_FALSE(is_open(4));
+    TempDir::write_file("run1.dat", "3\n");
+    EXPECT_TRUE(exists(fstr<30>("run1.dat").view()));
+    EXPECT_FALSE(exists("missing.dat"));
+    EXPECT_FALSE(exists("   "));
+    open(4, "run1.dat", Status::old);
+    EXPECT_TRUE(is_open(4));
+    EXPECT_EQ(file_name(4), "run1.dat");
+    std::int32_t n = 0;
+    read_list(4, n);
+    EXPECT_EQ(n, 3);
+    std::filesystem::create_directory("adir");
+    EXPECT_THROW(open(4, "adir", Status::old), IoError);
+    EXPECT_THROW(open(4, "", Status::unknown), IoError);
+    try {
+        open(4, "no-such-dir/out.txt", Status::unknown);
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "cannot create the file: its directory does not exist");
+    }
+}
+
+TEST_F(Channels, UnknownCreatesOrIsWrittenFromTheStartAndTruncated) {
+    open(13, "new.txt", Status::unknown);
+    write(13, "(I6)", 42);
+    close(13);
+    EXPECT_EQ(TempDir::read_file("new.txt"), "    42\n");
+
+    TempDir::write_file("old.txt", "first line\nsecond line\nthird line\n");
+    open(13, "old.txt", Status::unknown);  // an existing file reads from its start
+    FString<10> t;
+    read(13, "(A10)", t);
+    EXPECT_EQ(t.view(), "first line");
+    rewind(13);
+    write(13, "('new')");
+    close(13);
+    EXPECT_EQ(TempDir::read_file("old.txt"), "new\n");
+
+    // A write after reads cuts the file behind the record it writes.
+    TempDir::write_file("mid.txt", "1\n2\n3\n");
+    open(13, "mid.txt", Status::unknown);
+    std::int32_t v = 0;
+    read_list(13, v);
+    write(13, "('x')");
+    close(13);
+    EXPECT_EQ(TempDir::read_file("mid.txt"), "1\nx\n");
+}
+
+TEST_F(Channels, ScratchIsNamelessAndAlternatesWritesAndReads) {
+    open(1, "scratch.txt", Status::scratch);
+    EXPECT_EQ(file_name(1), "");
+    write(1, "(A5, 3I1, A30)", "molec", 0, 1, 2, fstr<30>("run.dat"));
+    write(1, "(A5, 3I1, A30)", "initc", 0, 1, 2, fstr<30>("run.dat"));
+    rewind(1);
+    FString<30> a, b;
+    read_list(1, a);
+    read_list(1, b);
+    EXPECT_EQ(a.str(), "molec012run.dat");
+    EXPECT_EQ(b.str(), "initc012run.dat");
+    EXPECT_FALSE(read_list_eof(1, a));
+    close(1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));  // no user file was touched or left
+}
+
+TEST_F(Channels, AWriteToAnUnopenedChannelGoesToItsDefaultFile) {
+    write(2, "('listing', I3)", 1);
+    EXPECT_TRUE(is_open(2));
+    EXPECT_EQ(file_name(2), "fort.2");
+    write(2, "('listing', I3)", 2);
+    close_all();
+    EXPECT_EQ(TempDir::read_file("fort.2"), "listing  1\nlisting  2\n");
+    // Written from its start when it exists.
+    write(2, "('again')");
+    close(2);
+    EXPECT_EQ(TempDir::read_file("fort.2"), "again\n");
+    // Reading an unopened channel reads its default file, which must exist.
+    std::int32_t v = 0;
+    EXPECT_THROW(read_list(3, v), IoError);
+    EXPECT_THROW(write(-1, "('x')"), IoError);
+}
+
+TEST_F(Channels, OpeningAConnectedChannelClosesItsFileFirst) {
+    open(8, "a.txt", Status::unknown);
+    write(8, "('to a')");
+    open(8, "b.txt", Status::unknown);
+    write(8, "('to b')");
+    close(8);
+    EXPECT_EQ(TempDir::read_file("a.txt"), "to a\n");
+    EXPECT_EQ(TempDir::read_file("b.txt"), "to b\n");
+}
+
+TEST_F(Channels, BackspaceReReadsTheLineJustRead) {
+    // The two passes over an interaction entry: indices and type, back one record, then all.
+    TempDir::write_file("molec.txt", "    2,\n    1,    2,  2,  0.1235    ,\n    2,    3,  6, 1.0, 2.0, 3.0,\n-9");
+    open(10, "molec.txt", Status::old);
+    std::int32_t n = 0, i = 0, j = 0, type = 0;
+    float p[3] = {0, 0, 0};
+    read_list(10, n);
+    read_list(10, i, j, type);
+    backspace(10);
+    read_list(10, i, j, type, arr(p, 1));
+    EXPECT_EQ(p[0], 0.1235f);
+    read_list(10, i, j, type);
+    backspace(10);
+    read_list(10, i, j, type, arr(p, 3));
+    EXPECT_EQ(type, 6);
+    EXPECT_EQ(p[2], 3.0f);
+    // The last line has no line end; stepping back still finds its start.
+    read_list(10, i);
+    backspace(10);
+    read_list(10, j);
+    EXPECT_EQ(i, -9);
+    EXPECT_EQ(j, -9);
+    // After the end was met, the next read meets it again.
+    EXPECT_FALSE(read_list_eof(10, i));
+    backspace(10);
+    EXPECT_FALSE(read_list_eof(10, i));
+    // A read over several lines steps back over its last line only; the first record stays put.
+    rewind(10);
+    read_list(10, n);
+    backspace(10);
+    backspace(10);
+    read_list(10, n);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(Channels, EmptyLinesAndCarriageReturnsAreRecords) {
+    TempDir::write_file("crlf.txt", "abc\r\n\r\n5\r\n");
+    open(7, "crlf.txt", Status::old);
+    FString<4> t;
+    read(7, "(A4)", t);
+    EXPECT_EQ(t.view(), "abc ");
+    std::int32_t v = 0;
+    read_list(7, v);  // the empty line is skipped as a line end
+    EXPECT_EQ(v, 5);
+}
+
+TEST_F(Channels, ScreenAndKeyboardAreTheConsole) {
+    ConsoleCapture con("typed\n");
+    write(SCREEN, "('on screen')");
+    FString<5> t;
+    read_list(KEYBOARD, t);
+    EXPECT_EQ(t.view(), "typed");
+    EXPECT_EQ(con.screen(), "on screen\n");
+    EXPECT_THROW(write(KEYBOARD, "('x')"), IoError);
+    EXPECT_THROW(read_list(SCREEN, t), IoError);
+    EXPECT_THROW(write_unformatted(SCREEN, 1), IoError);
+    // Opened on a file, channel 6 writes there until it is closed.
+    open(SCREEN, "screen.txt", Status::unknown);
+    write(SCREEN, "('in file')");
+    close(SCREEN);
+    write(SCREEN, "('back')");
+    EXPECT_EQ(TempDir::read_file("screen.txt"), "in file\n");
+    EXPECT_EQ(con.screen(), "on screen\nback\n");
+}
+
+TEST_F(Channels, FormMismatchIsAnError) {
+    open(9, "tra.bin", Status::unknown, Form::unformatted);
+    EXPECT_THROW(write(9, "('text')"), IoError);
+    open(17, "tmc.txt", Status::unknown);
+    EXPECT_THROW(write_unformatted(17, 1), IoError);
+}
+
+}  // namespace
+}  // namespace vardolin::fio
