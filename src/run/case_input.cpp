@@ -210,7 +210,7 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
     fio::read_list_items(MAIN, full, nfull, false);
     for (int j = 1; j <= nparam; ++j) e.par(u, j) = par[j - 1];
 
-    // Molecular file record and Monte Carlo trajectory record: beads, type, parameters.
+    // The molecular file and the Monte Carlo trajectory file take beads, type and parameters.
     fio::write_items(MOLEC, e.molec_record, full, nfull);
     // Screen and log: the first and the last entry, with the parameter count.
     if (u == 1 || u == count) {

@@ -639,4 +639,45 @@ TEST_F(CaseInput, OverflowingFieldsAndLongInputNames) {
     EXPECT_EQ(file("brown*00main_input_file_name_l").at(9), "******");
 }
 
+// One bead and no interactions: one bead line under "First and last", count lines only, and
+// a molecular file of four zero counts and the closing line after the radius.
+TEST_F(CaseInput, OneBeadWithoutInteractions) {
+    Body b;
+    b.beads = "1\n1.0 2.0 3.0 0.5";
+    b.springs = b.angles = b.torsions = b.pairs = "0";
+    run(b.text());
+    ASSERT_EQ(status, -1) << screen();
+    finish();
+    const std::vector<std::string> scr = screen_lines();
+    const auto at = std::find(scr.begin(), scr.end(), "First and last");
+    ASSERT_NE(at, scr.end());
+    const std::vector<std::string> expected = {
+        "First and last",
+        " " + ff("1.000000") + ff("2.000000") + ff("3.000000") + ff("0.5000000"),
+        "Number of bonds, NBOND:   0",
+        "Number of angles, NANGLES:   0",
+        "Number of dihedral angles, NTORS:   0",
+        "Number of nonbonded (EV) interactions, NNONBON:     0",
+        "Writing simulation data file: " + pad30("brown001mc.txt"),
+    };
+    EXPECT_EQ(std::vector<std::string>(at, at + 7), expected);
+    EXPECT_EQ(file("molec001mc.txt"),
+              (std::vector<std::string>{"Test chain                      ! Title", "             1,",
+                                        g("0.5000", 17) + ",", "             0,", "             0,",
+                                        "             0,", "             0,", "-9"}));
+}
+
+// A main input file that ends inside the case, or a value that is not a number, is an input
+// error of the run time, not a stop of the case input.
+TEST_F(CaseInput, TruncatedOrUnreadableInputIsAnInputError) {
+    const std::string whole = Body().text();
+    Body bad;
+    bad.nsteps = "many";
+    for (const std::string& text : {whole.substr(0, whole.find("298.0")), bad.text()}) {
+        fresh();
+        EXPECT_THROW(run(text), fio::IoError);
+    }
+}
+
 }  // namespace
+
