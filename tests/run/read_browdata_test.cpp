@@ -35,7 +35,9 @@ protected:
     // Writes the file and reads it on channel 13, copying to channel 9 as the driver does.
     void read(const Brown& b) {
         TempDir::write_file("brown001mc.txt", b.text());
-        fio::open(9, "tra", fio::Status::unknown, fio::Form::unformatted);
+        // The trajectory file is unformatted unless the extended options are on.
+        fio::open(9, "tra", fio::Status::unknown,
+                  mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
         fio::open(13, "brown001mc.txt", fio::Status::old);
         readbrowdata(8, 13, 9);
         fio::close(13);
@@ -67,7 +69,7 @@ TEST_F(BrowData, MonteCarloFileGivesTheDerivedCounts) {
              "   *** Reading simulation data...\n",
              "   *** Writing simulation data...\n",
              "   * Number of molecules =    10\n",
-             "   * Simulation trajectory time= 5.00E+03\n",
+             "   * Simulation trajectory time=  5.00E+03\n",
              "   * Number of conformations per molecule =     101\n",
              "   * Deltat (brownian time step) =  5.000E-02\n",
              "   * Integer seed for random number generation =     12345\n",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ std::string count_line(long n) {
 struct Mol {
     std::string title = "Chain of five beads";
     std::vector<std::string> radii = {"0.5000", "0.5000", "0.5000", "0.5000", "0.2500"};
-    long nbond = -1, nangles = -1, ntors = -1, nnonbon = -1;  // -1: the number of lines
+    static constexpr long LINES = LONG_MIN;  // a count that is the number of lines given
+    long nbond = LINES, nangles = LINES, ntors = LINES, nnonbon = LINES;
     std::vector<std::string> springs = {
         "    1,    2,  1,   100.0    ,   1.500    ,",
         "    3,    2,  6,   50.00    ,   1.000    ,   2.500    ,",
@@ -47,7 +49,7 @@ struct Mol {
         s += count_line(static_cast<long>(radii.size()));
         for (const auto& r : radii) s += "       " + r + "    ,\n";
         auto block = [&s](long count, const std::vector<std::string>& lines) {
-            s += count_line(count >= 0 ? count : static_cast<long>(lines.size()));
+            s += count_line(count != LINES ? count : static_cast<long>(lines.size()));
             for (const auto& l : lines) s += l + "\n";
         };
         block(nbond, springs);
@@ -67,14 +69,17 @@ protected:
     // Writes the file and reads it on channel 10, copying to channel 9 as the driver does.
     void read(const Mol& m) {
         TempDir::write_file("molec001mc.txt", m.text());
-        fio::open(9, "tra", fio::Status::unknown, fio::Form::unformatted);
+        // The trajectory file is unformatted unless the extended options are on.
+        fio::open(9, "tra", fio::Status::unknown,
+                  mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
         fio::open(10, "molec001mc.txt", fio::Status::old);
         readmechdata(8, 10, 9);
         fio::close(10);
     }
 };
 
-void expect_default_model() {
+// angle: the first angle's equilibrium value as the file that was read carries it.
+void expect_default_model(float angle = 109.4712206f) {
     EXPECT_EQ(pos.N, 5);
     EXPECT_EQ(pos.SIGMA(1), 0.5f);
     EXPECT_EQ(pos.SIGMA(5), 0.25f);
@@ -92,7 +97,7 @@ void expect_default_model() {
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(springsqmax.QMAX(k), qmax[k - 1]) << k;
     EXPECT_EQ(angles.NANGLES, 2);
     EXPECT_EQ(angles.NPARANG(1), 2);
-    EXPECT_EQ(angles.PARANG(1, 1), 109.4712206f);
+    EXPECT_EQ(angles.PARANG(1, 1), angle);
     EXPECT_EQ(angles.IBA1(1), 1);   // 1-2 along spring 1
     EXPECT_EQ(angles.IBA2(1), -2);  // 2-3 against spring 2 (declared 3-2)
     EXPECT_EQ(angles.IBA1(2), -3);
@@ -154,7 +159,7 @@ TEST_F(MechData, ModelCopiedToAMolecularFileAndToTheTrajectoryReadsBack) {
     fio::open(10, "copy.txt", fio::Status::old);
     readmechdata(8, 10, -1);
     fio::close(10);
-    expect_default_model();
+    expect_default_model(109.4712f);  // free format keeps 7 significant digits
 
     // The unformatted trajectory copy carries the parameter counts and reads back too.
     reset_records();
