@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/farray.hpp"
@@ -15,7 +16,7 @@ namespace vardolin {
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
 // packed routines at order 3000), and the result is packed back. The copy is allocated once at
 // the largest order met and reused.
-void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
+const float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
     static std::vector<float> full;
     const char UPLO = 'U';
     const int n = N3;
@@ -35,6 +36,11 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
                     static_cast<std::size_t>(q) * sizeof(float));
+    return A;
+}
+
+void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
+    rigid::invert_packed(B, N3, INFO1, INFO2);
 }
 
 void spin_d(float* Ap, int NA, int N, int& KDET) {
