@@ -207,6 +207,7 @@ TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
     c.nmol = -1;  // the case input refuses it once the case files are open
     TempDir::write_file("in.dat", c.text() + "*\n");
     const RunResult r = run_in_process("in.dat\n");
+    EXPECT_EQ(r.status, 1);  // the stop after the case input's message
     EXPECT_EQ(r.out.find("END OF CALCULATIONS"), std::string::npos);
     const std::set<std::string> files = files_in(dir.path());
     for (const char* suffix : {"-tmc.txt", "-res.txt", "-val.txt"})
