@@ -56,8 +56,8 @@ inline float pair_formula(int u, int t, float r, float p1, float p2) {
 
 [[noreturn]] void bead_index_error(int u) {
     fio::write(fio::SCREEN,
-               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, "
-               "' refers to a bead that does not exist; number of beads:', I5)",
+               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, /, "
+               "'    refers to a bead that does not exist (number of beads:', I5, ')')",
                u, nonbonded.INB(u), nonbonded.JNB(u), pos.N);
     stop_run();
 }
