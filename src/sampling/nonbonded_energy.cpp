@@ -76,9 +76,7 @@ inline void add_pair(int u, float& en) {
             std::fabs(pos.X(3, j) - pos.X(3, i)) > rc)
             return;
     }
-    FArray<float, 3> dir;
-    float r;
-    distijnonbond(i, j, r, dir);
+    const float r = pair_distance(i, j);
     if (t != 6 && r > rc) return;
     en = en + pair_formula(u, t, r, p1, p2);
 }
