@@ -48,6 +48,10 @@ inline Mat3 skew(float x, float y, float z) {
 void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
                             const float* E);
 
+// invsto_d, returning also the inverse in full storage: its upper triangle, column by column
+// with leading dimension N3, valid until the next call.
+const float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
+
 // cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
 // diffusion found relative to ref is stored as ref + that offset.
 void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);

@@ -1,9 +1,11 @@
 // Inversion of the packed supermatrix (mobilities into frictions) and of the small dense
 // matrices of the friction, diffusion and viscosity steps.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/farray.hpp"
@@ -14,10 +16,11 @@ namespace vardolin {
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
 // packed routines at order 3000), and the result is packed back. The copy is allocated once at
 // the largest order met and reused.
-void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
+const float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
     static std::vector<float> full;
     const char UPLO = 'U';
     const int n = N3;
+    const int lda = std::max(1, n);
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
     float* A = full.data();
@@ -27,12 +30,17 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
 
-    spotrf_(&UPLO, &n, A, &n, &INFO1, 1);
-    if (INFO1 == 0) spotri_(&UPLO, &n, A, &n, &INFO2, 1);
+    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
+    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
 
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
                     static_cast<std::size_t>(q) * sizeof(float));
+    return A;
+}
+
+void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
+    rigid::invert_packed(B, N3, INFO1, INFO2);
 }
 
 void spin_d(float* Ap, int NA, int N, int& KDET) {

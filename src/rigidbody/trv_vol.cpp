@@ -3,9 +3,10 @@
 // rotational friction and the intrinsic viscosity.
 //
 // The friction and viscosity steps need sums over all N^2 bead pairs of the friction
-// supermatrix Xi. They stream once through its packed upper triangle (column by column, as it
-// is stored), take each block Xi_kl (k < l) together with its transpose Xi_lk, and gather per-bead
-// sums; the sums over pairs follow from those in O(N).
+// supermatrix Xi. Each is a bilinear form of Xi with vectors of 3N entries (one per bead and
+// axis), so they come from two products of the symmetric Xi with a few such vectors (SSYMM on
+// the full-storage inverse that the inversion leaves): per-bead sums for the friction about
+// the origin and the viscosity centre, and the four viscosity sums about that centre.
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "rigidbody/internal.hpp"
+#include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
 
@@ -26,76 +28,52 @@ namespace vardolin {
 
 namespace {
 
-// Per-bead sums over the friction supermatrix, 9 words (3x3, column by column) per bead:
-//   S_k = sum_l Xi_kl        T_k = sum_l Xi_kl U_l,   U_l the cross-product matrix of r_l.
-struct BeadSums {
-    std::vector<float> S, T;  // allocated once at the largest N met
-    float* s(int k) { return S.data() + 9 * static_cast<std::size_t>(k - 1); }
-    float* t(int k) { return T.data() + 9 * static_cast<std::size_t>(k - 1); }
+// Products of the friction supermatrix Xi (order n = 3N) with n x m matrices of vectors, the
+// rows indexed by bead k and axis r at 3(k-1)+r. Work storage allocated once at the largest N.
+struct Products {
+    int n = 0;
+    std::vector<float> V, Y;  // n x 9 each, column by column
+    void reserve(int order) {
+        n = order;
+        const std::size_t need = 9 * static_cast<std::size_t>(order);
+        if (V.size() < need) {
+            V.resize(need);
+            Y.resize(need);
+        }
+    }
+    std::size_t at(int k, int r, int col) const {
+        return static_cast<std::size_t>(3 * (k - 1) + r - 1) + static_cast<std::size_t>(col) * n;
+    }
+    float& v(int k, int r, int col) { return V[at(k, r, col)]; }
+    float y(int k, int r, int col) const { return Y[at(k, r, col)]; }
+    // Y := Xi V for the first m columns; Xi is the upper triangle of the full matrix XI.
+    void multiply(const float* XI, int m) {
+        const float one = 1.0f, zero = 0.0f;
+        ssymm_("L", "U", &n, &m, &one, XI, &n, V.data(), &n, &zero, Y.data(), &n, 1, 1);
+    }
 };
-BeadSums sums;
+Products prod;
 
-inline float& m3(float* M, int a, int b) { return M[(a - 1) + 3 * (b - 1)]; }
-
-// acc += M * U(r), with U(r) = [[0, -z, y], [z, 0, -x], [-y, x, 0]].
-inline void add_mul_skew(float* acc, const float M[3][3], const float* r) {
-    // column b of M U: sum_c M(:, c) U(c, b)
-    const float x = r[0], y = r[1], z = r[2];
-    for (int a = 0; a < 3; ++a) {
-        acc[a + 0] += M[a][1] * z - M[a][2] * y;
-        acc[a + 3] += -M[a][0] * z + M[a][2] * x;
-        acc[a + 6] += M[a][0] * y - M[a][1] * x;
-    }
-}
-
-// Fills sums.S and sums.T from the packed friction supermatrix B.
-void gather_bead_sums(const float* B, int NDIM, int N, const float* X) {
+// Per-bead sums S_k = sum_l Xi_kl and T_k = sum_l Xi_kl U(r_l), U the cross-product matrix:
+// column c of S is Xi times the vector with 1 at every (l, c); column b of T is Xi times column
+// b of the stacked U(r_l). After the call S_k(r, c) = prod.y(k, r, c - 1) and
+// T_k(r, b) = prod.y(k, r, 2 + b), until the second viscosity pass reuses the products.
+void gather_bead_sums(const float* XI, int NDIM, int N, const float* X) {
     const auto x = rigid::coords(X, NDIM);
-    const std::size_t need = 9 * static_cast<std::size_t>(N);
-    if (sums.S.size() < need) {
-        sums.S.resize(need);
-        sums.T.resize(need);
+    prod.reserve(3 * N);
+    for (int l = 1; l <= N; ++l) {
+        const Mat3 U = rigid::skew(x(l, 1), x(l, 2), x(l, 3));
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                prod.v(l, r, c - 1) = r == c ? 1.0f : 0.0f;
+                prod.v(l, r, 2 + c) = U(r, c);
+            }
     }
-    std::fill(sums.S.begin(), sums.S.begin() + need, 0.0f);
-    std::fill(sums.T.begin(), sums.T.begin() + need, 0.0f);
-
-    float M[3][3], Mt[3][3];
-    for (int j = 1; j <= N; ++j) {
-        const float* col[3];
-        for (int c = 0; c < 3; ++c) col[c] = B + packed_offset(1, 3 * (j - 1) + c + 1);
-        const float rj[3] = {x(j, 1), x(j, 2), x(j, 3)};
-        float Sj[9] = {}, Tj[9] = {};
-        for (int k = 1; k < j; ++k) {
-            // M = Xi_kj: rows of bead k, columns of bead j.
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r) {
-                    M[r][c] = col[c][3 * (k - 1) + r];
-                    Mt[c][r] = M[r][c];
-                }
-            const float rk[3] = {x(k, 1), x(k, 2), x(k, 3)};
-            float* Sk = sums.s(k);
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r) {
-                    Sk[r + 3 * c] += M[r][c];
-                    Sj[r + 3 * c] += Mt[r][c];
-                }
-            add_mul_skew(sums.t(k), M, rj);
-            add_mul_skew(Tj, Mt, rk);
-        }
-        // Diagonal block, completed from its upper triangle.
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r <= c; ++r) M[r][c] = M[c][r] = col[c][3 * (j - 1) + r];
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 3; ++r) Sj[r + 3 * c] += M[r][c];
-        add_mul_skew(Tj, M, rj);
-        float* Sjs = sums.s(j);
-        float* Tjs = sums.t(j);
-        for (int w = 0; w < 9; ++w) {
-            Sjs[w] += Sj[w];
-            Tjs[w] += Tj[w];
-        }
-    }
+    prod.multiply(XI, 6);
 }
+
+inline float S(int k, int r, int c) { return prod.y(k, r, c - 1); }
+inline float T(int k, int r, int b) { return prod.y(k, r, 2 + b); }
 
 // Friction of the rigid body about the origin of X and its inversion: DIF, CDI, tens.DRR.
 void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CDI) {
@@ -103,15 +81,13 @@ void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CD
     Mat3 FRI{}, COU{}, FRR{};
     for (int i = 1; i <= N; ++i) {
         const Mat3 UI = rigid::skew(x(i, 1), x(i, 2), x(i, 3));
-        const float* Si = sums.s(i);
-        const float* Ti = sums.t(i);
         for (int b = 1; b <= 3; ++b)
             for (int a = 1; a <= 3; ++a) {
-                FRI(a, b) += Si[(a - 1) + 3 * (b - 1)];
+                FRI(a, b) += S(i, a, b);
                 float cou = 0.0f, frr = 0.0f;
                 for (int c = 1; c <= 3; ++c) {
-                    cou += UI(a, c) * Si[(c - 1) + 3 * (b - 1)];
-                    frr += UI(a, c) * Ti[(c - 1) + 3 * (b - 1)];
+                    cou += UI(a, c) * S(i, c, b);
+                    frr += UI(a, c) * T(i, c, b);
                 }
                 COU(a, b) += cou;
                 FRR(a, b) -= frr;
@@ -150,7 +126,8 @@ void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CD
 // Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter. X holds the
 // coordinates relative to ref; they are shifted to the viscosity centre for the second pass and
 // left there.
-void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X, const float ref[3]) {
+void viscos_vol(float FACV, int IP, const float* XI, int NDIM, int N, float* X,
+                const float ref[3]) {
     const auto x = rigid::coords(X, NDIM);
 
     // First pass: SUM1 = sum_kl Xi_kl and TIN, both from the per-bead sums (each ordered pair
@@ -158,15 +135,14 @@ void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X, c
     Mat3 SUM1{};
     float TIN[4] = {};
     for (int k = 1; k <= N; ++k) {
-        float* S = sums.s(k);
         const float rk[4] = {0.0f, x(k, 1), x(k, 2), x(k, 3)};
         for (int b = 1; b <= 3; ++b)
-            for (int a = 1; a <= 3; ++a) SUM1(a, b) += m3(S, a, b);
+            for (int a = 1; a <= 3; ++a) SUM1(a, b) += S(k, a, b);
         for (int a = 1; a <= 3; ++a) {
-            float t = 4.0f * m3(S, a, a) * rk[a];
+            float t = 4.0f * S(k, a, a) * rk[a];
             for (int b = 1; b <= 3; ++b) {
                 if (b == a) continue;
-                t += 3.0f * m3(S, b, b) * rk[a] + rk[b] * (3.0f * m3(S, a, b) - 2.0f * m3(S, b, a));
+                t += 3.0f * S(k, b, b) * rk[a] + rk[b] * (3.0f * S(k, a, b) - 2.0f * S(k, b, a));
             }
             TIN[a] += 2.0f * t;
         }
@@ -194,47 +170,33 @@ void viscos_vol(float FACV, int IP, const float* B, int NDIM, int N, float* X, c
     if (IP != 0)
         fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
 
-    // Second pass over the blocks with the shifted coordinates. Block (k, l) and its mirror
-    // (l, k) contribute alike, so the blocks above the diagonal count twice.
+    // Second pass, about the viscosity centre. With the vectors m_ab, m_ab(k, r) = [r = a] r_k^b
+    // (column 3(a-1) + b-1), Q(ab, a'b') = m_ab^T Xi m_a'b' = sum_kl Xi_kl(a, a') r_k^b r_l^b',
+    // and the four sums over ordered pairs (k, l) are sums of entries of Q:
+    //   S1 = sum_kl sum_a       Xi_kl(a, a) r_k^a r_l^a = sum_a Q(aa, aa)
+    //   S2 = sum_kl sum_a!=b    Xi_kl(b, a) r_k^a r_l^b = sum_a!=b Q(ba, ab)
+    //   S3 = sum_kl sum_a!=b    Xi_kl(a, b) r_k^a r_l^b = sum_a!=b Q(aa, bb)
+    //   S4 = sum_kl sum_a!=b    Xi_kl(b, b) r_k^a r_l^a = sum_a!=b Q(ba, ba)
+    auto col = [](int a, int b) { return 3 * (a - 1) + (b - 1); };
+    for (int k = 1; k <= N; ++k)
+        for (int r = 1; r <= 3; ++r)
+            for (int a = 1; a <= 3; ++a)
+                for (int b = 1; b <= 3; ++b) prod.v(k, r, col(a, b)) = r == a ? x(k, b) : 0.0f;
+    prod.multiply(XI, 9);
+    auto Q = [&](int a, int b, int a2, int b2) {
+        float q = 0.0f;
+        for (int k = 1; k <= N; ++k) q += x(k, b) * prod.y(k, a, col(a2, b2));
+        return q;
+    };
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
-    float M[3][3];
-    for (int l = 1; l <= N; ++l) {
-        const float* col[3];
-        for (int c = 0; c < 3; ++c) col[c] = B + packed_offset(1, 3 * (l - 1) + c + 1);
-        const float rl[3] = {x(l, 1), x(l, 2), x(l, 3)};
-        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
-        for (int k = 1; k <= l; ++k) {
-            if (k < l) {
-                for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r < 3; ++r) M[r][c] = col[c][3 * (k - 1) + r];
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r <= c; ++r) M[r][c] = M[c][r] = col[c][3 * (l - 1) + r];
-            }
-            const float w = k < l ? 2.0f : 1.0f;
-            const float rk[3] = {x(k, 1), x(k, 2), x(k, 3)};
-            const float tr = M[0][0] + M[1][1] + M[2][2];
-            float t1 = 0.0f, t2 = 0.0f, t3 = 0.0f, t4 = 0.0f;
-            for (int a = 0; a < 3; ++a) {
-                const float paa = rk[a] * rl[a];
-                t1 += M[a][a] * paa;
-                t4 += paa * (tr - M[a][a]);
-                for (int b = 0; b < 3; ++b) {
-                    if (b == a) continue;
-                    const float pab = rk[a] * rl[b];
-                    t2 += M[b][a] * pab;
-                    t3 += M[a][b] * pab;
-                }
-            }
-            s1 += w * t1;
-            s2 += w * t2;
-            s3 += w * t3;
-            s4 += w * t4;
+    for (int a = 1; a <= 3; ++a) {
+        S1 += Q(a, a, a, a);
+        for (int b = 1; b <= 3; ++b) {
+            if (b == a) continue;
+            S2 += Q(b, a, a, b);
+            S3 += Q(a, a, b, b);
+            S4 += Q(b, a, b, a);
         }
-        S1 += s1;
-        S2 += s2;
-        S3 += s3;
-        S4 += s4;
     }
 
     travis.VIS = 2.5f * other.VOL * FACV +
@@ -277,14 +239,14 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
 
     build_d(B, NBDIM, IND, N, N, xrel.data(), E);
     int INFO1 = 0;
-    invsto_d(B, NBDIM, N3, INFO1, INFO2);
+    const float* XI = rigid::invert_packed(B, N3, INFO1, INFO2);
     if (INFO1 != 0 || INFO2 != 0)
         fio::write(6,
                    "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
                    "SUBROUTINE')",
                    INFO1, INFO2);
 
-    gather_bead_sums(B, N, N, xrel.data());
+    gather_bead_sums(XI, N, N, xrel.data());
     Mat3 DIF, CDI;
     origin_vol(FACR, N, N, xrel.data(), DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
@@ -301,7 +263,7 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, B, N, N, xrel.data(), ref);
+    viscos_vol(FACV, IP, XI, N, N, xrel.data(), ref);
 }
 
 }  // namespace vardolin

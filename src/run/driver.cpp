@@ -167,7 +167,7 @@ void read_case_data() {
         fio::write({SCREEN, CH_LOG},
                    "('ERROR:', /, 'number of molec or subtraj=', I6, ' must be less or equal than', I6)",
                    morebddata.NMOL, MAXMOL);
-        stop_run();
+        stop_run(1);
     }
 
     fio::open(CH_MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
@@ -185,7 +185,7 @@ void read_case_data() {
 [[noreturn]] void optional_file_unavailable(const char* what, const FString<30>& name) {
     fio::write({SCREEN, CH_LOG}, "(A, ' file ', A, ' named, but such files are not available in this build')",
                std::string_view(what), name.trimmed());
-    stop_run();
+    stop_run(1);
 }
 
 void optional_files() {
@@ -198,7 +198,7 @@ void optional_files() {
         fio::write({SCREEN, CH_LOG}, "('** There is no electric field (itypeelec=0)')");
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, CH_LOG}, "('Elecfile not available in this version. Supply a - ')");
-        stop_run();
+        stop_run(1);
     } else {
         optional_file_unavailable("Electric-field", ELECFILE);
     }
@@ -208,7 +208,7 @@ void optional_files() {
         walldata.itypewall(1) = 0;
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, CH_LOG}, "('Wallfile not available in this version. Supply a - ')");
-        stop_run();
+        stop_run(1);
     } else {
         optional_file_unavailable("Wall", WALLFILE);
     }
@@ -481,7 +481,7 @@ void vardolin() {
     }
     if (workmode < 1 || workmode > 3) {
         fio::write_list(SCREEN, "ERROR workmode flag not valid:", workmode);
-        stop_run();
+        stop_run(1);
     }
     fio::write(SCREEN, workmode == 3 ? BANNER_MC : BANNER_BD);
 
@@ -489,7 +489,7 @@ void vardolin() {
         if (workmode != 3) {
             fio::write_list(SCREEN, "Brownian dynamics cases (work modes 1 and 2) are not available "
                                     "in this build");
-            stop_run();
+            stop_run(1);
         }
         run_case();
     }

@@ -154,7 +154,7 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
         const std::vector<std::string> err = tokens_of(res[n - 1].substr(14));
         for (int ip = 0; ip < 2; ++ip) {
             for (const auto& [line, printed] : {std::pair{val[2 * ip], avg[ip]}, std::pair{val[2 * ip + 1], err[ip]}}) {
-                EXPECT_TRUE(matches(line, R"( [ -]\d\.\d{7}E[+-]\d\d)")) << line;
+                EXPECT_TRUE(matches(line, R"( +-?\d\.\d{7}E[+-]\d\d)") && line.size() == 16) << line;
                 EXPECT_NEAR(std::stod(line), std::stod(printed), 0.006 * std::fabs(std::stod(printed)));
             }
         }
@@ -207,7 +207,8 @@ TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
     c.nmol = -1;  // the case input refuses it once the case files are open
     TempDir::write_file("in.dat", c.text() + "*\n");
     const RunResult r = run_in_process("in.dat\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1);  // the stop after the case input's message
+    EXPECT_EQ(r.out.find("END OF CALCULATIONS"), std::string::npos);
     const std::set<std::string> files = files_in(dir.path());
     for (const char* suffix : {"-tmc.txt", "-res.txt", "-val.txt"})
         EXPECT_EQ(files.count(std::string("abcdefghijklmnopqrstuv") + suffix), 1u) << suffix;
@@ -256,6 +257,52 @@ TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
               std::string::npos);
     EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
     EXPECT_NE(r.out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+}
+
+TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    ChainCase c = second_case();
+    c.generic = "ext";
+    c.icase = "12";
+    c.visc = "0.01";
+    c.molw = "5000.0";
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n", 3, 1);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string& line :
+         {"Log/Results file is open: " + padded("ext-log.txt", 30) + "\n", std::string("NEW CASE ") + std::string(50, '=') + "\n",
+          "Begin data reading in Monte Carlo mode\nOpen trajectory file:" + padded("ext-tra.txt", 30) +
+              "\n   Write heading lines with names of the other files...\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+
+    const std::vector<std::string> log = lines_of(TempDir::read_file("ext-log.txt"));
+    ASSERT_GT(log.size(), 12u);
+    EXPECT_EQ(log[3], std::string(25, ' ') + "Program QUENTARISO");
+    EXPECT_EQ(log[9], "Log/Results (THIS)   file: " + padded("ext-log.txt", 30));
+    EXPECT_EQ(log[10], " Work mode: Monte Carlo,physical units           3");
+    EXPECT_EQ(log[11], "Main input data file is open: " + padded("in.dat", 30));
+
+    // Free-format records: the main input file, the work mode and the seven names first; the
+    // conformation records last, with the image counters after the coordinates.
+    const std::string tra = TempDir::read_file("ext-tra.txt");
+    const std::vector<std::string> lines = lines_of(tra);
+    const std::vector<std::string> head = {" " + padded("in.dat", 30), "            3",
+                                           " " + padded("molec001in.dat", 30), " " + padded("initc001in.dat", 30),
+                                           " " + padded("-", 30), " " + padded("-", 30), " " + padded("-", 30),
+                                           " " + padded("-", 30), " " + padded("brown001in.dat", 30)};
+    ASSERT_GT(lines.size(), head.size());
+    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]);
+    const std::vector<std::string> tok = tokens_of(tra);
+    const std::size_t per = 3 + 6 + 6;  // imol, iconf, time, 2 beads x 3 coordinates, 2 x 3 counters
+    ASSERT_GT(tok.size(), per * 12);
+    for (int rec = 0; rec < 12; ++rec) {  // 2 molecules, 6 conformations each
+        const std::size_t k = tok.size() - per * (12 - rec);
+        EXPECT_EQ(tok[k], std::to_string(rec / 6 + 1));
+        EXPECT_EQ(tok[k + 1], std::to_string(rec % 6));
+        EXPECT_NEAR(std::stod(tok[k + 2]), 200 * 0.25 * (rec % 6), 1e-3);  // TIME, blocks x amplitude
+        for (std::size_t j = 9; j < per; ++j) EXPECT_EQ(tok[k + j], "0");
+    }
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ struct ChainCase {
     std::vector<std::string> beads;     // "x y z radius" per bead
     std::string spring_h = "3.0";
     std::string temp = "100.0";
+    std::string icase;      // the ICASE item, read only with the extended options
+    std::string visc, molw;  // read with the extended options (and property mode 4)
 
     std::string text() const {
         std::ostringstream s;
@@ -94,8 +96,9 @@ struct ChainCase {
           << title << "\n"
           << nmol << "      NMOL\n"
           << nsteps << "      NSTEPS\n"
-          << nconf << "      NCONF\n"
-          << iseed << "      ISEED\n"
+          << nconf << "      NCONF\n";
+        if (!icase.empty()) s << icase << "      ICASE\n";
+        s << iseed << "      ISEED\n"
           << unitl << "      unit of length\n"
           << unite << "      unit of energy\n"
           << deltamc << "      DELTAMC\n"
@@ -106,6 +109,7 @@ struct ChainCase {
         s << "0      NANGLES\n0      NTORS\n0      NNONBON\n"
           << temp << "      TEMP\n"
           << "3      property mode\n";
+        if (!visc.empty()) s << visc << "      viscosity\n" << molw << "      molecular weight\n";
         return s.str();
     }
 };

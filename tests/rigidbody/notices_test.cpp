@@ -87,3 +87,10 @@ TEST_F(RigidNotices, SingularFrictionMatrix) {
     const std::string out = run(m, 0, 0.0f);
     EXPECT_NE(out.find(" ********** F66 IS SINGULAR\n"), std::string::npos) << out;
 }
+
+TEST_F(RigidNotices, SingularCentreOfDiffusionMatrix) {
+    tens.DRR = Mat3{};  // no rotational diffusion: QQ is zero
+    const Mat3 zero{};
+    cendif_d(0, zero, zero);
+    EXPECT_EQ(screen.str(), " ********** QQ IS SINGULAR. 2ND CALL IN RESDIF\n");
+}

@@ -223,45 +223,59 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
         std::memcpy(U, u, sizeof u);
     };
 
-    // Friction about the origin: FRI, COU, FRR, and DRR from the inverse of F66.
-    double F[6][6] = {};
-    for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j) {
-            double bb[3][3], UI[3][3], UJ[3][3];
-            const double ri[3] = {m.x(i, 1), m.x(i, 2), m.x(i, 3)};
-            const double rj[3] = {m.x(j, 1), m.x(j, 2), m.x(j, 3)};
-            block(i, j, bb);
-            skew(ri, UI);
-            skew(rj, UJ);
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) {
-                    double cou = 0, frr = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        cou += UI[a][c] * bb[c][b];
-                        for (int d = 0; d < 3; ++d) frr += UI[a][c] * bb[c][d] * UJ[d][b];
+    // Friction about a point o: FRI, COU, FRR, with the sphere's rotational friction, inverted
+    // into the diffusion matrix about o.
+    auto diffusion_about = [&](const double o[3], double Inv[6][6]) {
+        double F[6][6] = {};
+        for (int i = 1; i <= N; ++i)
+            for (int j = 1; j <= N; ++j) {
+                double bb[3][3], UI[3][3], UJ[3][3];
+                const double ri[3] = {m.x(i, 1) - o[0], m.x(i, 2) - o[1], m.x(i, 3) - o[2]};
+                const double rj[3] = {m.x(j, 1) - o[0], m.x(j, 2) - o[1], m.x(j, 3) - o[2]};
+                block(i, j, bb);
+                skew(ri, UI);
+                skew(rj, UJ);
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) {
+                        double cou = 0, frr = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            cou += UI[a][c] * bb[c][b];
+                            for (int d = 0; d < 3; ++d) frr += UI[a][c] * bb[c][d] * UJ[d][b];
+                        }
+                        F[a][b] += bb[a][b];
+                        F[3 + a][b] += cou;
+                        F[b][3 + a] += cou;
+                        F[3 + a][3 + b] -= frr;
                     }
-                    F[a][b] += bb[a][b];
-                    F[3 + a][b] += cou;
-                    F[b][3 + a] += cou;
-                    F[3 + a][3 + b] -= frr;
+            }
+        for (int a = 3; a < 6; ++a) F[a][a] += other.VOL / 3.14159;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) Inv[r][c] = r == c ? 1 : 0;
+        for (int p = 0; p < 6; ++p) {  // Gauss-Jordan in double
+            const double piv = F[p][p];
+            for (int c = 0; c < 6; ++c) F[p][c] /= piv, Inv[p][c] /= piv;
+            for (int r = 0; r < 6; ++r)
+                if (r != p) {
+                    const double f = F[r][p];
+                    for (int c = 0; c < 6; ++c) F[r][c] -= f * F[p][c], Inv[r][c] -= f * Inv[p][c];
                 }
         }
-    for (int a = 3; a < 6; ++a) F[a][a] += other.VOL / 3.14159;
-    // Invert by Gauss-Jordan in double.
-    double Inv[6][6] = {};
-    for (int a = 0; a < 6; ++a) Inv[a][a] = 1;
-    for (int p = 0; p < 6; ++p) {
-        const double piv = F[p][p];
-        for (int c = 0; c < 6; ++c) F[p][c] /= piv, Inv[p][c] /= piv;
-        for (int r = 0; r < 6; ++r)
-            if (r != p) {
-                const double f = F[r][p];
-                for (int c = 0; c < 6; ++c) F[r][c] -= f * F[p][c], Inv[r][c] -= f * Inv[p][c];
-            }
-    }
+    };
+    double Inv[6][6];
+    const double origin[3] = {0, 0, 0};
+    diffusion_about(origin, Inv);
     for (int a = 1; a <= 3; ++a)
         for (int b = 1; b <= 3; ++b)
             EXPECT_NEAR(tens.DRR(a, b), Inv[2 + a][2 + b], 1e-4 * std::fabs(Inv[3][3])) << a << b;
+    // About the centre of diffusion the coupling is symmetric, and the blocks are DTT and DTR.
+    const double xcd[3] = {travis.XCD(1), travis.XCD(2), travis.XCD(3)};
+    diffusion_about(xcd, Inv);
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) {
+            EXPECT_NEAR(Inv[2 + a][b - 1], Inv[2 + b][a - 1], 1e-4 * std::fabs(Inv[3][3])) << a << b;
+            EXPECT_NEAR(tens.DTT(a, b), Inv[a - 1][b - 1], 2e-5 * Inv[0][0]) << a << b;
+            EXPECT_NEAR(tens.DTR(a, b), Inv[2 + a][b - 1], 1e-4 * std::fabs(Inv[3][3])) << a << b;
+        }
 
     // Viscosity: the first pass, the centre, the second pass about it.
     double SUM1[3][3] = {}, TIN[3] = {};
