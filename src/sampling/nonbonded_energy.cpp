@@ -56,8 +56,8 @@ inline float pair_formula(int u, int t, float r, float p1, float p2) {
 
 [[noreturn]] void bead_index_error(int u) {
     fio::write(fio::SCREEN,
-               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, "
-               "' refers to a bead that does not exist; number of beads:', I5)",
+               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, /, "
+               "'    refers to a bead that does not exist (number of beads:', I5, ')')",
                u, nonbonded.INB(u), nonbonded.JNB(u), pos.N);
     stop_run();
 }
@@ -76,9 +76,7 @@ inline void add_pair(int u, float& en) {
             std::fabs(pos.X(3, j) - pos.X(3, i)) > rc)
             return;
     }
-    FArray<float, 3> dir;
-    float r;
-    distijnonbond(i, j, r, dir);
+    const float r = pair_distance(i, j);
     if (t != 6 && r > rc) return;
     en = en + pair_formula(u, t, r, p1, p2);
 }

@@ -41,8 +41,10 @@ void refuse_silent_seed(std::int32_t seed) {
     for (int n = 1; n <= 24; ++n) {
         if (raset1.U(n) != 0.0f) return;
     }
-    fio::write_list(fio::SCREEN, " *** ERROR: The random number seed ISEED=", seed,
-                    " leaves the generator without random bits. Use another seed (0 or above).");
+    fio::write(fio::SCREEN,
+               "(' *** ERROR: The random number seed ISEED=', I7, ' leaves every word', /, "
+               "'     of the generator 0. Use another seed (0 or above).')",
+               seed);
     stop_run();
 }
 
@@ -87,8 +89,10 @@ void refill(const std::int32_t& ISEED) {
 void ranuni(const std::int32_t& ISEED, const std::int32_t& N, float* VALUES) {
     auto& st = samplingstate;
     if (N < 0 || N > NPOOL) {
-        fio::write_list(fio::SCREEN, " *** ERROR: RANUNI cannot deliver", N,
-                        "random numbers in one call; the limit is", NPOOL);
+        fio::write(fio::SCREEN,
+                   "(' *** ERROR: RANUNI cannot deliver', I8, ' random numbers in one call',"
+                   " ' (0 to', I6, ').')",
+                   N, NPOOL);
         stop_run();
     }
     if (st.IPOOL + N > NPOOL) refill(ISEED);

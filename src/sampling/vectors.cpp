@@ -23,9 +23,11 @@ Separation separation(std::int32_t I, std::int32_t J) {
     return s;
 }
 
+float length(const float (&d)[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
+
 // Length of d and its unit vector d x (1 / length).
 void length_and_direction(const float (&d)[3], float& len, FArray<float, 3>& U) {
-    len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    len = length(d);
     const float inv = 1.0f / len;
     for (int k = 1; k <= 3; ++k) U(k) = d[k - 1] * inv;
 }
@@ -43,13 +45,25 @@ void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_
     length_and_direction(s.d, Q, U);
 }
 
-void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U) {
+namespace {
+
+// The separation of I and J under the minimum-image rule.
+Separation minimum_image(std::int32_t I, std::int32_t J) {
     Separation s = separation(I, J);
     for (int k = 0; k < 3; ++k) {
         if (s.box[k] > 0.0f) s.d[k] = s.d[k] - s.box[k] * nint_away(s.d[k] / s.box[k]);
     }
+    return s;
+}
+
+}  // namespace
+
+void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U) {
+    const Separation s = minimum_image(I, J);
     length_and_direction(s.d, R, U);
 }
+
+float pair_distance(const std::int32_t& I, const std::int32_t& J) { return length(minimum_image(I, J).d); }
 
 namespace {
 

@@ -17,6 +17,9 @@ void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_
 // Vector from bead I to bead J under the minimum-image rule. R: its length; U: unit vector.
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U);
 
+// The length R of distijnonbond alone.
+float pair_distance(const std::int32_t& I, const std::int32_t& J);
+
 // Dihedral angle of the points COOR(m, 1..3), m = 1..4, in degrees: PHI in [0, 360], 180 for
 // cis and 0 or 360 for trans; PHIP = PHI - 180.
 void torsangl(const FArray2<float, 4, 3>& COOR, float& PHI, float& PHIP);
