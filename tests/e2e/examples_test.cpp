@@ -1,0 +1,98 @@
+// The shipped examples run to their end, and a rigid sphere carried through the whole road of
+// property mode 4 gives its exact hydrodynamic values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vardolin::testing {
+namespace {
+
+std::vector<double> summary_values(const std::string& name) {
+    std::istringstream val(TempDir::read_file(name));
+    std::vector<double> v;
+    for (double x; val >> x;) v.push_back(x);
+    return v;
+}
+
+struct Example {
+    const char* input;
+    const char* summary;
+    int nprops;
+};
+
+TEST(Examples, ShippedCasesRunToTheEnd) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    for (const Example& e : {Example{"chain.dat", "chain-val.txt", 2},
+                             Example{"chain-hydro.dat", "chainhyd-val.txt", 4}}) {
+        SCOPED_TRACE(e.input);
+        TempDir dir;
+        std::filesystem::copy_file(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples" / e.input,
+                                   e.input);
+        const RunResult r = run_in_process(std::string(e.input) + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("**** END OF INPUTFILE. END OF CALCULATIONS"), std::string::npos);
+        const std::vector<double> v = summary_values(e.summary);
+        ASSERT_EQ(v.size(), 2u * e.nprops);
+        for (int p = 0; p < e.nprops; ++p) {
+            EXPECT_GT(v[2 * p], 0.0) << "average of property " << p + 1;
+            EXPECT_GT(v[2 * p + 1], 0.0) << "error of property " << p + 1;
+            EXPECT_LT(v[2 * p + 1], 0.2 * v[2 * p]) << "error of property " << p + 1;
+        }
+    }
+}
+
+// One bead of radius sigma is a rigid sphere whatever the Monte Carlo steps do to it: its
+// translational diffusion coefficient is the Stokes value kT/(6 pi eta sigma) (with the unit of
+// energy in the place of kT), its square radius of gyration 0.6 sigma^2, and its end-to-end
+// distance 0. Every molecule gives the same values, so the standard errors are 0.
+TEST(Examples, RigidSphereInPropertyMode4GivesItsExactValues) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    const std::string text =
+        "sphere   generic name\n"
+        "One rigid sphere\n"
+        "3        NMOL\n"
+        "1000     NSTEPS\n"
+        "10       NCONF\n"
+        "2024     ISEED\n"
+        "1.0E-7   unit of length\n"
+        "4.1415E-14   unit of energy\n"
+        "0.5      DELTAMC\n"
+        "1        N\n"
+        "0.0 0.0 0.0 2.5\n"
+        "0        NBOND\n0        NANGLES\n0        NTORS\n0        NNONBON\n"
+        "300.0    TEMP\n"
+        "4        property mode\n"
+        "0.01     viscosity (poise)\n"
+        "1.0E5    molecular weight\n"
+        "*\n";
+    TempDir::write_file("sphere.dat", text);
+    const RunResult r = run_in_process("sphere.dat\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::vector<double> v = summary_values("sphere-val.txt");
+    ASSERT_EQ(v.size(), 8u);
+    const double sigma = 2.5, L = 1.0e-7, kT = 4.1415e-14, eta = 0.01, M = 1.0e5;
+    const double pi = 3.14159265358979;
+    const double dt = kT / (6.0 * pi * eta * sigma * L);
+    EXPECT_EQ(v[0], 0.0);                                  // square end-to-end distance
+    EXPECT_NEAR(v[2], 0.6 * sigma * sigma * L * L, 1e-5 * v[2]);  // square radius of gyration
+    EXPECT_NEAR(v[4], dt, 1e-5 * dt);                      // translational diffusion
+    // Intrinsic viscosity: the reduced value of a sphere with the estimated volume factor is
+    // 2.5 V F with F = 1 + (-0.542 - 0.298/3)/3, converted with Avogadro's number 6.023e23.
+    const double vol = 4.0 / 3.0 * pi * sigma * sigma * sigma;
+    const double f = 1.0 + (-0.542 - 0.298 / 3.0) / 3.0;
+    const double visc = 2.5 * vol * f * L * L * L * 6.023e23 / M;
+    EXPECT_NEAR(v[6], visc, 1e-4 * visc);
+    for (int p = 1; p < 4; ++p) EXPECT_EQ(v[2 * p + 1], 0.0) << "error of property " << p + 1;
+}
+
+}  // namespace
+}  // namespace vardolin::testing
