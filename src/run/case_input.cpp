@@ -10,6 +10,8 @@
 #include <limits>
 
 #include "records/run_records.hpp"
+#include "run/channels.hpp"
+#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -18,17 +20,8 @@ namespace {
 
 using fio::Item;
 
-constexpr int MAIN = 4;
 constexpr int SCREEN = fio::SCREEN;
-constexpr int LOG = 8;
-constexpr int TMC = 17;
-constexpr int RES = 18;
-constexpr int NAMES = 1;
-constexpr int NOMOVE = 1;
-constexpr int BEADLIST = 2;
-constexpr int INITC = 7;
-constexpr int MOLEC = 10;
-constexpr int BROWN = 13;
+using namespace channel;
 
 // The routine's own working values. They keep their values from one case to the next, as a
 // free-format read that ends early (slash) leaves its remaining items unchanged.
@@ -77,27 +70,6 @@ int spring_params(std::int32_t type) {
 // Type 3 (four parameters) is refused: the angle record of the molecular file carries two
 // parameters and its reader accepts no other angle type.
 int angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
-
-int torsion_params(std::int32_t type) {
-    switch (type) {
-        case 1: return 6;
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 2;
-        case 6: return 3;
-        case 7: return 3;
-        default: return -1;
-    }
-}
-
-int pair_params(std::int32_t type) {
-    switch (type) {
-        case 1: case 2: case 3: case 4: case 5: case 8: case 9: return 3;
-        case 6: case 7: return 2;
-        default: return -1;
-    }
-}
 
 const EntryKind SPRINGS = {
     2,
@@ -255,15 +227,15 @@ void read_entries(const EntryKind& e) {
 void build_case_file_names() {
     const std::int32_t n = miscellanea.NCASE;
     const std::int32_t d1 = n / 100, d2 = (n % 100) / 10, d3 = n % 10;
-    fio::open(NAMES, "", fio::Status::scratch);
-    fio::write(NAMES, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(NAMES, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(NAMES, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
-    fio::rewind(NAMES);
-    fio::read_list(NAMES, browfiles.INITFILE);
-    fio::read_list(NAMES, browfiles.moleculefile);
-    fio::read_list(NAMES, browfiles.BROWFILE);
-    fio::close(NAMES);
+    fio::open(SCRATCH, "", fio::Status::scratch);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, browfiles.INITFILE);
+    fio::read_list(SCRATCH, browfiles.moleculefile);
+    fio::read_list(SCRATCH, browfiles.BROWFILE);
+    fio::close(SCRATCH);
 }
 
 [[noreturn]] void refuse_bead_count(std::int64_t total) {

@@ -10,6 +10,7 @@
 #include "properties/property_sets.hpp"
 #include "records/records.hpp"
 #include "run/case_input.hpp"
+#include "run/channels.hpp"
 #include "run/initial.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
@@ -24,19 +25,9 @@ namespace {
 // Most molecules (subsamples) a case may have: the averaging table holds 2040 columns.
 constexpr std::int32_t MAXMOL = 2038;
 
-// Channels of the driver.
+// Channels: the fixed file channels of a case.
 constexpr int SCREEN = fio::SCREEN;
-constexpr int CH_SCRATCH = 1;
-constexpr int CH_MAIN = 4;
-constexpr int CH_INITC = 7;
-constexpr int CH_LOG = 8;
-constexpr int CH_TRAJ = 9;
-constexpr int CH_MOLEC = 10;
-constexpr int CH_VAL = 12;
-constexpr int CH_BROWN = 13;
-constexpr int CH_TMC = 17;
-constexpr int CH_RES = 18;
-constexpr int CH_FINAL = 29;
+using namespace channel;
 
 // Values the driver keeps between its own steps, for the whole run.
 FString<22> GENERICFILENAME;
@@ -73,19 +64,19 @@ bool is_multiple(std::int32_t ib, std::int32_t count) { return count != 0 && ib 
 template <class... Ts>
 void traj_record(const Ts&... v) {
     if (mode.extendedmode == 1)
-        fio::write_list(CH_TRAJ, v...);
+        fio::write_list(TRAJ, v...);
     else
-        fio::write_unformatted(CH_TRAJ, v...);
+        fio::write_unformatted(TRAJ, v...);
 }
 
 // The generic name followed by an 8-character suffix, built through the scratch channel 1 as
 // one free-format record read back as one text item: the result ends at the first blank,
 // comma or slash and keeps at most 30 characters.
 void build_name(std::string_view suffix, FString<30>& name) {
-    fio::rewind(CH_SCRATCH);
-    fio::write_list(CH_SCRATCH, GENERICFILENAME.trimmed(), suffix);
-    fio::rewind(CH_SCRATCH);
-    fio::read_list(CH_SCRATCH, name);
+    fio::rewind(SCRATCH);
+    fio::write_list(SCRATCH, GENERICFILENAME.trimmed(), suffix);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, name);
 }
 
 // ---- case head ------------------------------------------------------------------------------
@@ -93,49 +84,49 @@ void build_name(std::string_view suffix, FString<30>& name) {
 // Opens the log, trajectory, Monte Carlo trajectory, results and summary files of a Monte Carlo
 // case, then converts the case body into the three case data files.
 void mc_case_head() {
-    fio::open(CH_SCRATCH, "scratch.txt", fio::Status::scratch);
+    fio::open(SCRATCH, "scratch.txt", fio::Status::scratch);
     if (mode.extendedmode == 1) {
         build_name("-log.txt", generafiles.LOGFILE);
-        fio::open(CH_LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
-        fio::write(CH_LOG, BANNER_MC);
+        fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
+        fio::write(LOG, BANNER_MC);
         fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
-        fio::write(CH_LOG, "('Log/Results (THIS)   file: ', A30)", generafiles.LOGFILE);
-        fio::write_list(CH_LOG, "Work mode: Monte Carlo,physical units", mode.workmode);
+        fio::write(LOG, "('Log/Results (THIS)   file: ', A30)", generafiles.LOGFILE);
+        fio::write_list(LOG, "Work mode: Monte Carlo,physical units", mode.workmode);
         fio::write(SCREEN, "('NEW CASE ', 50('='))");
-        fio::write(CH_LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
-        fio::write({SCREEN, CH_LOG}, "('Begin data reading in Monte Carlo mode')");
+        fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
+        fio::write({SCREEN, LOG}, "('Begin data reading in Monte Carlo mode')");
         build_name("-tra.txt", browfiles.TRAJFILE);
-        fio::open(CH_TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown);
-        fio::write({SCREEN, CH_LOG},
+        fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown);
+        fio::write({SCREEN, LOG},
                    "('Open trajectory file:', A30, /, "
                    "'   Write heading lines with names of the other files...')",
                    browfiles.TRAJFILE);
-        fio::write_list(CH_TRAJ, generafiles.INPUTFILE);
-        fio::write_list(CH_TRAJ, mode.workmode);
+        fio::write_list(TRAJ, generafiles.INPUTFILE);
+        fio::write_list(TRAJ, mode.workmode);
     } else {
-        fio::open(CH_LOG, "", fio::Status::scratch);
-        fio::open(CH_TRAJ, "", fio::Status::scratch, fio::Form::unformatted);
+        fio::open(LOG, "", fio::Status::scratch);
+        fio::open(TRAJ, "", fio::Status::scratch, fio::Form::unformatted);
     }
 
     build_name("-tmc.txt", moncarfiles.TMCFILE);
-    fio::open(CH_TMC, moncarfiles.TMCFILE.trimmed(), fio::Status::unknown);
-    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo trajectory file:', A30)", moncarfiles.TMCFILE);
+    fio::open(TMC, moncarfiles.TMCFILE.trimmed(), fio::Status::unknown);
+    fio::write({SCREEN, LOG}, "('Open Monte Carlo trajectory file:', A30)", moncarfiles.TMCFILE);
 
     build_name("-res.txt", moncarfiles.RESFILE);
-    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo results file:', A30)", moncarfiles.RESFILE);
-    fio::open(CH_RES, moncarfiles.RESFILE.trimmed(), fio::Status::unknown);
-    fio::write(CH_RES, BANNER_MC);
+    fio::write({SCREEN, LOG}, "('Open Monte Carlo results file:', A30)", moncarfiles.RESFILE);
+    fio::open(RES, moncarfiles.RESFILE.trimmed(), fio::Status::unknown);
+    fio::write(RES, BANNER_MC);
 
-    fio::write_list(CH_TMC, moncarfiles.TMCFILE);
-    fio::write_list(CH_TMC, moncarfiles.RESFILE);
-    fio::write(CH_RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
+    fio::write_list(TMC, moncarfiles.TMCFILE);
+    fio::write_list(TMC, moncarfiles.RESFILE);
+    fio::write(RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
                moncarfiles.RESFILE, moncarfiles.TMCFILE);
 
     build_name("-val.txt", moncarfiles.VALFILE);
-    fio::write({SCREEN, CH_LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
+    fio::write({SCREEN, LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
                moncarfiles.VALFILE);
-    fio::open(CH_VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
-    fio::close(CH_SCRATCH);
+    fio::open(VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
+    fio::close(SCRATCH);
 
     quentarisoinput();
 
@@ -149,7 +140,7 @@ void mc_case_head() {
 // ---- case data files and run summary --------------------------------------------------------
 
 void units_block() {
-    fio::write({SCREEN, CH_LOG},
+    fio::write({SCREEN, LOG},
                "(/, 'Unit of length=', 1PE10.3, ' cm', /, 'Unit of energy=', 1PE10.3, ' erg', /, "
                "'Unit of time=', 1PE10.3, ' s', /)",
                units.UNITL, units.UNITE, units.UNITT);
@@ -158,63 +149,63 @@ void units_block() {
 // Reads the simulation data file and the molecular file back through their readers, builds
 // the spring side lists and opens the initial-coordinates file for the molecule loop.
 void read_case_data() {
-    fio::open(CH_BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
-    fio::write({SCREEN, CH_LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
-    readbrowdata(CH_LOG, CH_BROWN, CH_TRAJ);
-    fio::close(CH_BROWN);
+    fio::open(BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
+    fio::write({SCREEN, LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
+    readbrowdata(LOG, BROWN, TRAJ);
+    fio::close(BROWN);
 
     if (morebddata.NMOL > MAXMOL) {
-        fio::write({SCREEN, CH_LOG},
+        fio::write({SCREEN, LOG},
                    "('ERROR:', /, 'number of molec or subtraj=', I6, ' must be less or equal than', I6)",
                    morebddata.NMOL, MAXMOL);
         stop_run(1);
     }
 
-    fio::open(CH_MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
-    fio::write({SCREEN, CH_LOG}, "('* Molecular (mechanical) file is open: ', A30)",
+    fio::open(MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
+    fio::write({SCREEN, LOG}, "('* Molecular (mechanical) file is open: ', A30)",
                browfiles.moleculefile);
-    readmechdata(CH_LOG, CH_MOLEC, CH_TRAJ);
-    fio::close(CH_MOLEC);
+    readmechdata(LOG, MOLEC, TRAJ);
+    fio::close(MOLEC);
     bouncelist();
 
-    fio::open(CH_INITC, browfiles.INITFILE.trimmed(), fio::Status::old);
-    fio::write({SCREEN, CH_LOG}, "('** Initial coordinates file is open: ', A30)", browfiles.INITFILE);
+    fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::old);
+    fio::write({SCREEN, LOG}, "('** Initial coordinates file is open: ', A30)", browfiles.INITFILE);
 }
 
 // A named optional file whose reader is not part of this build.
 [[noreturn]] void optional_file_unavailable(const char* what, const FString<30>& name) {
-    fio::write({SCREEN, CH_LOG}, "(A, ' file ', A, ' named, but such files are not available in this build')",
+    fio::write({SCREEN, LOG}, "(A, ' file ', A, ' named, but such files are not available in this build')",
                std::string_view(what), name.trimmed());
     stop_run(1);
 }
 
 void optional_files() {
     if (FLOWFILE.first() == '-')
-        fio::write({SCREEN, CH_LOG}, "('** There is no flow field (itypeflow=0)')");
+        fio::write({SCREEN, LOG}, "('** There is no flow field (itypeflow=0)')");
     else
         optional_file_unavailable("Flow", FLOWFILE);
 
     if (ELECFILE.first() == '-') {
-        fio::write({SCREEN, CH_LOG}, "('** There is no electric field (itypeelec=0)')");
+        fio::write({SCREEN, LOG}, "('** There is no electric field (itypeelec=0)')");
     } else if (mode.extendedmode == 0) {
-        fio::write({SCREEN, CH_LOG}, "('Elecfile not available in this version. Supply a - ')");
+        fio::write({SCREEN, LOG}, "('Elecfile not available in this version. Supply a - ')");
         stop_run(1);
     } else {
         optional_file_unavailable("Electric-field", ELECFILE);
     }
 
     if (WALLFILE.first() == '-') {
-        fio::write({SCREEN, CH_LOG}, "('** There are no interaction with walls (itypewall=0)')");
+        fio::write({SCREEN, LOG}, "('** There are no interaction with walls (itypewall=0)')");
         walldata.itypewall(1) = 0;
     } else if (mode.extendedmode == 0) {
-        fio::write({SCREEN, CH_LOG}, "('Wallfile not available in this version. Supply a - ')");
+        fio::write({SCREEN, LOG}, "('Wallfile not available in this version. Supply a - ')");
         stop_run(1);
     } else {
         optional_file_unavailable("Wall", WALLFILE);
     }
 
     if (SPECFILE.first() == '-')
-        fio::write({SCREEN, CH_LOG}, "('** There are no special data')");
+        fio::write({SCREEN, LOG}, "('** There are no special data')");
     else
         optional_file_unavailable("Special-forces", SPECFILE);
 }
@@ -225,7 +216,7 @@ void monitored_properties() {
         fio::write_list(SCREEN, "*** ERROR: NOT VALID propsmode=", pm);
         return;
     }
-    for (int ch : {SCREEN, CH_LOG}) {
+    for (int ch : {SCREEN, LOG}) {
         if (pm == 1)
             fio::write(ch, "('Monitored properties are:')");
         else
@@ -237,25 +228,25 @@ void monitored_properties() {
 void run_summary() {
     optional_files();
 
-    fio::write({SCREEN, CH_LOG}, "('Unit of length =', 1PE10.3)", units.UNITL);
+    fio::write({SCREEN, LOG}, "('Unit of length =', 1PE10.3)", units.UNITL);
     traj_record(units.UNITL);
-    fio::write({SCREEN, CH_LOG}, "('Unit of energy =', 1PE10.3)", units.UNITE);
+    fio::write({SCREEN, LOG}, "('Unit of energy =', 1PE10.3)", units.UNITE);
     traj_record(units.UNITE);
-    fio::write({SCREEN, CH_LOG}, "('Unit of time =', 1PE10.3)", units.UNITT);
+    fio::write({SCREEN, LOG}, "('Unit of time =', 1PE10.3)", units.UNITT);
     traj_record(units.UNITT);
 
-    fio::write({SCREEN, CH_LOG}, "('Temperature (Kelvin) taken as', 1PE10.3)", soldata.TEMP);
+    fio::write({SCREEN, LOG}, "('Temperature (Kelvin) taken as', 1PE10.3)", soldata.TEMP);
     traj_record(soldata.TEMP);
-    fio::write({SCREEN, CH_LOG}, "('Solvent viscosity (poise) taken as', 1PE10.3)", soldata.VISC);
+    fio::write({SCREEN, LOG}, "('Solvent viscosity (poise) taken as', 1PE10.3)", soldata.VISC);
     traj_record(soldata.VISC);
-    fio::write({SCREEN, CH_LOG}, "('Molecular weight taken as', 1PE10.3)", soldata.MOLW);
+    fio::write({SCREEN, LOG}, "('Molecular weight taken as', 1PE10.3)", soldata.MOLW);
     traj_record(soldata.MOLW);
 
-    fio::write({SCREEN, CH_LOG}, "('** Other variables')");
+    fio::write({SCREEN, LOG}, "('** Other variables')");
     const float deltatconf = morebddata.TTRAJ / static_cast<float>(morebddata.NCONF - 1);
-    fio::write({SCREEN, CH_LOG}, "('   * Deltatconf (time between conformations)=', 1PE11.4)", deltatconf);
+    fio::write({SCREEN, LOG}, "('   * Deltatconf (time between conformations)=', 1PE11.4)", deltatconf);
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
-    fio::write({SCREEN, CH_LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)",
+    fio::write({SCREEN, LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)",
                deltatblock);
 
     if (morebddata.tpre != 0.0f) {
@@ -263,7 +254,7 @@ void run_summary() {
         const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
         NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
         const float tpre_phys = units.UNITT * morebddata.tpre;
-        fio::write({SCREEN, CH_LOG},
+        fio::write({SCREEN, LOG},
                    "('   * Previous heating time =', E10.3, '  each molecule', /, '        ', I9, "
                    "' steps in', I9, ' blocks of ', I6, ' steps')",
                    tpre_phys, nstepspre, NBLOCKSPREV, bddata.NPASOS);
@@ -289,20 +280,20 @@ EndBeads end_beads() {
 void store_conformation(std::int32_t imol, std::int32_t iconf, float time) {
     const auto x = fio::arr(pos.X.data(), 3 * pos.N);
     if (mode.extendedmode == 1)
-        fio::write_list(CH_TRAJ, imol, iconf, time, x, fio::arr(periodic.IMGB.data(), 3 * pos.N));
+        fio::write_list(TRAJ, imol, iconf, time, x, fio::arr(periodic.IMGB.data(), 3 * pos.N));
     else
-        fio::write_unformatted(CH_TRAJ, imol, iconf, time, x);
-    fio::write_list(CH_TMC, imol, iconf, x);
+        fio::write_unformatted(TRAJ, imol, iconf, time, x);
+    fio::write_list(TMC, imol, iconf, x);
 }
 
 std::int32_t property_count() { return std::clamp(steav.NPROPS, 0, 200); }
 
 void progress_report(std::int32_t imol, std::int32_t iconf) {
-    fio::write({SCREEN, CH_LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
+    fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
                imol, iconf, moncar.EPOT);
     const EndBeads b = end_beads();
     const std::int32_t np = property_count();
-    for (int ch : {SCREEN, CH_LOG}) {
+    for (int ch : {SCREEN, LOG}) {
         fio::write(ch, "('   Coords bead 1:', 3(1PE10.3), /, '   Coords bead n:', 3(1PE10.3))",
                    fio::arr(b.v, 6));
         fio::write(ch, "(I2, ' Properties:', 7(1PE9.2))", steav.NPROPS, fio::arr(props.PROPS.data(), np));
@@ -315,11 +306,11 @@ void molecule_loop() {
 
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
-        initial(CH_LOG, IFLAGINI);
+        initial(LOG, IFLAGINI);
         monini();
         if (nmol <= 100) {
             const EndBeads b = end_beads();
-            fio::write({SCREEN, CH_LOG},
+            fio::write({SCREEN, LOG},
                        "('Molecule:', I3, '   Initial coords. of bead no. 1 ', 'and n are:', /, 10X, "
                        "6(1PE10.3))",
                        imol, fio::arr(b.v, 6));
@@ -328,7 +319,7 @@ void molecule_loop() {
         if (IFLAGINI == 1 && morebddata.tpre != 0.0f) {
             if (nmol <= 100) {
                 const float tpre_phys = units.UNITT * morebddata.tpre;
-                fio::write({SCREEN, CH_LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol,
+                fio::write({SCREEN, LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol,
                            tpre_phys);
             }
             for (std::int32_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
@@ -356,7 +347,7 @@ void molecule_loop() {
 
         if (nmol <= 100) {
             const EndBeads b = end_beads();
-            fio::write({SCREEN, CH_LOG},
+            fio::write({SCREEN, LOG},
                        "('Molecule:', I3, '   Final coords. of bead no. 1 and n are:', /, 1X, 6(1PE10.3))",
                        imol, fio::arr(b.v, 6));
         }
@@ -370,7 +361,7 @@ void rejection_statistics() {
     // With no step taken there is nothing rejected: the percentage is printed as 0.00.
     const float percent =
         steps != 0 ? 100.0f * static_cast<float>(moncar.NREJ) / static_cast<float>(steps) : 0.0f;
-    fio::write({SCREEN, CH_LOG, CH_RES},
+    fio::write({SCREEN, LOG, RES},
                "(/, '* Monte Carlo rejection statistics', /, "
                "'    Rejected conformations (last molecule) :', I9, /, "
                "'    Accepted conformations (last molecule) :', I9, /, "
@@ -381,7 +372,7 @@ void rejection_statistics() {
 void results_block() {
     const std::int32_t pm = mode.propsmode;
     if (pm < 1 || pm > 4) return;
-    for (int ch : {SCREEN, CH_LOG, CH_RES}) {
+    for (int ch : {SCREEN, LOG, RES}) {
         if (pm == 2)
             fio::write(ch, "(' Calculated properties', ' (incl. volume corrections for rotation/viscosity) are:')");
         else
@@ -392,35 +383,35 @@ void results_block() {
     const std::int32_t np = property_count();
     const auto averages = fio::arr(steav.A.data(), np);
     const auto errors = fio::arr(steav.A.data() + np, np);
-    for (int ch : {SCREEN, CH_LOG}) {
+    for (int ch : {SCREEN, LOG}) {
         fio::write(ch, FMT_AVERAGES, steav.NPROPS, averages);
         fio::write(ch, FMT_ERRORS, steav.NPROPS, errors);
     }
-    fio::write(CH_RES, FMT_AVERAGES, steav.NPROPS, averages);
+    fio::write(RES, FMT_AVERAGES, steav.NPROPS, averages);
     for (std::int32_t ip = 1; ip <= np; ++ip) {
-        fio::write_list(CH_VAL, steav.A(ip));
-        fio::write_list(CH_VAL, steav.A(np + ip));
+        fio::write_list(VAL, steav.A(ip));
+        fio::write_list(VAL, steav.A(np + ip));
     }
-    fio::write(CH_RES, FMT_ERRORS, steav.NPROPS, errors);
+    fio::write(RES, FMT_ERRORS, steav.NPROPS, errors);
 }
 
 // The name "finalcoor" followed by the main input file's name, built through channel 1, which
 // stays connected; then the last conformation, in cm, one line per bead.
 void final_coordinates() {
-    fio::open(CH_SCRATCH, "", fio::Status::scratch);
-    fio::write(CH_SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
-    fio::rewind(CH_SCRATCH);
-    fio::read_list(CH_SCRATCH, FINALCOORDFILE);
+    fio::open(SCRATCH, "", fio::Status::scratch);
+    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, FINALCOORDFILE);
     fio::write_list(SCREEN, "\tWrite finalcoords");
-    fio::write_list(CH_LOG, "\tWrite finalcoords");
+    fio::write_list(LOG, "\tWrite finalcoords");
 
-    fio::open(CH_FINAL, FINALCOORDFILE.trimmed(), fio::Status::unknown);
+    fio::open(FINAL, FINALCOORDFILE.trimmed(), fio::Status::unknown);
     for (std::int32_t i = 1; i <= pos.N; ++i) {
         const float xyz[3] = {pos.X(1, i) * units.UNITL, pos.X(2, i) * units.UNITL,
                               pos.X(3, i) * units.UNITL};
-        fio::write(CH_FINAL, "(3(1PE16.6))", fio::arr(xyz, 3));
+        fio::write(FINAL, "(3(1PE16.6))", fio::arr(xyz, 3));
     }
-    fio::close(CH_FINAL);
+    fio::close(FINAL);
 }
 
 // ---- one case -------------------------------------------------------------------------------
@@ -445,19 +436,19 @@ void run_case() {
     results_block();
 
     final_coordinates();
-    fio::close(CH_LOG);
-    fio::close(CH_TRAJ);
-    fio::close(CH_VAL);
+    fio::close(LOG);
+    fio::close(TRAJ);
+    fio::close(VAL);
 }
 
 // Reads the next case head; false at the end marker.
 bool read_case_head() {
     char first;
     if (mode.workmode == 3) {
-        fio::read_list(CH_MAIN, GENERICFILENAME);
+        fio::read_list(MAIN, GENERICFILENAME);
         first = GENERICFILENAME.first();
     } else {
-        fio::read(CH_MAIN, "(A30)", generafiles.LOGFILE);
+        fio::read(MAIN, "(A30)", generafiles.LOGFILE);
         first = generafiles.LOGFILE.first();
     }
     return first != '*';
@@ -467,7 +458,7 @@ bool read_case_head() {
 
 void vardolin() {
     miscellanea.NCASE = 0;
-    fio::open(CH_MAIN, generafiles.INPUTFILE.trimmed(), fio::Status::old);
+    fio::open(MAIN, generafiles.INPUTFILE.trimmed(), fio::Status::old);
     fio::write(SCREEN, "('Main input data file is open: ', A30, /)", generafiles.INPUTFILE);
 
     const std::int32_t workmode = mode.workmode;
@@ -494,7 +485,7 @@ void vardolin() {
         run_case();
     }
     fio::write_list(SCREEN, "**** END OF INPUTFILE. END OF CALCULATIONS");
-    fio::close(CH_MAIN);
+    fio::close(MAIN);
 }
 
 }  // namespace vardolin

@@ -8,6 +8,7 @@
 
 #include "records/run_records.hpp"
 #include "run/readers.hpp"
+#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -183,24 +184,6 @@ int spring_params(int type) {
     }
 }
 int angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
-int torsion_params(int type) {
-    switch (type) {
-        case 1: return 6;
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 2;
-        case 6: case 7: return 3;
-        default: return -1;
-    }
-}
-int pair_params(int type) {
-    switch (type) {
-        case 1: case 2: case 3: case 4: case 5: case 8: case 9: return 3;
-        case 6: case 7: return 2;
-        default: return -1;
-    }
-}
 
 void bad_indices2(int IOUT, std::int32_t i, std::int32_t j) {
     fio::write({SCREEN, IOUT},
