@@ -143,6 +143,11 @@ const EnergyCase CASES[] = {
     {"pair 8", [] { pair(8, 2.0f, {1, 1, 10}); }, -0.004638671875, 0},
     {"pair 9", [] { pair(9, 0.5f, {2, 1, 10}); }, 8192.0, 0},
     {"unknown pair type outside its cutoff adds nothing", [] { pair(10, 5.0f, {1, 1, 2}); }, 0.0, 0},
+    {"unknown pair type past the pre-test, beyond its cutoff, adds nothing", [] {
+         bead(0, 0, 0);
+         bead(1.5f, 1.5f, 0);
+         add_pair(1, 2, 10, {1, 1, 2});
+     }, 0.0, 0},
     {"periodic box: stored coordinates fail the pre-test", [] {
          pair(5, 9.0f, {1, 1, 3});
          walldata.PARW(6, 1) = 10.0f;

@@ -141,6 +141,89 @@ TEST(NonbondedEnergy, MatchesThePlainPairSumBitForBit) {
     }
 }
 
+TEST(NonbondedEnergy, BoundaryAndNonFiniteCasesMatchThePlainPairSumBitForBit) {
+    // Thousands of small models where the eight-pair groups meet their hard cases: cutoffs
+    // equal to the pair distance or to a coordinate difference (the two `>` tests at
+    // equality) and one step below the distance, pair counts that leave partial groups,
+    // groups of one bead against consecutive beads and scattered groups, infinite and
+    // undefined coordinates and parameters, coincident beads, periodic boxes, and pairs of
+    // a type without a formula that the pre-test leaves out (these must not stop the run).
+    std::mt19937 gen(2718);
+    const float odd[] = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-30f, 1e30f};
+    const int fast[] = {1, 5, 6, 7, 8, 9};
+    auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    auto chance = [&pick](int one_in) { return pick(one_in) == 0; };
+    reset_records();
+    int finite = 0;
+    constexpr int MODELS = 4000;
+    for (int model = 0; model < MODELS; ++model) {
+        const int n = 1 + pick(37);
+        const float side = 1.0f + static_cast<float>(pick(6));
+        std::uniform_real_distribution<float> coord(0.0f, side);
+        pos.N = n;
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= 3; ++k) pos.X(k, i) = coord(gen);
+        if (chance(25)) pos.X(1 + pick(3), 1 + pick(n)) = odd[pick(7)];
+        if (chance(10)) {
+            const int a = 1 + pick(n), b = 1 + pick(n);
+            for (int k = 1; k <= 3; ++k) pos.X(k, a) = pos.X(k, b);
+        }
+        const int npairs = 1 + pick(45);
+        const bool consecutive = chance(2);
+        const int types = pick(4);  // one fast type, fast types mixed, all types, with exp types
+        const int one_type = fast[pick(6)];
+        std::uniform_real_distribution<float> par(-0.5f, 2.5f);
+        int i = 1 + pick(n), j = i;
+        for (int u = 1; u <= npairs; ++u) {
+            if (consecutive) {
+                if (++j > n) {
+                    i = 1 + pick(n);
+                    j = 1;
+                }
+            } else {
+                i = 1 + pick(n);
+                j = 1 + pick(n);
+            }
+            int t = types == 0   ? one_type
+                    : types == 1 ? fast[pick(6)]
+                    : types == 2 ? 1 + pick(9)
+                                 : 2 + pick(3);
+            if (chance(30)) t = chance(2) ? 0 : 10;
+            nonbonded.INB(u) = i;
+            nonbonded.JNB(u) = j;
+            nonbonded.ITYPENB(u) = t;
+            for (int m = 1; m <= 3; ++m) nonbonded.PARNB(u, m) = par(gen);
+            if (chance(50)) nonbonded.PARNB(u, 1 + pick(3)) = odd[pick(7)];
+            float d[3];
+            for (int k = 0; k < 3; ++k) d[k] = pos.X(k + 1, j) - pos.X(k + 1, i);
+            const float r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const int cut = t == 7 ? 2 : 3;
+            switch (pick(5)) {
+                case 0: nonbonded.PARNB(u, cut) = r; break;
+                case 1: nonbonded.PARNB(u, cut) = std::fabs(d[pick(3)]); break;
+                case 2: nonbonded.PARNB(u, cut) = std::nextafter(r, 0.0f); break;
+                default: break;
+            }
+            if (t == 0 || t == 10) nonbonded.PARNB(u, 3) = -1.0f;
+        }
+        nonbonded.NNONBON = npairs;
+        for (int k = 6; k <= 8; ++k) walldata.PARW(k, 1) = 0.0f;
+        if (chance(5)) walldata.PARW(6 + pick(3), 1) = 0.5f * side;
+
+        const float expected = reference_sum();
+        float got = 0.0f;
+        ASSERT_FALSE(stops([&got] { got = nonbonded_energy(); })) << "model " << model;
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << "model " << model;
+        } else {
+            ++finite;
+            EXPECT_EQ(bits(got), bits(expected)) << "model " << model << ": " << got << " vs "
+                                                 << expected;
+        }
+    }
+    EXPECT_GT(finite, MODELS / 2);  // the undefined cases do not swamp the comparison
+}
+
 TEST(NonbondedEnergy, PairNamingABeadThatDoesNotExistStops) {
     // Pair indices are not checked when the model is read; a pair outside 1..N must stop the
     // run instead of reading coordinates that are not there, in a full group of eight pairs
