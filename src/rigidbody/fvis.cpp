@@ -22,14 +22,14 @@ void fvis(const float* /*X*/, const float* E, int N, int /*NDIM*/, const Mat3& D
     ddelta(DTT, V, D, DEL, IER);
     if (IER == 1) {
         fio::write_list(6, "ERROR IN FVIS, DIAGONALIZING DT");
-        stop_run(0);
+        stop_run();
     }
     DIFANIS = DEL / D;
 
     std::sort(W.data(), W.data() + N, std::greater<float>());
     float VT = 0.0f;
     for (int i = 1; i <= N; ++i) {
-        VOL(i) = 4.188787f * W(i) * W(i) * W(i);
+        VOL(i) = 4.188787f * (W(i) * W(i) * W(i));
         VT += VOL(i);
     }
     // Trapezoidal area under the cumulative volume fraction, unit spacing.

@@ -31,7 +31,7 @@ void rigid::centre_volume_gyration(float extent, int IP, int NDIM, int N, const 
         const float dx = x(i, 1) - other.XCM(1);
         const float dy = x(i, 2) - other.XCM(2);
         const float dz = x(i, 3) - other.XCM(3);
-        RG += s * s * s * (dx * dx + dy * dy + dz * dz + 0.6f * extent * s * s);
+        RG += s * s * s * (dx * dx + dy * dy + dz * dz + 0.6f * extent * (s * s));
     }
     other.RG = std::sqrt(RG / SUME3);
 

@@ -49,8 +49,9 @@ void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* 
                             const float* E);
 
 // invsto_d, returning also the inverse in full storage: its upper triangle, column by column
-// with leading dimension N3, valid until the next call.
-const float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
+// with leading dimension N3, valid until the next call. The strict lower triangle holds
+// whatever the work matrix held before; the caller may overwrite it.
+float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
 
 // cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
 // diffusion found relative to ref is stored as ref + that offset.

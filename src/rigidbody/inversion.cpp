@@ -16,7 +16,7 @@ namespace vardolin {
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
 // packed routines at order 3000), and the result is packed back. The copy is allocated once at
 // the largest order met and reused.
-const float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
+float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
     static std::vector<float> full;
     const char UPLO = 'U';
     const int n = N3;

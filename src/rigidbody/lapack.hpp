@@ -1,4 +1,4 @@
-// The single-precision LAPACK and BLAS routines of the rigid-body hydrodynamics, declared with the
+// The single-precision LAPACK routines of the rigid-body hydrodynamics, declared with the
 // Fortran calling convention (every argument by address, a hidden length per character).
 #pragma once
 
@@ -11,7 +11,4 @@ void spotrf_(const char* uplo, const int* n, float* a, const int* lda, int* info
              std::size_t uplo_len);
 void spotri_(const char* uplo, const int* n, float* a, const int* lda, int* info,
              std::size_t uplo_len);
-void ssymm_(const char* side, const char* uplo, const int* m, const int* n, const float* alpha,
-            const float* a, const int* lda, const float* b, const int* ldb, const float* beta,
-            float* c, const int* ldc, std::size_t side_len, std::size_t uplo_len);
 }

@@ -2,11 +2,16 @@
 // Rotne-Prager-Yamakawa interaction and volume corrections of the radius of gyration, the
 // rotational friction and the intrinsic viscosity.
 //
-// The friction and viscosity steps need sums over all N^2 bead pairs of the friction
-// supermatrix Xi. Each is a bilinear form of Xi with vectors of 3N entries (one per bead and
-// axis), so they come from two products of the symmetric Xi with a few such vectors (SSYMM on
-// the full-storage inverse that the inversion leaves): per-bead sums for the friction about
-// the origin and the viscosity centre, and the four viscosity sums about that centre.
+// The friction and viscosity steps are sums over the ordered bead pairs (i, j), i outer and
+// j inner, of terms built from the 3x3 blocks Xi_ij of the friction supermatrix. Each sum is
+// accumulated term by term in exactly that pair order, in single precision, so the rounding is
+// the method's own. For speed the blocks are read from the full-storage inverse that the
+// inversion leaves, once its lower triangle has been filled in: for fixed i, row r of the
+// blocks Xi_ij, j = 1..N, runs down the column 3(i-1)+r, so a pass over the pairs streams three
+// columns at a time. The friction sums and the first viscosity pass share one such sweep, the
+// second viscosity pass (about the viscosity centre) takes another. Short vectors carry
+// independent entries of a 3x3 accumulator, or the three entries of the viscosity vector TIN,
+// side by side; no entry's sum is ever split or regrouped.
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
@@ -17,10 +22,10 @@
 // coordinates are left untouched.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "rigidbody/internal.hpp"
-#include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
 
@@ -28,71 +33,166 @@ namespace vardolin {
 
 namespace {
 
-// Products of the friction supermatrix Xi (order n = 3N) with n x m matrices of vectors, the
-// rows indexed by bead k and axis r at 3(k-1)+r. Work storage allocated once at the largest N.
-struct Products {
-    int n = 0;
-    std::vector<float> V, Y;  // n x 9 each, column by column
-    void reserve(int order) {
-        n = order;
-        const std::size_t need = 9 * static_cast<std::size_t>(order);
-        if (V.size() < need) {
-            V.resize(need);
-            Y.resize(need);
-        }
-    }
-    std::size_t at(int k, int r, int col) const {
-        return static_cast<std::size_t>(3 * (k - 1) + r - 1) + static_cast<std::size_t>(col) * n;
-    }
-    float& v(int k, int r, int col) { return V[at(k, r, col)]; }
-    float y(int k, int r, int col) const { return Y[at(k, r, col)]; }
-    // Y := Xi V for the first m columns; Xi is the upper triangle of the full matrix XI.
-    void multiply(const float* XI, int m) {
-        const float one = 1.0f, zero = 0.0f;
-        ssymm_("L", "U", &n, &m, &one, XI, &n, V.data(), &n, &zero, Y.data(), &n, 1, 1);
+// Four single-precision lanes; the arithmetic on them is lane by lane, the same IEEE operations
+// as on scalars.
+using v4 = float __attribute__((vector_size(16)));
+using v4i = int __attribute__((vector_size(16)));
+
+// The friction supermatrix in full storage: order n = 3N, column by column, leading dimension
+// n, both triangles filled. Block (i, j) has Xi_ij(r, c) = row(i, r)[3(j-1) + c-1].
+struct Friction {
+    const float* A;
+    int n;
+    const float* row(int i, int r) const {
+        return A + static_cast<std::size_t>(3 * (i - 1) + r - 1) * static_cast<std::size_t>(n);
     }
 };
-Products prod;
 
-// Per-bead sums S_k = sum_l Xi_kl and T_k = sum_l Xi_kl U(r_l), U the cross-product matrix:
-// column c of S is Xi times the vector with 1 at every (l, c); column b of T is Xi times column
-// b of the stacked U(r_l). After the call S_k(r, c) = prod.y(k, r, c - 1) and
-// T_k(r, b) = prod.y(k, r, 2 + b), until the second viscosity pass reuses the products.
-void gather_bead_sums(const float* XI, int NDIM, int N, const float* X) {
-    const auto x = rigid::coords(X, NDIM);
-    prod.reserve(3 * N);
-    for (int l = 1; l <= N; ++l) {
-        const Mat3 U = rigid::skew(x(l, 1), x(l, 2), x(l, 3));
-        for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c) {
-                prod.v(l, r, c - 1) = r == c ? 1.0f : 0.0f;
-                prod.v(l, r, 2 + c) = U(r, c);
+// Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower
+// triangle, tile by tile so that both the rows read and the columns written stay in cache.
+Friction complete_lower(float* A, int n) {
+    constexpr int TILE = 64;
+    const std::size_t ld = static_cast<std::size_t>(n);
+    for (int q0 = 0; q0 < n; q0 += TILE) {
+        const int q1 = std::min(n, q0 + TILE);
+        for (int p0 = q0; p0 < n; p0 += TILE) {
+            const int p1 = std::min(n, p0 + TILE);
+            for (int q = q0; q < q1; ++q) {
+                float* col = A + static_cast<std::size_t>(q) * ld;
+                for (int p = std::max(p0, q + 1); p < p1; ++p)
+                    col[p] = A[static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld];
             }
+        }
     }
-    prod.multiply(XI, 6);
+    return {A, n};
 }
 
-inline float S(int k, int r, int c) { return prod.y(k, r, c - 1); }
-inline float T(int k, int r, int b) { return prod.y(k, r, 2 + b); }
+// Row of a block, p[0..2], with a zero fourth lane. Reads p[3] too, which lies in the same
+// column for every block but the last of a column: that one takes load_last_row.
+inline v4 load_row(const float* p) {
+    v4 v;
+    std::memcpy(&v, p, sizeof v);
+    const v4i keep = {-1, -1, -1, 0};
+    return reinterpret_cast<v4>(reinterpret_cast<v4i>(v) & keep);
+}
+inline v4 load_last_row(const float* p) { return v4{p[0], p[1], p[2], 0.0f}; }
 
-// Friction of the rigid body about the origin of X and its inversion: DIF, CDI, tens.DRR.
-void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CDI) {
-    const auto x = rigid::coords(X, NDIM);
-    Mat3 FRI{}, COU{}, FRR{};
-    for (int i = 1; i <= N; ++i) {
-        const Mat3 UI = rigid::skew(x(i, 1), x(i, 2), x(i, 3));
-        for (int b = 1; b <= 3; ++b)
-            for (int a = 1; a <= 3; ++a) {
-                FRI(a, b) += S(i, a, b);
-                float cou = 0.0f, frr = 0.0f;
-                for (int c = 1; c <= 3; ++c) {
-                    cou += UI(a, c) * S(i, c, b);
-                    frr += UI(a, c) * T(i, c, b);
-                }
-                COU(a, b) += cou;
-                FRR(a, b) -= frr;
-            }
+// Per bead j, six vectors (lane 3 zero): the rows of the cross-product matrix U(r_j), and the
+// coordinates in the axis orders the first viscosity pass takes them, r = (x, y, z),
+// r^b1 = (y, x, x) and r^b2 = (z, z, y), with b1 < b2 the two axes other than the lane's.
+// Allocated once at the largest N met.
+struct BeadVectors {
+    std::vector<v4> w;
+    void fill(int N, const float* X) {
+        const auto x = rigid::coords(X, N);
+        if (w.size() < 6 * static_cast<std::size_t>(N)) w.resize(6 * static_cast<std::size_t>(N));
+        for (int j = 1; j <= N; ++j) {
+            const float px = x(j, 1), py = x(j, 2), pz = x(j, 3);
+            v4* u = at(j);
+            u[0] = v4{0.0f, -pz, py, 0.0f};
+            u[1] = v4{pz, 0.0f, -px, 0.0f};
+            u[2] = v4{-py, px, 0.0f, 0.0f};
+            u[3] = v4{px, py, pz, 0.0f};
+            u[4] = v4{py, px, px, 0.0f};
+            u[5] = v4{pz, pz, py, 0.0f};
+        }
     }
+    const v4* at(int j) const { return &w[6 * static_cast<std::size_t>(j - 1)]; }
+    v4* at(int j) { return &w[6 * static_cast<std::size_t>(j - 1)]; }
+};
+BeadVectors beads;
+
+// The sums over the ordered pairs (i, j), i = 1..N outer and j = 1..N inner, i = j included,
+// that need only the friction supermatrix and the coordinates about the centre of the beads.
+// The friction about that point (the step of origin_vol):
+//     FRI += Xi_ij,   COU += U_i Xi_ij,   FRR -= U_i Xi_ij U_j,
+// the products formed left to right, each entry's inner sum over c = 1..3 in order. The first
+// viscosity pass (the step of viscos_vol), with b1 < b2 the two axes other than a:
+//     SUM1 += Xi_ij,
+//     TIN(a) += (4 Xi(a,a) + 3 (Xi(b1,b1) + Xi(b2,b2))) (ri^a + rj^a) + (q(b1) + q(b2)),
+//     q(b) = ri^b (3 Xi(a,b) - 2 Xi(b,a)) + rj^b (3 Xi(b,a) - 2 Xi(a,b)).
+// One sweep over the pairs serves both; every accumulator gets its own terms in the pair order.
+// SUM1 and FRI add up the same blocks in the same order, so they are one accumulator. A vector
+// holds a row of a 3x3 accumulator (lane b-1 the entry (a, b)), or TIN (lane a-1).
+struct PairSums {
+    Mat3 FRI, COU, FRR, SUM1;
+    float TIN[4];  // TIN[1..3]
+};
+
+PairSums sum_over_pairs(const Friction& xi, int N, const float* X) {
+    beads.fill(N, X);
+    const v4i lane0 = {-1, 0, 0, 0}, lane1 = {0, -1, 0, 0}, lane2 = {0, 0, -1, 0};
+    v4 FRI[3] = {}, COU[3] = {}, FRR[3] = {}, TIN = {};
+    for (int i = 1; i <= N; ++i) {
+        const float* xi1 = xi.row(i, 1);
+        const float* xi2 = xi.row(i, 2);
+        const float* xi3 = xi.row(i, 3);
+        const v4* bi = beads.at(i);
+        float UI[3][3];  // U_i(a, c), the multiplier of row c of the block
+        for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c) UI[a][c] = bi[a][c];
+        const v4 ri = bi[3], ri_b1 = bi[4], ri_b2 = bi[5];
+
+        // R1, R2, R3: the rows of Xi_ij.
+        auto pair = [&](v4 R1, v4 R2, v4 R3, const v4* bj) {
+            FRI[0] += R1;
+            FRI[1] += R2;
+            FRI[2] += R3;
+            // Row a of T = U_i Xi_ij: T(a,b) = (U_i(a,1) Xi(1,b) + U_i(a,2) Xi(2,b)) + U_i(a,3) Xi(3,b).
+            const v4 T1 = UI[0][0] * R1 + UI[0][1] * R2 + UI[0][2] * R3;
+            const v4 T2 = UI[1][0] * R1 + UI[1][1] * R2 + UI[1][2] * R3;
+            const v4 T3 = UI[2][0] * R1 + UI[2][1] * R2 + UI[2][2] * R3;
+            COU[0] += T1;
+            COU[1] += T2;
+            COU[2] += T3;
+            // Row a of T U_j: (T(a,1) U_j(1,b) + T(a,2) U_j(2,b)) + T(a,3) U_j(3,b).
+            FRR[0] -= T1[0] * bj[0] + T1[1] * bj[1] + T1[2] * bj[2];
+            FRR[1] -= T2[0] * bj[0] + T2[1] * bj[1] + T2[2] * bj[2];
+            FRR[2] -= T3[0] * bj[0] + T3[1] * bj[1] + T3[2] * bj[2];
+
+            // Lane a-1 of D, D1, D2, A1, C1, A2, C2:
+            //   Xi(a,a), Xi(b1,b1), Xi(b2,b2), Xi(a,b1), Xi(b1,a), Xi(a,b2), Xi(b2,a).
+            const v4 D = reinterpret_cast<v4>((reinterpret_cast<v4i>(R1) & lane0) |
+                                              (reinterpret_cast<v4i>(R2) & lane1) |
+                                              (reinterpret_cast<v4i>(R3) & lane2));
+            const v4 D1 = {D[1], D[0], D[0], 0.0f};
+            const v4 D2 = {D[2], D[2], D[1], 0.0f};
+            const v4 A1 = {R1[1], R2[0], R3[0], 0.0f};
+            const v4 C1 = {R2[0], R1[1], R1[2], 0.0f};
+            const v4 A2 = {R1[2], R2[2], R3[1], 0.0f};
+            const v4 C2 = {R3[0], R3[1], R2[2], 0.0f};
+            const v4 rj = bj[3], rj_b1 = bj[4], rj_b2 = bj[5];
+            const v4 q1 = ri_b1 * (3.0f * A1 - 2.0f * C1) + rj_b1 * (3.0f * C1 - 2.0f * A1);
+            const v4 q2 = ri_b2 * (3.0f * A2 - 2.0f * C2) + rj_b2 * (3.0f * C2 - 2.0f * A2);
+            TIN += (4.0f * D + 3.0f * (D1 + D2)) * (ri + rj) + (q1 + q2);
+        };
+        for (int j = 1; j < N; ++j) {
+            const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
+            pair(load_row(xi1 + o), load_row(xi2 + o), load_row(xi3 + o), beads.at(j));
+        }
+        const std::size_t o = 3 * static_cast<std::size_t>(N - 1);
+        pair(load_last_row(xi1 + o), load_last_row(xi2 + o), load_last_row(xi3 + o), beads.at(N));
+    }
+    PairSums s;
+    s.TIN[0] = 0.0f;
+    for (int a = 1; a <= 3; ++a) {
+        for (int b = 1; b <= 3; ++b) {
+            s.FRI(a, b) = FRI[a - 1][b - 1];
+            s.COU(a, b) = COU[a - 1][b - 1];
+            s.FRR(a, b) = FRR[a - 1][b - 1];
+            s.SUM1(a, b) = FRI[a - 1][b - 1];
+        }
+        s.TIN[a] = TIN[a - 1];
+    }
+    return s;
+}
+
+// Friction of the rigid body about the reference point of the sums and its inversion: DIF,
+// CDI, tens.DRR.
+void origin_vol(float FACR, const PairSums& sums, Mat3& DIF, Mat3& CDI) {
+    const Mat3& FRI = sums.FRI;
+    const Mat3& COU = sums.COU;
+    Mat3 FRR = sums.FRR;
 
     // Rotational friction of a sphere of the model's volume, or a small regularising term.
     float delta;
@@ -123,30 +223,17 @@ void origin_vol(float FACR, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CD
         }
 }
 
-// Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter. X holds the
-// coordinates relative to ref; they are shifted to the viscosity centre for the second pass and
-// left there.
-void viscos_vol(float FACV, int IP, const float* XI, int NDIM, int N, float* X,
-                const float ref[3]) {
-    const auto x = rigid::coords(X, NDIM);
+// The two axes other than a, in increasing order.
+constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 
-    // First pass: SUM1 = sum_kl Xi_kl and TIN, both from the per-bead sums (each ordered pair
-    // (k, l) and its mirror (l, k) give the same TIN term, so TIN is twice the sum over k).
-    Mat3 SUM1{};
-    float TIN[4] = {};
-    for (int k = 1; k <= N; ++k) {
-        const float rk[4] = {0.0f, x(k, 1), x(k, 2), x(k, 3)};
-        for (int b = 1; b <= 3; ++b)
-            for (int a = 1; a <= 3; ++a) SUM1(a, b) += S(k, a, b);
-        for (int a = 1; a <= 3; ++a) {
-            float t = 4.0f * S(k, a, a) * rk[a];
-            for (int b = 1; b <= 3; ++b) {
-                if (b == a) continue;
-                t += 3.0f * S(k, b, b) * rk[a] + rk[b] * (3.0f * S(k, a, b) - 2.0f * S(k, b, a));
-            }
-            TIN[a] += 2.0f * t;
-        }
-    }
+// Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter, from the first pass
+// in the sums and a second pass over the pairs. X (N x 3) holds the coordinates relative to
+// ref; they are shifted to the viscosity centre for the second pass and left there.
+void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, int N, float* X,
+                const float ref[3]) {
+    const auto x = rigid::coords(X, N);
+    const Mat3& SUM1 = sums.SUM1;
+    const float* TIN = sums.TIN;
     Mat3 COEF;
     for (int b = 1; b <= 3; ++b)
         for (int a = 1; a <= 3; ++a) {
@@ -170,32 +257,27 @@ void viscos_vol(float FACV, int IP, const float* XI, int NDIM, int N, float* X,
     if (IP != 0)
         fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
 
-    // Second pass, about the viscosity centre. With the vectors m_ab, m_ab(k, r) = [r = a] r_k^b
-    // (column 3(a-1) + b-1), Q(ab, a'b') = m_ab^T Xi m_a'b' = sum_kl Xi_kl(a, a') r_k^b r_l^b',
-    // and the four sums over ordered pairs (k, l) are sums of entries of Q:
-    //   S1 = sum_kl sum_a       Xi_kl(a, a) r_k^a r_l^a = sum_a Q(aa, aa)
-    //   S2 = sum_kl sum_a!=b    Xi_kl(b, a) r_k^a r_l^b = sum_a!=b Q(ba, ab)
-    //   S3 = sum_kl sum_a!=b    Xi_kl(a, b) r_k^a r_l^b = sum_a!=b Q(aa, bb)
-    //   S4 = sum_kl sum_a!=b    Xi_kl(b, b) r_k^a r_l^a = sum_a!=b Q(ba, ba)
-    auto col = [](int a, int b) { return 3 * (a - 1) + (b - 1); };
-    for (int k = 1; k <= N; ++k)
-        for (int r = 1; r <= 3; ++r)
-            for (int a = 1; a <= 3; ++a)
-                for (int b = 1; b <= 3; ++b) prod.v(k, r, col(a, b)) = r == a ? x(k, b) : 0.0f;
-    prod.multiply(XI, 9);
-    auto Q = [&](int a, int b, int a2, int b2) {
-        float q = 0.0f;
-        for (int k = 1; k <= N; ++k) q += x(k, b) * prod.y(k, a, col(a2, b2));
-        return q;
-    };
+    // Second pass over the ordered pairs (k, l) with the shifted coordinates; within a pair,
+    // for a = 1..3 and b = 1..3, b != a, every term goes straight into its sum:
+    //   S1 += Xi(a,a) rk^a rl^a,   S2 += Xi(b,a) rk^a rl^b,   S3 += Xi(a,b) rk^a rl^b,
+    //   S4 += rk^a rl^a (Xi(b1,b1) + Xi(b2,b2))  (once per a; b1 < b2 the axes other than a).
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
-    for (int a = 1; a <= 3; ++a) {
-        S1 += Q(a, a, a, a);
-        for (int b = 1; b <= 3; ++b) {
-            if (b == a) continue;
-            S2 += Q(b, a, a, b);
-            S3 += Q(a, a, b, b);
-            S4 += Q(b, a, b, a);
+    for (int k = 1; k <= N; ++k) {
+        const float* const rows[4] = {nullptr, xi.row(k, 1), xi.row(k, 2), xi.row(k, 3)};
+        const float rk[4] = {0.0f, x(k, 1), x(k, 2), x(k, 3)};
+        for (int l = 1; l <= N; ++l) {
+            const std::size_t o = 3 * static_cast<std::size_t>(l - 1);
+            auto BB = [&rows, o](int a, int b) { return rows[a][o + b - 1]; };
+            const float rl[4] = {0.0f, x(l, 1), x(l, 2), x(l, 3)};
+            for (int a = 1; a <= 3; ++a) {
+                S1 += BB(a, a) * rk[a] * rl[a];
+                for (int b = 1; b <= 3; ++b) {
+                    if (b == a) continue;
+                    S2 += BB(b, a) * rk[a] * rl[b];
+                    S3 += BB(a, b) * rk[a] * rl[b];
+                }
+                S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
+            }
         }
     }
 
@@ -239,16 +321,17 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
 
     build_d(B, NBDIM, IND, N, N, xrel.data(), E);
     int INFO1 = 0;
-    const float* XI = rigid::invert_packed(B, N3, INFO1, INFO2);
+    float* full = rigid::invert_packed(B, N3, INFO1, INFO2);
     if (INFO1 != 0 || INFO2 != 0)
         fio::write(6,
                    "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
                    "SUBROUTINE')",
                    INFO1, INFO2);
 
-    gather_bead_sums(XI, N, N, xrel.data());
+    const Friction xi = complete_lower(full, N3);
+    const PairSums sums = sum_over_pairs(xi, N, xrel.data());
     Mat3 DIF, CDI;
-    origin_vol(FACR, N, N, xrel.data(), DIF, CDI);
+    origin_vol(FACR, sums, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
 
     int IER = 0;
@@ -263,7 +346,7 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, XI, N, N, xrel.data(), ref);
+    viscos_vol(FACV, IP, sums, xi, N, xrel.data(), ref);
 }
 
 }  // namespace vardolin

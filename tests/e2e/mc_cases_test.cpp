@@ -2,6 +2,7 @@
 // layout, and the checks of the driver that stop a case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <set>
@@ -257,6 +258,120 @@ TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
               std::string::npos);
     EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
     EXPECT_NE(r.out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+}
+
+// The lines the molecule loop prints at its limits: the per-molecule coordinate lines up to 100
+// molecules only, a report before the first stored conformation with the property set the run
+// holds (none in its first case, the previous case's last one after that), and a percentage
+// of 100 that does not fit its field.
+TEST(MonteCarloCases, MoleculeLoopLinesAtTheirLimits) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    auto two_beads = [](const std::string& generic, int nmol) {
+        ChainCase c;
+        c.generic = generic;
+        c.nmol = nmol;
+        c.nsteps = 1000;  // 1000 blocks: a conformation every 100, a report every 50
+        c.nconf = 10;
+        c.beads = {"0 0 0 0.5", "1 0 0 0.5"};
+        return c;
+    };
+    const ChainCase hundred = two_beads("hundred", 100);
+    const ChainCase more = two_beads("more", 101);
+    ChainCase stuck = two_beads("stuck", 1);
+    stuck.deltamc = "1000.0";  // every step stretches the stiff spring beyond any acceptance
+    stuck.spring_h = "1000.0";
+    TempDir::write_file("in.dat", hundred.text() + more.text() + stuck.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string& out = r.out;
+    const std::size_t second = out.find("Open Monte Carlo trajectory file:more");
+    const std::size_t third = out.find("Open Monte Carlo trajectory file:stuck");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    const std::string first_case = out.substr(0, second);
+    const std::string second_case = out.substr(second, third - second);
+    const std::string third_case = out.substr(third);
+
+    EXPECT_EQ(count_of(first_case, "   Initial coords. of bead no. 1 and n are:\n"), 100);
+    EXPECT_EQ(count_of(first_case, "   Final coords. of bead no. 1 and n are:\n"), 100);
+    EXPECT_EQ(count_of(second_case, "coords. of bead no. 1"), 0);
+    EXPECT_EQ(count_of(third_case, "coords. of bead no. 1"), 2);
+    EXPECT_EQ(count_of(first_case, " conformation:"), 100 * 20);
+
+    // Reports after blocks 50 and 100: conformations 0 and 1. The first one of the run has no
+    // property set yet.
+    const std::vector<std::string> lines = lines_of(first_case);
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("Molecule:  1 conformation:", 0) == 0; });
+    ASSERT_LT(at + 4, lines.end());
+    EXPECT_TRUE(matches(at[0], R"(Molecule:  1 conformation:     0  Pot\.Energy=[ -]\d\.\d{3}E[+-]\d\d)")) << at[0];
+    EXPECT_EQ(at[3], " 0 Properties:");
+    EXPECT_EQ(at[4].rfind("Molecule:  1 conformation:     1  Pot.Energy=", 0), 0u) << at[4];
+    EXPECT_TRUE(matches(at[7], " 2 Properties:" + kReal9 + kReal9)) << at[7];
+
+    // The second case's first report shows the first case's last stored property set.
+    std::string last_props;
+    for (const std::string& l : lines)
+        if (l.rfind(" 2 Properties:", 0) == 0) last_props = l;
+    const std::vector<std::string> lines2 = lines_of(second_case);
+    const auto at2 = std::find_if(lines2.begin(), lines2.end(),
+                                  [](const std::string& l) { return l.rfind("Molecule:  1 conformation:", 0) == 0; });
+    ASSERT_LT(at2 + 3, lines2.end());
+    EXPECT_EQ(at2[0].rfind("Molecule:  1 conformation:     0", 0), 0u);
+    EXPECT_EQ(at2[3], last_props);
+
+    EXPECT_NE(third_case.find("    Rejected conformations (last molecule) :     1000\n"
+                              "    Accepted conformations (last molecule) :        0\n"
+                              "    Percent of rejected :*****\n"),
+              std::string::npos);
+    EXPECT_NE(TempDir::read_file("stuck-res.txt").find("\n    Percent of rejected :*****\n"), std::string::npos);
+}
+
+// The generator is seeded once per run: the second case continues the first case's sequence
+// whatever its own seed, and differs from the same case run first with that seed.
+TEST(MonteCarloCases, SecondCaseContinuesTheFirstCasesRandomNumbers) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    ChainCase first;
+    first.generic = "one";
+    first.beads = {"0 0 0 0.5", "1 0 0 0.5", "2 0 0 0.5"};
+    auto second_with_seed = [&](int seed) {
+        ChainCase c = first;
+        c.generic = "two";
+        c.iseed = seed;
+        return c;
+    };
+    auto summary_of_two = [&](const std::string& text) {
+        TempDir dir;
+        TempDir::write_file("in.dat", text + "*\n");
+        const RunResult r = run_in_process("in.dat\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return TempDir::read_file("two-val.txt") + TempDir::read_file("finalcoorin.dat");
+    };
+    const std::string with_999 = summary_of_two(first.text() + second_with_seed(999).text());
+    const std::string with_1 = summary_of_two(first.text() + second_with_seed(1).text());
+    const std::string alone = summary_of_two(second_with_seed(first.iseed).text());
+    EXPECT_EQ(with_999, with_1);
+    EXPECT_NE(with_999, alone);
+}
+
+// A generic name given in quotes with a blank inside names every file by its part before the
+// blank, without the suffix.
+TEST(MonteCarloCases, QuotedGenericNameWithABlankLosesItsSuffixes) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    ChainCase c = second_case();
+    c.generic = "'ab cd'";
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* what : {"Open Monte Carlo trajectory file:", "Open Monte Carlo results file:",
+                             "Open Monte Carlo summary file for multiexecution:"})
+        EXPECT_NE(r.out.find(what + padded("ab", 30) + "\n"), std::string::npos) << what;
+    const std::set<std::string> files = files_in(dir.path());
+    EXPECT_EQ(files.count("ab"), 1u);
+    EXPECT_EQ(files.count("ab-tmc.txt"), 0u);
 }
 
 TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {

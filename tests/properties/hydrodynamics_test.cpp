@@ -112,6 +112,28 @@ TEST_F(Hydro, OneBeadInPhysicalUnits) {
     EXPECT_NEAR(vis, 6.023e23f * 2.5f * other.VOL * facvol.FACV * 1.0e-21f / 1.0e5f, 1e-6f * vis);
 }
 
+// A bent chain of three beads has three different rotational eigenvalues: each is converted in
+// its place of the increasing order, with 6 pi written as 18.8496 and Avogadro's 6.023e23.
+TEST_F(Hydro, ThreeRotationalEigenvaluesInOrder) {
+    beads({{0, 0, 0, 1}, {2, 0, 0, 1}, {2, 3, 0, 0.5f}});
+    codeprop.ICODE(22) = 12;
+    units.UNITL = 2.0e-7f;
+    units.UNITE = 4.0e-14f;
+    soldata.VISC = 0.009f;
+    soldata.MOLW = 3.0e4f;
+    float dt, dr[3], vis, rg;
+    trarotvi(dt, dr[0], dr[1], dr[2], vis, rg);
+    ASSERT_LT(rot.DROT(1), rot.DROT(2));
+    ASSERT_LT(rot.DROT(2), rot.DROT(3));
+    const float f1 = 18.8496f * 0.009f * 2.0e-7f;
+    const float f3 = f1 * 2.0e-7f * 2.0e-7f;
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(dr[i - 1], rot.DROT(i) * 4.0e-14f / f3) << i;
+    EXPECT_FLOAT_EQ(dt, travis.DT * 4.0e-14f / f1);
+    EXPECT_FLOAT_EQ(vis, 6.023e23f * travis.VIS * 2.0e-7f * 2.0e-7f * 2.0e-7f / 3.0e4f);
+    EXPECT_FLOAT_EQ(rg, other.RG * 2.0e-7f);
+    EXPECT_EQ(pos.X(2, 3), 3.0f);  // the method shifted a copy of the coordinates
+}
+
 TEST_F(Hydro, SupermatrixThatJustFitsRuns) {
     static std::vector<float> x(3 * 1000), e(1000, 1.0f), b(21);
     x[1] = 3.0f;  // bead 2 at x = 3

@@ -46,6 +46,21 @@ TEST_F(PropertySets, Mode1CentralBeadsBySize) {
     EXPECT_EQ(pp(7), 0.0f);
 }
 
+// When the end beads coincide, property 4 comes from the unit vector the previous call left:
+// that of its first central bond (beads 2 -> 3 of four), not of its end-to-end vector.
+TEST_F(PropertySets, Mode1CoincidentEndsKeepThePreviousCentralBondVector) {
+    mode.propsmode = 1;
+    int n = 0;
+    FArray<float, MAXPROPS> pp{};
+    beads({{0, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {1, 0.6f, 0.8f, 0.5f}, {2, 0, 0, 0.5f}});
+    instpro(n, pp);
+    EXPECT_EQ(pp(4), 0.0f);  // end-to-end vector along x
+    pos.X(1, 4) = 0.0f;      // bead 4 onto bead 1
+    instpro(n, pp);
+    EXPECT_EQ(pp(3), 0.0f);
+    EXPECT_FLOAT_EQ(pp(4), 0.64f);
+}
+
 TEST_F(PropertySets, Mode3SingleBeadHasZeroDistance) {
     mode.propsmode = 3;
     beads({{1, 2, 3, 1}});

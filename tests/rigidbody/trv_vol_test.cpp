@@ -6,6 +6,7 @@
 
 #include "bead_models.hpp"
 #include "records/records.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
 
 using namespace vardolin;
@@ -157,8 +158,13 @@ TEST(TrvVol, VolumeCorrectionFactors) {
     pair.add(-1.0f, 0.0f, 0.0f, 1.0f);
     pair.add(1.0f, 0.0f, 0.0f, 1.0f);
     run(pair, 1.0f, 0.01f, 1.0f);
-    // Perpendicular axes: 32/9 (1 + 1e-4 * 2) against the pair's own friction only.
-    EXPECT_NEAR(rot.DROT(1), 9.0f / 32.0f / (1.0f + 2e-4f), 1e-5f);
+    // The trace is 2 x 32/9 (the axis of the pair has no friction of its own), so the axial
+    // friction is the term alone and each perpendicular axis has 32/9 (1 + 1e-4 * 2). The
+    // diffusion tensor rather than its eigenvalues: with a spread of 5000 between them the
+    // closed-form eigenvalues carry an error of a few 1e-5 on the small ones.
+    EXPECT_NEAR(tens.DRR(1, 1), 1.0f / (1e-4f * 64.0f / 9.0f), 1e-5f * 1406.25f);
+    EXPECT_NEAR(tens.DRR(2, 2), 9.0f / 32.0f / (1.0f + 2e-4f), 1e-6f);
+    EXPECT_NEAR(tens.DRR(3, 3), 9.0f / 32.0f / (1.0f + 2e-4f), 1e-6f);
 
     // FACG 0: the radius of gyration of the bead centres.
     r = run(pair, 0.0f, 1.0f, 1.0f);
@@ -200,9 +206,9 @@ TEST(Fvis, SizeSpreadAndAnisotropy) {
     EXPECT_NEAR(fvolv, 0.6545f + 0.5f * 1.5f * difanis, 1e-5f);
 }
 
-// The friction and viscosity steps gather their sums over bead pairs per bead and by symmetry.
-// Here they are recomputed pair by pair, as ordered pairs (i, j) about the caller's origin, in
-// double precision from the friction supermatrix the method leaves in B.
+// The friction and viscosity steps work about the centre of the beads. Here their sums are
+// recomputed pair by pair, as ordered pairs (i, j) about the caller's origin, in double
+// precision from the friction supermatrix the method leaves in B.
 TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
     reset_records();
     BeadModel m = random_chain(20, 9u, 1.0f, true);
@@ -334,4 +340,156 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
         }
     const double vis = 2.5 * other.VOL + 18.849541 * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
     EXPECT_NEAR(travis.VIS, vis, 2e-5 * vis);
+}
+
+// The sums over bead pairs in single precision, term by term in the order of the pairs,
+// recomputed here from the packed friction supermatrix (block by block with pick_d) about the
+// centre of the beads: the method must give the same bits. A reassociated sum differs in the
+// last digits of at least one result on a model of this size.
+TEST(TrvVol, PairSumsFollowThePairOrderBitForBit) {
+    reset_records();
+    BeadModel m = random_chain(20, 11u, 1.0f, true);
+    m.translate(1.7f, -2.3f, 0.6f);
+    const int N = m.N;
+    std::vector<float> B(packed_size(3 * N));
+    const float facr = 1.0f;
+    float facv = 1.0f;
+    trv_vol(1.0f, facr, facv, 0, m.NDIM, N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
+            B.data());
+    const Mat3 DRR = tens.DRR, DTT = tens.DTT, DTR = tens.DTR;
+    const float XCD[3] = {travis.XCD(1), travis.XCD(2), travis.XCD(3)};
+    const float XCV[3] = {travis.XCV(1), travis.XCV(2), travis.XCV(3)};
+    const float VIS = travis.VIS;
+
+    const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
+    std::vector<float> r(3 * N);  // r[3(i-1) + a - 1], relative to the centre of the beads
+    for (int i = 1; i <= N; ++i)
+        for (int a = 1; a <= 3; ++a) r[3 * (i - 1) + a - 1] = m.x(i, a) - ref[a - 1];
+    auto pos = [&](int i) { return &r[3 * (i - 1)]; };
+    auto block = [&](int i, int j) {
+        Mat3 b;
+        pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+        return b;
+    };
+    auto skew = [](const float* p) {
+        Mat3 U;
+        U(1, 1) = 0.0f, U(1, 2) = -p[2], U(1, 3) = p[1];
+        U(2, 1) = p[2], U(2, 2) = 0.0f, U(2, 3) = -p[0];
+        U(3, 1) = -p[1], U(3, 2) = p[0], U(3, 3) = 0.0f;
+        return U;
+    };
+    auto product = [](const Mat3& P, const Mat3& Q) {
+        Mat3 C;
+        for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b) {
+                float s = P(a, 1) * Q(1, b);
+                s = s + P(a, 2) * Q(2, b);
+                C(a, b) = s + P(a, 3) * Q(3, b);
+            }
+        return C;
+    };
+
+    // Friction about the centre of the beads.
+    Mat3 FRI{}, COU{}, FRR{};
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j) {
+            const Mat3 BB = block(i, j), UI = skew(pos(i)), UJ = skew(pos(j));
+            const Mat3 T = product(UI, BB), P = product(T, UJ);
+            for (int a = 1; a <= 3; ++a)
+                for (int b = 1; b <= 3; ++b) {
+                    FRI(a, b) += BB(a, b);
+                    COU(a, b) += T(a, b);
+                    FRR(a, b) -= P(a, b);
+                }
+        }
+    const float delta = facr * other.VOL / 3.14159f;
+    FArray2<float, 6, 6> F66;
+    for (int a = 1; a <= 3; ++a) {
+        FRR(a, a) += delta;
+        for (int b = 1; b <= 3; ++b) {
+            F66(a, b) = FRI(a, b);
+            F66(3 + a, b) = COU(a, b);
+            F66(a, 3 + b) = COU(b, a);
+            F66(3 + a, 3 + b) = FRR(a, b);
+        }
+    }
+    int kdet = -1;
+    spin_d(F66.data(), 6, 6, kdet);
+    ASSERT_EQ(kdet, 0);
+    Mat3 DIF, CDI;
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) {
+            DIF(a, b) = F66(a, b);
+            CDI(a, b) = F66(3 + a, b);
+            EXPECT_EQ(DRR(a, b), F66(3 + a, 3 + b)) << a << b;
+        }
+    tens.DRR = DRR;
+    rigid::centre_of_diffusion(0, DIF, CDI, ref);
+    for (int a = 1; a <= 3; ++a) {
+        EXPECT_EQ(travis.XCD(a), XCD[a - 1]) << a;
+        for (int b = 1; b <= 3; ++b) {
+            EXPECT_EQ(tens.DTT(a, b), DTT(a, b)) << a << b;
+            EXPECT_EQ(tens.DTR(a, b), DTR(a, b)) << a << b;
+        }
+    }
+
+    // Viscosity: the first pass, with b1 < b2 the two axes other than a.
+    const int others[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
+    Mat3 SUM1{};
+    float TIN[4] = {};
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            const Mat3 BB = block(k, l);
+            const float rk[4] = {0.0f, pos(k)[0], pos(k)[1], pos(k)[2]};  // rk[a], a = 1..3
+            const float rl[4] = {0.0f, pos(l)[0], pos(l)[1], pos(l)[2]};
+            for (int a = 1; a <= 3; ++a) {
+                for (int b = 1; b <= 3; ++b) SUM1(a, b) += BB(a, b);
+                float bracket[2];
+                for (int t = 0; t < 2; ++t) {
+                    const int b = others[a][t];
+                    bracket[t] = rk[b] * (3.0f * BB(a, b) - 2.0f * BB(b, a)) +
+                                 rl[b] * (3.0f * BB(b, a) - 2.0f * BB(a, b));
+                }
+                const int b1 = others[a][0], b2 = others[a][1];
+                TIN[a] += (4.0f * BB(a, a) + 3.0f * (BB(b1, b1) + BB(b2, b2))) * (rk[a] + rl[a]) +
+                          (bracket[0] + bracket[1]);
+            }
+        }
+    Mat3 COEF;
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b)
+            COEF(a, b) = a == b ? 8.0f * SUM1(a, a) + 6.0f * (SUM1(others[a][0], others[a][0]) +
+                                                                SUM1(others[a][1], others[a][1]))
+                                : SUM1(a, b) + SUM1(b, a);
+    spin_d(COEF.data(), 3, 3, kdet);
+    ASSERT_EQ(kdet, 0);
+    float xcv[3];
+    for (int a = 1; a <= 3; ++a) {
+        xcv[a - 1] = COEF(a, 1) * TIN[1] + COEF(a, 2) * TIN[2] + COEF(a, 3) * TIN[3];
+        EXPECT_EQ(XCV[a - 1], ref[a - 1] + xcv[a - 1]) << a;
+    }
+
+    // Second pass about the viscosity centre: every term straight into its sum.
+    for (int i = 1; i <= N; ++i)
+        for (int a = 1; a <= 3; ++a) r[3 * (i - 1) + a - 1] -= xcv[a - 1];
+    float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
+    for (int k = 1; k <= N; ++k)
+        for (int l = 1; l <= N; ++l) {
+            const Mat3 BB = block(k, l);
+            const float rk[4] = {0.0f, pos(k)[0], pos(k)[1], pos(k)[2]};
+            const float rl[4] = {0.0f, pos(l)[0], pos(l)[1], pos(l)[2]};
+            for (int a = 1; a <= 3; ++a) {
+                S1 += BB(a, a) * rk[a] * rl[a];
+                for (int b = 1; b <= 3; ++b) {
+                    if (b == a) continue;
+                    S2 += BB(b, a) * rk[a] * rl[b];
+                    S3 += BB(a, b) * rk[a] * rl[b];
+                }
+                const int b1 = others[a][0], b2 = others[a][1];
+                S4 += rk[a] * rl[a] * (BB(b1, b1) + BB(b2, b2));
+            }
+        }
+    const float vis = 2.5f * other.VOL * facv +
+                      18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
+    EXPECT_EQ(VIS, vis);
 }
