@@ -1,8 +1,8 @@
 // Free-format (list-directed) records.
 //
 // Output: each line starts with one blank; an int32 takes 12 columns, an int64 22, a real 15
-// (see list_real); text goes out unchanged and continues its line; a number that would carry
-// the line past 80 characters starts a new line.
+// (see list_real); text goes out unchanged; an item that would carry the line past 80
+// characters starts a new line.
 //
 // Input: values separated by blanks, a comma or line ends, continued over lines until every
 // item has a value; the rest of the last line is ignored. Two commas leave an item unchanged
@@ -146,11 +146,8 @@ void write_list_items(int ch, const Item* items, int n) {
     while (!cur.done()) {
         const Elem e = cur.next();
         field.clear();
-        if (e.kind == Kind::text) {
-            rec += e.text();
-            continue;
-        }
         switch (e.kind) {
+            case Kind::text: field.assign(e.text()); break;
             case Kind::i32: edit_int(field, e.int_value(), 12); break;
             case Kind::i64: edit_int(field, e.int_value(), 22); break;
             default: list_real(field, e.real_value()); break;

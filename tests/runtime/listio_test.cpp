@@ -190,7 +190,7 @@ TEST(ListWrite, WidthsAndTheLeadingBlank) {
               " \n");
 }
 
-TEST(ListWrite, ANumberPastColumnEightyStartsANewLineTextContinues) {
+TEST(ListWrite, AnItemPastColumnEightyStartsANewLine) {
     ConsoleCapture con;
     const float x[6] = {1, 2, 3, 4, 5, 6};
     write_list(SCREEN, arr(x, 6));
@@ -203,7 +203,7 @@ TEST(ListWrite, ANumberPastColumnEightyStartsANewLineTextContinues) {
     want += "\n    6.000000    \n ";
     for (int i = 1; i <= 6; ++i) want += "           " + std::to_string(i);
     want += "\n            7\n";
-    want += " Number of total children of spring           2 not equal to           number of beads\n";
+    want += " Number of total children of spring           2\n  not equal to           number of beads\n";
     want += " " + std::string(75, 'a') + "\n            5" + std::string(10, 'b') + "\n";
     EXPECT_EQ(con.screen(), want);
 }

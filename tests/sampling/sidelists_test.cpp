@@ -134,7 +134,7 @@ TEST(SideLists, SpringJoiningABeadToItselfStops) {
     vardolin::testing::TempDir::write_file("probe.txt", "");
     if (!fio::exists("probe.txt")) GTEST_SKIP() << "run-time layer not available yet";
     EXPECT_TRUE(std::regex_search(
-        out, std::regex("Number of total children of spring +2 not equal to           number "
+        out, std::regex("Number of total children of spring +2\n  not equal to           number "
                         "of beads\n Nchildren= +7 N= +6\n")))
         << out;
 }
