@@ -94,5 +94,46 @@ TEST(Examples, RigidSphereInPropertyMode4GivesItsExactValues) {
     for (int p = 1; p < 4; ++p) EXPECT_EQ(v[2 * p + 1], 0.0) << "error of property " << p + 1;
 }
 
+// Two touching beads that never move (both from "nomove.txt") keep their dumbbell shape for
+// the whole run: square end-to-end distance (2 sigma)^2, square radius of gyration
+// sigma^2 + 0.6 sigma^2, and a translational diffusion coefficient of 0.75 times the single
+// bead's Stokes value (Rotne-Prager-Yamakawa interaction of two touching equal spheres).
+TEST(Examples, FixedDumbbellInPropertyMode4GivesItsExactValues) {
+    VARDOLIN_REQUIRE_RUNTIME();
+    TempDir dir;
+    TempDir::write_file("nomove.txt", "2\n0.0 0.0 -2.0 2.0\n0.0 0.0 2.0 2.0\n");
+    const std::string text =
+        "dumbbell generic name\n"
+        "Two fixed touching beads\n"
+        "2        NMOL\n"
+        "1000     NSTEPS\n"
+        "10       NCONF\n"
+        "7        ISEED\n"
+        "1.0E-7   unit of length\n"
+        "4.1415E-14   unit of energy\n"
+        "0.5      DELTAMC\n"
+        "0        N (both beads come from nomove.txt)\n"
+        "0        NBOND\n0        NANGLES\n0        NTORS\n0        NNONBON\n"
+        "300.0    TEMP\n"
+        "4        property mode\n"
+        "0.01     viscosity (poise)\n"
+        "1.0E5    molecular weight\n"
+        "*\n";
+    TempDir::write_file("dumbbell.dat", text);
+    const RunResult r = run_in_process("dumbbell.dat\n\n");  // the empty line answers the pause
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Number of non-moving beads, Nnmov:     2"), std::string::npos);
+
+    const std::vector<double> v = summary_values("dumbbell-val.txt");
+    ASSERT_EQ(v.size(), 8u);
+    const double sigma = 2.0, L = 1.0e-7, kT = 4.1415e-14, eta = 0.01;
+    const double dt = 0.75 * kT / (6.0 * 3.14159265358979 * eta * sigma * L);
+    EXPECT_NEAR(v[0], 4.0 * sigma * sigma * L * L, 1e-5 * v[0]);
+    EXPECT_NEAR(v[2], 1.6 * sigma * sigma * L * L, 1e-5 * v[2]);
+    EXPECT_NEAR(v[4], dt, 1e-5 * dt);
+    EXPECT_GT(v[6], 0.0);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(v[2 * p + 1], 0.0) << "error of property " << p + 1;
+}
+
 }  // namespace
 }  // namespace vardolin::testing
