@@ -28,7 +28,6 @@ struct Example {
 };
 
 TEST(Examples, ShippedCasesRunToTheEnd) {
-    VARDOLIN_REQUIRE_RUNTIME();
     for (const Example& e : {Example{"chain.dat", "chain-val.txt", 2},
                              Example{"chain-hydro.dat", "chainhyd-val.txt", 4}}) {
         SCOPED_TRACE(e.input);
@@ -53,7 +52,6 @@ TEST(Examples, ShippedCasesRunToTheEnd) {
 // energy in the place of kT), its square radius of gyration 0.6 sigma^2, and its end-to-end
 // distance 0. Every molecule gives the same values, so the standard errors are 0.
 TEST(Examples, RigidSphereInPropertyMode4GivesItsExactValues) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     const std::string text =
         "sphere   generic name\n"
@@ -99,7 +97,6 @@ TEST(Examples, RigidSphereInPropertyMode4GivesItsExactValues) {
 // sigma^2 + 0.6 sigma^2, and a translational diffusion coefficient of 0.75 times the single
 // bead's Stokes value (Rotne-Prager-Yamakawa interaction of two touching equal spheres).
 TEST(Examples, FixedDumbbellInPropertyMode4GivesItsExactValues) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     TempDir::write_file("nomove.txt", "2\n0.0 0.0 -2.0 2.0\n0.0 0.0 2.0 2.0\n");
     const std::string text =

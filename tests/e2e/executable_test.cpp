@@ -28,7 +28,6 @@ ExeResult run_executable(const std::string& answer) {
 }
 
 TEST(Executable, RunsACaseFromAPipeAndReportsItsStatus) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c;
     c.generic = "tiny";

@@ -17,7 +17,6 @@ namespace {
 // 0.6 sigma^2 for beads of equal radius sigma. The summary file gives each property's average
 // over the molecules and its standard error.
 TEST(GaussianChain, MeanSquareSizesMatchTheExactValues) {
-    VARDOLIN_REQUIRE_RUNTIME();
     constexpr int n = 8;
     constexpr double h = 3.0;
     constexpr double sigma = 0.5;

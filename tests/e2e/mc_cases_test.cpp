@@ -70,7 +70,6 @@ std::vector<TmcRecord> tail_records(const std::string& text, int nmol, int nconf
 }
 
 TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     const ChainCase c1 = first_case();
     const ChainCase c2 = second_case();
@@ -201,7 +200,6 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
 }
 
 TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = first_case();
     c.generic = "abcdefghijklmnopqrstuvwxyz";
@@ -216,7 +214,6 @@ TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
 }
 
 TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
-    VARDOLIN_REQUIRE_RUNTIME();
     for (const int nmol : {2038, 2039}) {
         SCOPED_TRACE(nmol);
         TempDir dir;
@@ -245,7 +242,6 @@ TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
 }
 
 TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = first_case();
     c.nmol = 0;
@@ -265,7 +261,6 @@ TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
 // holds (none in its first case, the previous case's last one after that), and a percentage
 // of 100 that does not fit its field.
 TEST(MonteCarloCases, MoleculeLoopLinesAtTheirLimits) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     auto two_beads = [](const std::string& generic, int nmol) {
         ChainCase c;
@@ -332,7 +327,6 @@ TEST(MonteCarloCases, MoleculeLoopLinesAtTheirLimits) {
 // The generator is seeded once per run: the second case continues the first case's sequence
 // whatever its own seed, and differs from the same case run first with that seed.
 TEST(MonteCarloCases, SecondCaseContinuesTheFirstCasesRandomNumbers) {
-    VARDOLIN_REQUIRE_RUNTIME();
     ChainCase first;
     first.generic = "one";
     first.beads = {"0 0 0 0.5", "1 0 0 0.5", "2 0 0 0.5"};
@@ -359,7 +353,6 @@ TEST(MonteCarloCases, SecondCaseContinuesTheFirstCasesRandomNumbers) {
 // A generic name given in quotes with a blank inside names every file by its part before the
 // blank, without the suffix.
 TEST(MonteCarloCases, QuotedGenericNameWithABlankLosesItsSuffixes) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = second_case();
     c.generic = "'ab cd'";
@@ -375,7 +368,6 @@ TEST(MonteCarloCases, QuotedGenericNameWithABlankLosesItsSuffixes) {
 }
 
 TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     ChainCase c = second_case();
     c.generic = "ext";

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,17 +22,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-// Skips a test while the run-time layer has only its placeholder bodies (they write no file).
-inline bool runtime_available() {
-    const std::string probe = "vardolin-probe-" + std::to_string(::getpid()) + ".txt";
-    std::ofstream(probe) << "";
-    const bool ok = fio::exists(probe);
-    std::filesystem::remove(probe);
-    return ok;
-}
-#define VARDOLIN_REQUIRE_RUNTIME() \
-    if (!::vardolin::testing::runtime_available()) GTEST_SKIP() << "run-time layer not available yet"
 
 // Runs the program from a fresh start of the records, answering the prompt with `keyboard`.
 inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0) {

@@ -138,7 +138,6 @@ TEST_F(Steaver, SetBeyondTheArrayStops) {
     // Finishing 20000 molecules would run past the array: a message and a stop.
     steav.NTOT = 20000;
     EXPECT_THROW(steaver(2), RunStop);
-    SKIP_WITHOUT_RUNTIME();
     const std::string s = screen();
     EXPECT_NE(s.find("Number of subtrajectories + 2 ="), std::string::npos);
     EXPECT_NE(s.find("***ERROR STEAVE section for iflag=1"), std::string::npos);

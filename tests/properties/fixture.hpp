@@ -14,11 +14,6 @@
 
 namespace vardolin::testing {
 
-// The placeholder run-time bodies write nothing; screen checks wait for the real layer.
-inline bool runtime_ready() { return fio::exists(VARDOLIN_SOURCE_DIR "/CMakeLists.txt"); }
-#define SKIP_WITHOUT_RUNTIME() \
-    if (!::vardolin::testing::runtime_ready()) GTEST_SKIP() << "run-time layer not available yet"
-
 class PropsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -23,7 +23,6 @@ TEST_F(Hydro, InvalidCalculationTypeStops) {
     codeprop.ICODE(22) = 2;
     bddata.INTER = 9;
     EXPECT_THROW(run_trarotvi(), RunStop);
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_EQ(screen(), " ****ERROR: INVALID FLAG ICASE=           2\n");
     EXPECT_EQ(bddata.INTER, 9);
 }
@@ -39,7 +38,6 @@ TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
         EXPECT_EQ(bddata.INTER, icase / 10);
         said.push_back(screen());
     }
-    SKIP_WITHOUT_RUNTIME();
     for (std::size_t k = 0; k < said.size(); ++k) {
         const std::string& s = said[k];
         const std::string first = " ****ERROR: HYDRODYNAMIC CALCULATION TYPE ICASE=" +
@@ -78,7 +76,6 @@ TEST_F(Hydro, MethodCodeLimits) {
             << c.ind << " " << c.n;
         said.push_back(screen());
     }
-    SKIP_WITHOUT_RUNTIME();
     for (std::size_t k = 0; k < said.size(); ++k)
         EXPECT_NE(said[k].find(cases[k].message), std::string::npos) << said[k];
 }

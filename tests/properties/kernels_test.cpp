@@ -39,7 +39,6 @@ TEST_F(KernelsTest, CoincidentBeadsLeaveUnitVectorAndWarn) {
     EXPECT_EQ(u(1), 7.0f);
     EXPECT_EQ(u(2), 8.0f);
     EXPECT_EQ(u(3), 9.0f);
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_EQ(screen(),
               "****  CAUTION SQUARE DISTANCE EQUAL (OR SMALLER?" "?) THAN ZERO\n"
               " I,J:   1   1 R2=   0.0000E+00\n");
@@ -94,7 +93,6 @@ TEST_F(KernelsTest, TooManyBeadsForTheWorkArraysStop) {
     static HydRadii e;
     in_.str("\n");  // the answer resumes the pause, but the copy cannot go on
     EXPECT_THROW(brotohyd(1001, xx, e), RunStop);
-    SKIP_WITHOUT_RUNTIME();
     const std::string s = screen();
     EXPECT_NE(s.find("ERROR IN BROTOHYD (proper_x). NUMBER OF BEADS N="), std::string::npos);
     EXPECT_NE(s.find("EXCEEDS MAXIMUM DIMENSION="), std::string::npos);

@@ -71,7 +71,6 @@ TEST_F(PropertySets, Mode3SingleBeadHasZeroDistance) {
     instpro(n, pp);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(pp(1), 0.0f);
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_NE(screen().find("CAUTION SQUARE DISTANCE"), std::string::npos);
     EXPECT_EQ(props.PROPS(3), 42.0f);  // beyond the mode's count: left alone
 }
@@ -92,7 +91,6 @@ TEST_F(PropertySets, Mode2ForcesCalculationType11) {
     EXPECT_EQ(codeprop.ICODE(24), 0);
     EXPECT_EQ(codeprop.ICODE(25), 0);
     EXPECT_EQ(bddata.INTER, 1);
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_NE(screen().find("ICASE=          11"), std::string::npos);
 }
 
@@ -104,7 +102,6 @@ TEST_F(PropertySets, InvalidModeStops) {
         mode.propsmode = m;
         EXPECT_THROW(instpro(n, pp), RunStop);
     }
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_EQ(screen(), " ERRONEOUS propsmode=           0\n ERRONEOUS propsmode=           5\n");
 }
 
@@ -112,7 +109,6 @@ TEST_F(PropertySets, PropertyLists) {
     write_property_list(6, 4);
     write_property_list(6, 3);
     write_property_list(6, 9);
-    SKIP_WITHOUT_RUNTIME();
     EXPECT_EQ(screen(),
               "1, Square 1-N distance\n2, Square radius of gyration\n"
               "3, Translational diffusion coefficient\n4, Intrinsic viscosity\n"

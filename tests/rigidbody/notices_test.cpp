@@ -22,12 +22,6 @@ protected:
     void SetUp() override {
         reset_records();
         fio::set_console(&keyboard, &screen, &errors);
-        fio::write(6, "('probe')");
-        if (screen.str().empty()) {
-            fio::set_console(nullptr, nullptr, nullptr);
-            GTEST_SKIP() << "run-time layer not available yet";
-        }
-        screen.str("");
     }
     void TearDown() override { fio::set_console(nullptr, nullptr, nullptr); }
 

@@ -31,7 +31,6 @@ const std::string kBannerBD = "\n\n" + kRule + std::string(25, ' ') + "Program T
 const std::string kEnd = " **** END OF INPUTFILE. END OF CALCULATIONS\n";
 
 TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
-    VARDOLIN_REQUIRE_RUNTIME();
     for (const std::string head : {"*", "*abc   a comment", "  *"}) {
         SCOPED_TRACE(head);
         TempDir dir;
@@ -46,7 +45,6 @@ TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
 }
 
 TEST(MainProgram, NameTypedAtThePromptEndsAtItsFirstBlank) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     TempDir::write_file("in.dat", "*\n");
     const RunResult r = run("in.dat other words\n");
@@ -55,7 +53,6 @@ TEST(MainProgram, NameTypedAtThePromptEndsAtItsFirstBlank) {
 }
 
 TEST(MainProgram, MissingMainInputFileGivesADiagnosticNamingIt) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     const RunResult r = run("nosuch.dat\n");
     EXPECT_NE(r.status, 0);
@@ -65,7 +62,6 @@ TEST(MainProgram, MissingMainInputFileGivesADiagnosticNamingIt) {
 }
 
 TEST(MainProgram, MainInputFileEndingWithoutEndMarkerIsAnInputError) {
-    VARDOLIN_REQUIRE_RUNTIME();
     TempDir dir;
     TempDir::write_file("in.dat", "");
     const RunResult r = run("in.dat\n");
@@ -75,7 +71,6 @@ TEST(MainProgram, MainInputFileEndingWithoutEndMarkerIsAnInputError) {
 }
 
 TEST(MainProgram, WorkModesAndExtendedOptions) {
-    VARDOLIN_REQUIRE_RUNTIME();
     struct Case {
         int workmode, extendedmode;
         std::string input;

@@ -32,15 +32,9 @@ protected:
         ReaderTest::SetUp();
         mode.workmode = 3;
     }
-    // Writes the file and reads it on channel 13, copying to channel 9 as the driver does.
+    // Reads the file on channel 13, as the driver does.
     void read(const Brown& b) {
-        TempDir::write_file("brown001mc.txt", b.text());
-        // The trajectory file is unformatted unless the extended options are on.
-        fio::open(9, "tra", fio::Status::unknown,
-                  mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
-        fio::open(13, "brown001mc.txt", fio::Status::old);
-        readbrowdata(8, 13, 9);
-        fio::close(13);
+        read_through("brown001mc.txt", b.text(), 13, readbrowdata);
     }
 };
 

@@ -66,15 +66,9 @@ protected:
         ReaderTest::SetUp();
         mode.workmode = 3;
     }
-    // Writes the file and reads it on channel 10, copying to channel 9 as the driver does.
+    // Reads the file on channel 10, as the driver does.
     void read(const Mol& m) {
-        TempDir::write_file("molec001mc.txt", m.text());
-        // The trajectory file is unformatted unless the extended options are on.
-        fio::open(9, "tra", fio::Status::unknown,
-                  mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
-        fio::open(10, "molec001mc.txt", fio::Status::old);
-        readmechdata(8, 10, 9);
-        fio::close(10);
+        read_through("molec001mc.txt", m.text(), 10, readmechdata);
     }
 };
 

@@ -16,9 +16,6 @@ namespace vardolin::testing {
 class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The placeholder run-time bodies read and write nothing.
-        TempDir::write_file("probe.txt", "");
-        if (!fio::exists("probe.txt")) GTEST_SKIP() << "run-time layer not available yet";
         reset_records();
         fio::set_console(&keyboard_, &screen_, &errors_);
         fio::open(8, "log.txt", fio::Status::unknown);
@@ -26,6 +23,19 @@ protected:
     void TearDown() override {
         fio::close_all();
         fio::set_console(nullptr, nullptr, nullptr);
+    }
+
+    // Writes `text` as the file `name` and reads it with `reader` on channel `ch`, copying to
+    // the trajectory file on channel 9 as the driver does (unformatted unless the extended
+    // options are on).
+    template <class Reader>
+    void read_through(const std::string& name, const std::string& text, int ch, Reader reader) {
+        TempDir::write_file(name, text);
+        fio::open(9, "tra", fio::Status::unknown,
+                  mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
+        fio::open(ch, name, fio::Status::old);
+        reader(8, ch, 9);
+        fio::close(ch);
     }
 
     std::string screen() const { return screen_.str(); }

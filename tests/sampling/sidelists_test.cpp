@@ -130,9 +130,6 @@ TEST(SideLists, SpringJoiningABeadToItselfStops) {
     EXPECT_THROW(bouncelist(), RunStop);
     fio::set_console(nullptr, nullptr, nullptr);
     const std::string out = screen.str();
-    vardolin::testing::TempDir dir;
-    vardolin::testing::TempDir::write_file("probe.txt", "");
-    if (!fio::exists("probe.txt")) GTEST_SKIP() << "run-time layer not available yet";
     EXPECT_TRUE(std::regex_search(
         out, std::regex("Number of total children of spring +2\n  not equal to           number "
                         "of beads\n Nchildren= +7 N= +6\n")))
