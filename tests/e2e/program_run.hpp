@@ -2,8 +2,6 @@
 // main input file.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <sstream>
