@@ -9,6 +9,8 @@ void reset_rigidbody_records() {
     zero_record(rot);
     zero_record(facvol);
     zero_record(estimfvolv);
+    zero_record(trvstate);
+    zero_record(hydropar);
 }
 
 }  // namespace vardolin
