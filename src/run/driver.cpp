@@ -14,6 +14,7 @@
 #include "run/initial.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
+#include "runtime/work_budget.hpp"
 #include "sampling/dispatcher.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
@@ -348,6 +349,7 @@ void molecule_loop() {
             if (is_multiple(ib, morebddata.nblkconf)) {
                 ++iconf;
                 store_conformation(imol, iconf, clock_.TIME);
+                charge_work(static_cast<std::int64_t>(pos.N) * pos.N * (mode.propsmode == 4 ? pos.N / 8 + 1 : 1));
                 steaver(1);
             }
             if (is_multiple(ib, morebddata.nblknotif)) progress_report(imol, iconf);
