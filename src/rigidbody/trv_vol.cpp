@@ -81,9 +81,9 @@ Friction complete_lower(float* A, int n, int nt) {
     return {A, n};
 }
 
-// The mobility supermatrix of the N beads at X (N x 3) into the upper triangle of the full n x n
-// matrix A, n = 3N, the columns of the beads dealt out to nt threads in turn.
-void build_full(float* A, int N, const float* X, const float* E, int nt) {
+// The mobility supermatrix (interaction IND) of the N beads at X (N x 3) into the upper triangle
+// of the full n x n matrix A, n = 3N, the columns of the beads dealt out to nt threads in turn.
+void build_full(float* A, int IND, int N, const float* X, const float* E, int nt) {
     const std::size_t n = 3 * static_cast<std::size_t>(N);
     const auto x = rigid::coords(X, N);
     const int m = std::min(nt, N);
@@ -91,7 +91,7 @@ void build_full(float* A, int N, const float* X, const float* E, int nt) {
         for (int j = 1 + t; j <= N; j += m) {
             float* col[4] = {nullptr};
             for (int r = 1; r <= 3; ++r) col[r] = A + (3 * static_cast<std::size_t>(j - 1) + r - 1) * n;
-            rigid::mobility_columns(col, HI_RPY, j, x, E);
+            rigid::mobility_columns(col, IND, j, x, E);
         }
     });
 }
@@ -398,11 +398,11 @@ void rigid::friction_block(int I, int J, Mat3& BB) {
         }
 }
 
-void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
-             const float* E, int /*NBDIM*/, float* /*B*/) {
-    const int IND = HI_RPY;
+void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP,
+                          int NDIM, int N, const float* X, const float* E, int /*NBDIM*/,
+                          float* B) {
     const int N3 = 3 * N;
-    const auto x = rigid::coords(static_cast<const float*>(X), NDIM);
+    const auto x = rigid::coords(X, NDIM);
     // Helper threads pay for themselves only on larger models.
     const int nt = N >= 200 ? rigid::thread_budget() : 1;
 
@@ -426,20 +426,32 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
     for (int a = 1; a <= 3; ++a)
         for (int i = 1; i <= N; ++i) xr(i, a) = x(i, a) - ref[a - 1];
 
-    // The mobility supermatrix in full storage, inverted in place into the friction supermatrix.
+    // The mobility supermatrix in full storage, inverted in place into the friction supermatrix
+    // (upper triangle).
     const std::size_t nn = static_cast<std::size_t>(N3) * static_cast<std::size_t>(N3);
     if (work.full.size() < nn) work.full.resize(nn);
     work.n = N3;
     float* full = work.full.data();
-    build_full(full, N, xrel.data(), E, nt);
-    int INFO1 = 0;
-    // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
-    rigid::invert_full(full, N3, INFO1, trvstate.INFO2);
-    if (INFO1 != 0 || trvstate.INFO2 != 0)
-        fio::write(6,
-                   "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
-                   "SUBROUTINE')",
-                   INFO1, trvstate.INFO2);
+    if (IND == HI_NONE) {
+        // Free beads: the friction of a bead is its radius; nothing to invert.
+        std::fill(full, full + nn, 0.0f);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(N3); ++k)
+            full[k * static_cast<std::size_t>(N3) + k] = E[k / 3];
+    } else {
+        build_full(full, IND, N, xrel.data(), E, nt);
+        int INFO1 = 0;
+        rigid::invert_full(full, N3, INFO1, INFO2);
+        if (INFO1 != 0 || INFO2 != 0)
+            fio::write(6,
+                       "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
+                       "SUBROUTINE')",
+                       INFO1, INFO2);
+    }
+    // The caller that asks for it gets the friction supermatrix in packed storage as well.
+    if (B != nullptr)
+        for (int q = 1; q <= N3; ++q)
+            std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
+                        static_cast<std::size_t>(q) * sizeof(float));
 
     const Friction xi = complete_lower(full, N3, nt);
     const PairSums sums = sum_over_pairs(xi, N, xrel.data(), nt);
@@ -460,6 +472,14 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
     }
 
     viscos_vol(FACV, IP, sums, xi, N, xrel.data(), ref, nt);
+}
+
+void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
+             const float* E, int NBDIM, float* /*B*/) {
+    // The friction supermatrix stays in the method's own full-storage work matrix (see
+    // rigid::friction_block); B is not needed.
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, trvstate.INFO2, IP, NDIM, N, X, E, NBDIM,
+                         nullptr);
 }
 
 }  // namespace vardolin
