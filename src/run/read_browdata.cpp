@@ -123,7 +123,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     copy_int(out, ITRA, bd.ISEED);
     fio::write({SCREEN, IOUT}, "('   * Integer seed for random number generation = ', I9)",
                bd.ISEED);
-    // A negative seed can leave the generator with an all-zero state.
+    // Seeds are 0 or above.
     if (bd.ISEED < 0) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Integer seed for random number generation ISEED=', I11, /, "
