@@ -17,3 +17,18 @@ TEST(Records, OneBasedColumnMajorAndReset) {
     EXPECT_EQ(pos.X(1, 2), 0.0f);
     EXPECT_EQ(generafiles.INPUTFILE.trimmed(), "");
 }
+
+TEST(Records, DynamicsRecordsClearedByReset) {
+    reset_records();
+    parfue.FUER(3, MAXBEADS) = 1.0f;
+    sig.SIGOLD(NSIGMX) = 2.0f;
+    moldyn.MASS(1) = 3.0f;
+    intatom.NAT = 1;
+    flowfield.FLOWFILE = "shear.dat";
+    reset_records();
+    EXPECT_EQ(parfue.FUER(3, MAXBEADS), 0.0f);
+    EXPECT_EQ(sig.SIGOLD(NSIGMX), 0.0f);
+    EXPECT_EQ(moldyn.MASS(1), 0.0f);
+    EXPECT_EQ(intatom.NAT, 0);
+    EXPECT_EQ(flowfield.FLOWFILE.trimmed(), "");
+}

@@ -8,6 +8,7 @@ void reset_records() {
     reset_sidelist_records();
     reset_rigidbody_records();
     reset_properties_records();
+    reset_dynamics_records();
 }
 
 }  // namespace vardolin

@@ -6,6 +6,7 @@
 #include "records/sidelist_records.hpp"
 #include "records/rigidbody_records.hpp"
 #include "records/properties_records.hpp"
+#include "records/dynamics_records.hpp"
 
 namespace vardolin {
 

@@ -22,6 +22,7 @@ void reset_run_records() {
     zero_record(nonbonded);
     zero_record(springsqmax);
     zero_record(potnum);
+    moltitle.TITLE = fstr<30>("");
 }
 
 }  // namespace vardolin

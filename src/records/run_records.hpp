@@ -164,6 +164,12 @@ struct potnum_t {
     std::int32_t NNUM;
 };
 
+// The title of the last molecular model read, kept for the calls of the molecular file reader
+// that read nothing and echo or copy the model in memory. Blank (not zero) when cleared.
+struct moltitle_t {
+    FString<30> TITLE;
+};
+
 inline mode_t_ mode;
 inline generafiles_t generafiles;
 inline miscellanea_t miscellanea;
@@ -183,6 +189,7 @@ inline torsions_t torsions;
 inline nonbonded_t nonbonded;
 inline springsqmax_t springsqmax;
 inline potnum_t potnum;
+inline moltitle_t moltitle{fstr<30>("")};
 
 void reset_run_records();
 

@@ -56,7 +56,7 @@ struct EntryKind {
     const char* tmc_record;                    // nullptr: one free-format record
 };
 
-int spring_params(std::int32_t type) {
+int mc_input_spring_params(std::int32_t type) {
     switch (type) {
         case 1: return 2;
         case 2: return 1;
@@ -69,7 +69,7 @@ int spring_params(std::int32_t type) {
 
 // Type 3 (four parameters) is refused: the angle record of the molecular file carries two
 // parameters and its reader accepts no other angle type.
-int angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
+int mc_input_angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
 
 const EntryKind SPRINGS = {
     2,
@@ -79,7 +79,7 @@ const EntryKind SPRINGS = {
     &intbond.NBOND,
     &CaseWork::NBOND,
     MAXBONDS,
-    spring_params,
+    mc_input_spring_params,
     "('Number of bonds, NBOND:', I4)",
     "('ERROR! NBOND=', I5, '; BONDS MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NBOND=', I10, '; BONDS MUST NOT BE MORE THAN', I5)",
@@ -99,7 +99,7 @@ const EntryKind ANGLES = {
     &angles.NANGLES,
     &CaseWork::NANGLES,
     MAXANGLES,
-    angle_params,
+    mc_input_angle_params,
     "('Number of angles, NANGLES:', I4)",
     "('ERROR! NANGLES=', I5, '; ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NANGLES=', I10, '; ANGLES MUST NOT BE MORE THAN', I5)",

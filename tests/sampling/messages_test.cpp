@@ -72,7 +72,13 @@ const MessageCase CASES[] = {
     {"INTER 3", [] { dispatch(2, 3, 1); }, moving,
      "  *** ERROR: CASE IORDER=           1 INTER=           3 NOT AVAILABLE AS YET\n"},
     {"Brownian propagator", [] { dispatch(1, 1, 2); }, moving,
-     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           1\n"},
+     " *** ERROR: CASE IORDER=  2 INTER=  1 is not available in this build\n"},
+    {"Langevin propagator", [] { dispatch(2, 8, 1); }, moving,
+     " *** ERROR: CASE IORDER=  1 INTER=  8 is not available in this build\n"},
+    {"INTER 5", [] { dispatch(2, 5, 1); }, moving,
+     "  *** ERROR: CASE IORDER=           1 NOT VALID FOR INTER=           5\n"},
+    {"velocity Verlet with IORDER 2", [] { dispatch(2, 6, 2); }, moving,
+     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           6\n"},
 };
 
 }  // namespace
