@@ -170,6 +170,16 @@ struct moltitle_t {
     FString<30> TITLE;
 };
 
+// Values the potentials file reader keeps between its calls: the last q and P read, the q of
+// the line before, the normalising sum and the minimum of the unshifted potentials.
+struct potenread_t {
+    float Q;
+    float P;
+    float QANT;
+    float SUM;
+    float VMIN;
+};
+
 inline mode_t_ mode;
 inline generafiles_t generafiles;
 inline miscellanea_t miscellanea;
@@ -189,6 +199,7 @@ inline torsions_t torsions;
 inline nonbonded_t nonbonded;
 inline springsqmax_t springsqmax;
 inline potnum_t potnum;
+inline potenread_t potenread;
 inline moltitle_t moltitle{fstr<30>("")};
 
 void reset_run_records();
