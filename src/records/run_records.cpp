@@ -23,6 +23,8 @@ void reset_run_records() {
     zero_record(springsqmax);
     zero_record(potnum);
     moltitle.TITLE = fstr<30>("");
+    zero_record(caseinput);
+    zero_record(driverkept);
 }
 
 }  // namespace vardolin

@@ -30,19 +30,17 @@ constexpr std::int32_t MAXMOL = 2038;
 constexpr int SCREEN = fio::SCREEN;
 using namespace channel;
 
-// Values the driver keeps between its own steps, for the whole run.
-FString<22> GENERICFILENAME;
-FString<30> WALLFILE;
-FString<40> FINALCOORDFILE;
-std::int32_t NBLOCKSPREV = 0;
-std::int32_t IFLAGINI = 0;
-
-// Names of the flow, electric-field and special-forces files of the case ("-" for none). Their
-// readers belong to the Brownian-dynamics work modes, which this build does not include, so
-// the driver keeps the names itself.
-FString<30> FLOWFILE;
-FString<30> ELECFILE;
-FString<30> SPECFILE;
+// Values the driver keeps between its own steps, for the whole run (record driverkept), and
+// the names of the flow, electric-field and special-forces files of the case ("-" for none),
+// kept in the records of those files.
+FString<22>& GENERICFILENAME = driverkept.GENERICFILENAME;
+FString<30>& WALLFILE = driverkept.WALLFILE;
+FString<40>& FINALCOORDFILE = driverkept.FINALCOORDFILE;
+std::int32_t& NBLOCKSPREV = driverkept.NBLOCKSPREV;
+std::int32_t& IFLAGINI = driverkept.IFLAGINI;
+FString<30>& FLOWFILE = flowfield.FLOWFILE;
+FString<30>& ELECFILE = elecfield.ELECFILE;
+FString<30>& SPECFILE = intatom.SPECFILE;
 
 const char* const BANNER_MC =
     "(/, /, 5X, 70('='), /, 25X, 'Program QUENTARISO', /, 9X, "
@@ -252,6 +250,15 @@ void run_summary() {
 
     if (morebddata.tpre != 0.0f) {
         const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
+        // 100 k must fit a signed 64-bit integer (and x must be a number) before x is truncated.
+        constexpr float kmax = 9.2233718e16f;
+        if (!(x < kmax && x > -kmax)) {
+            fio::write({SCREEN, LOG},
+                       "('***** ERROR: Number of heating steps out of range:', /, "
+                       "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",
+                       morebddata.tpre, bddata.DELTAT);
+            stop_run(1);
+        }
         const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
         NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
         const float tpre_phys = units.UNITT * morebddata.tpre;
