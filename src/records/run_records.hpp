@@ -192,6 +192,16 @@ struct driverkept_t {
     std::int32_t IFLAGINI;
 };
 
+// Values the potentials file reader keeps between its calls: the last q and P read, the q of
+// the line before, the normalising sum and the minimum of the unshifted potentials.
+struct potenread_t {
+    float Q;
+    float P;
+    float QANT;
+    float SUM;
+    float VMIN;
+};
+
 inline mode_t_ mode;
 inline generafiles_t generafiles;
 inline miscellanea_t miscellanea;
@@ -211,6 +221,7 @@ inline torsions_t torsions;
 inline nonbonded_t nonbonded;
 inline springsqmax_t springsqmax;
 inline potnum_t potnum;
+inline potenread_t potenread;
 inline moltitle_t moltitle{fstr<30>("")};
 inline caseinput_t caseinput;
 inline driverkept_t driverkept;

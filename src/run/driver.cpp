@@ -12,6 +12,7 @@
 #include "run/case_input.hpp"
 #include "run/channels.hpp"
 #include "run/initial.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
@@ -250,16 +251,14 @@ void run_summary() {
 
     if (morebddata.tpre != 0.0f) {
         const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
-        // 100 k must fit a signed 64-bit integer (and x must be a number) before x is truncated.
-        constexpr float kmax = 9.2233718e16f;
-        if (!(x < kmax && x > -kmax)) {
+        std::int64_t nstepspre = 0;
+        if (!reader::whole_steps(x, 100, nstepspre)) {
             fio::write({SCREEN, LOG},
                        "('***** ERROR: Number of heating steps out of range:', /, "
                        "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",
                        morebddata.tpre, bddata.DELTAT);
             stop_run(1);
         }
-        const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
         NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
         const float tpre_phys = units.UNITT * morebddata.tpre;
         fio::write({SCREEN, LOG},

@@ -8,6 +8,7 @@
 #include "records/run_records.hpp"
 #include "run/reader_support.hpp"
 #include "run/readers.hpp"
+#include "run/channels.hpp"
 #include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
@@ -406,16 +407,13 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     read_entry_count(SPRINGS, IOUT, in, IIN, out, ITRA);
     read_entries(SPRINGS, IOUT, in, IIN, out, ITRA);
 
-    // The tabulated bond potential is not part of this program: a spring of that type cannot
-    // be given an energy.
+    // A tabulated spring takes its potential from the potentials file, read once for the
+    // lowest-numbered such spring.
     for (int k = 1; k <= b.NBOND; ++k) {
         if (b.IBOTYPE(k) == 8) {
-            fio::write({SCREEN, IOUT},
-                       "(' *** ERROR in moleculefile data', /, '     Bond', I5, "
-                       "' has the tabulated potential (type 8), which is not available', "
-                       "' in this version')",
-                       k);
-            stop_run();
+            readpoten(channel::POTENS);
+            fio::write(SCREEN, "(' Numeric potential for bond ', I3, ' .  Reading file potens.txt')", k);
+            break;
         }
     }
 
