@@ -16,7 +16,6 @@ void reset_rigidbody_records() {
     zero_record(rigidforces);
     zero_record(modepub);
     zero_record(invinfo);
-    zero_record(trvstate);
     zero_record(hydropar);
 }
 

@@ -93,6 +93,7 @@ struct modepub_t {
 // the inversion (its failure notice shows it).
 struct invinfo_t {
     std::int32_t INFO2;
+    std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
 };
 
 inline iter_t iter;
@@ -101,12 +102,6 @@ inline modehyd_t modehyd;
 inline modeind_t modeind;
 inline rigidforces_t rigidforces;
 inline modepub_t modepub;
-inline invinfo_t invinfo;
-
-// What the volume-corrected method carries from one call to the next.
-struct trvstate_t {
-    std::int32_t INFO2;  // result of the last inversion step, shown when a factorisation fails
-};
 
 // Threads of the hydrodynamics.
 struct hydropar_t {
@@ -122,7 +117,7 @@ inline thread_local travis_t travis;
 inline thread_local rot_t rot;
 inline thread_local facvol_t facvol;
 inline thread_local estimfvolv_t estimfvolv;
-inline thread_local trvstate_t trvstate;
+inline thread_local invinfo_t invinfo;
 inline hydropar_t hydropar;
 
 // The value of FACV that asks for the estimated viscosity volume factor.

@@ -427,9 +427,10 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
 
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
              const float* E, int NBDIM, float* /*B*/) {
+    // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
     // The friction supermatrix stays in the method's own full-storage work matrix (see
     // rigid::friction_block); B is not needed.
-    rigid::direct_method(HI_RPY, FACG, FACR, FACV, trvstate.INFO2, IP, NDIM, N, X, E, NBDIM,
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM,
                          nullptr);
 }
 
