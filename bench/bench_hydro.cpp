@@ -1,17 +1,13 @@
 // Cost of the rigid-body hydrodynamics of one conformation: a random-walk chain of touching
 // beads at N = 100, 300 and 1000 through the volume-corrected method, beside the supermatrix
 // inversion alone (the full-storage routines behind invsto_d and the packed routines
-<<<<<<< HEAD
-// SPPTRF + SPPTRI on the same matrix) and the supermatrix build.
+// SPPTRF + SPPTRI on the same matrix) and the supermatrix build; the direct method with
+// Rotne-Prager-Yamakawa interaction and with none (no inversion: its own work alone), beside
+// the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage.
 //
 // BM_TrvVolVsLapack/N/T times, in the same loop and in turn, one conformation of trv_vol with a
 // budget of T cores and the bare SPOTRF + SPOTRI of the same order with OpenBLAS on T threads,
 // and reports both times and their ratio (counters trv_ms, lapack_ms, ratio).
-=======
-// SPPTRF + SPPTRI on the same matrix) and the supermatrix build; the direct method with
-// Rotne-Prager-Yamakawa interaction and with none (no inversion: its own work alone), beside
-// the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage.
->>>>>>> main
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,7 +117,6 @@ void BM_Inversion(benchmark::State& state) {
     }
 }
 
-<<<<<<< HEAD
 void BM_TrvVolVsLapack(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
@@ -163,7 +158,8 @@ void BM_TrvVolVsLapack(benchmark::State& state) {
     state.counters["lapack_ms"] = 1e3 * lapack / it;
     state.counters["ratio"] = trv / lapack;
     hydropar.NTHREADS = 0;
-=======
+}
+
 void BM_TrvD(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int ind = static_cast<int>(state.range(1));
@@ -196,7 +192,6 @@ void BM_SpotrfSpotri(benchmark::State& state) {
         spotri_("U", &n3, A.data(), &n3, &info2, 1);
         if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
     }
->>>>>>> main
 }
 
 }  // namespace
