@@ -39,6 +39,9 @@ void rewind(int ch);
 void backspace(int ch);  // step back one record
 bool exists(std::string_view name);
 bool is_open(int ch);
+// Connects the channel to its default file ("fort.<channel>"), created when absent: written
+// from its start, or with `append` after the records it holds.
+void open_default(int ch, bool append);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
 void flush_all();
 void close_all();  // end of run: flush and close every channel (throws IoError if a file could not be written)
