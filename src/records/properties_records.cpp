@@ -7,6 +7,9 @@ namespace vardolin {
 void reset_properties_records() {
     zero_record(props);
     zero_record(steav);
+    zero_record(matriz);
+    zero_record(forsp);
+    zero_record(propkernels);
     reset_property_state();
 }
 
