@@ -15,6 +15,7 @@ void reset_rigidbody_records() {
     zero_record(modeind);
     zero_record(rigidforces);
     zero_record(modepub);
+    zero_record(invinfo);
 }
 
 }  // namespace vardolin

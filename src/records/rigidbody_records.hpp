@@ -89,6 +89,13 @@ struct modepub_t {
     std::int32_t MODEPUB;
 };
 
+// Result of the last inversion of the direct method, kept when a failed factorisation skips
+// the inversion (its failure notice shows it).
+struct invinfo_t {
+    std::int32_t INFO2;
+    std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
+};
+
 inline other_t other;
 inline tens_t tens;
 inline travis_t travis;
@@ -101,6 +108,7 @@ inline modehyd_t modehyd;
 inline modeind_t modeind;
 inline rigidforces_t rigidforces;
 inline modepub_t modepub;
+inline invinfo_t invinfo;
 
 // The value of FACV that asks for the estimated viscosity volume factor.
 inline constexpr float FACV_ESTIMATE = -7.7f;

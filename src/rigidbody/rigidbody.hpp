@@ -72,6 +72,10 @@ void cendif_d(int IP, const Mat3& DIF, const Mat3& CDI);
 // Eigenvalues of tens.DRR, mean, anisotropy, rate constants and relaxation times into `rot`.
 // IER = 1 when the characteristic cubic has no three real roots (only rot.DR is then new).
 void rotrlx_d(int IP, int& IER);
+// The listing of rotrlx_d on channel 6 from `rot`: eigenvalues, mean and anisotropy, rate
+// constants under the heading format `constants_heading` (which takes the numbers 1 to 5),
+// and relaxation times.
+void list_rotational_relaxation(const char* constants_heading);
 // Eigenvalues (increasing), mean and anisotropy of the symmetric 3x3 matrix A (diagonal and
 // upper triangle read). IER = 1: no three real roots; DMEAN is set, EIG and DEL are not.
 void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int& IER);
@@ -108,5 +112,13 @@ void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, co
 // IFOR is not 0, the last block's forces on return.
 void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B,
               int IFOR, int NDIMF, float* F);
+// One block of the iterative method: the six rigid motions solved by NIT sweeps each, the
+// 6x6 friction matrix about the origin of X, its inverse into DIF, CDI and tens.DRR. The
+// start forces are the free-draining ones in block ICALL 1 with IFOR 0, else those in F.
+void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR,
+            int IVOLR, Mat3& DIF, Mat3& CDI, int ICALL, int NIT, float* F);
+// NIT Gauss-Seidel sweeps on the packed symmetric system of order N3, M FRC = VEL; FRC holds
+// the start on entry and the result on return.
+void gausseidel(const float* B, const float* VEL, float* FRC, int NBDIM, int N3, int NIT);
 
 }  // namespace vardolin

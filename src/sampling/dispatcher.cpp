@@ -20,6 +20,25 @@ namespace {
     stop_run();
 }
 
+// A valid combination whose propagator this build does not hold.
+[[noreturn]] void not_built(std::int32_t iorder, std::int32_t inter) {
+    fio::write(fio::SCREEN,
+               "(' *** ERROR: CASE IORDER=', I3, ' INTER=', I3, "
+               "' is not available in this build')",
+               iorder, inter);
+    stop_run();
+}
+
+// Whether a Brownian-dynamics, Langevin or molecular-dynamics propagator serves the combination.
+bool has_propagator(std::int32_t inter, std::int32_t iorder) {
+    switch (inter) {
+        case 0: return iorder >= 1 && iorder <= 3;
+        case 1: case 2: case 4: return iorder == 1 || iorder == 2;
+        case 6: case 7: case 8: return iorder == 1;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void moving() {
@@ -34,10 +53,9 @@ void moving() {
         not_valid(iorder, inter);
     }
     if (inter == 3) not_available(iorder, inter);
-    // The Brownian-dynamics, Langevin and molecular-dynamics propagators (browdyn,
-    // berendsen, verletvel, verlet, bbkarplus) are not part of this program: every
-    // combination that would select one of them, like every combination without a
-    // propagator, ends with the invalid-combination line.
+    // The Brownian-dynamics, Langevin and molecular-dynamics propagators are not built yet:
+    // a combination that selects one says so; any other is invalid.
+    if (has_propagator(inter, iorder)) not_built(iorder, inter);
     not_valid(iorder, inter);
 }
 

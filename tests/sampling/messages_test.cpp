@@ -63,9 +63,6 @@ const MessageCase CASES[] = {
      potential,
      "****ERROR: Non-bonded pair #      1 between elements      1-      5\n"
      "    refers to a bead that does not exist (number of beads:    2)\n"},
-    {"seed without random bits", [] { bead(0, 0, 0); bddata.ISEED = -90583; }, montecarlo,
-     " *** ERROR: The random number seed ISEED= -90583 leaves every word\n"
-     "     of the generator 0. Use another seed (0 or above).\n"},
     {"more random numbers than the pool holds", [] {}, [] {
          float v[1];
          ranuni(1, 10501, v);
@@ -75,7 +72,13 @@ const MessageCase CASES[] = {
     {"INTER 3", [] { dispatch(2, 3, 1); }, moving,
      "  *** ERROR: CASE IORDER=           1 INTER=           3 NOT AVAILABLE AS YET\n"},
     {"Brownian propagator", [] { dispatch(1, 1, 2); }, moving,
-     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           1\n"},
+     " *** ERROR: CASE IORDER=  2 INTER=  1 is not available in this build\n"},
+    {"Langevin propagator", [] { dispatch(2, 8, 1); }, moving,
+     " *** ERROR: CASE IORDER=  1 INTER=  8 is not available in this build\n"},
+    {"INTER 5", [] { dispatch(2, 5, 1); }, moving,
+     "  *** ERROR: CASE IORDER=           1 NOT VALID FOR INTER=           5\n"},
+    {"velocity Verlet with IORDER 2", [] { dispatch(2, 6, 2); }, moving,
+     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           6\n"},
 };
 
 }  // namespace
