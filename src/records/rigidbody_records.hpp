@@ -95,6 +95,14 @@ struct invinfo_t {
     std::int32_t INFO2;
 };
 
+// The two-sphere functions of the last two-bead supermatrix, for the first sphere and for
+// the second (order XA11, XA12, YA11, YA12, YB11, YB12, YC11, YC12, XC11, XC12): a later call
+// whose keyboard flag keeps the caller's values starts from them.
+struct jonfuncs_t {
+    FArray<float, 10> F1;
+    FArray<float, 10> F2;
+};
+
 inline other_t other;
 inline tens_t tens;
 inline travis_t travis;
@@ -108,6 +116,7 @@ inline modeind_t modeind;
 inline rigidforces_t rigidforces;
 inline modepub_t modepub;
 inline invinfo_t invinfo;
+inline jonfuncs_t jonfuncs;
 
 // The value of FACV that asks for the estimated viscosity volume factor.
 inline constexpr float FACV_ESTIMATE = -7.7f;

@@ -327,4 +327,6 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
     rigid::direct_method(HI_RPY, FACG, FACR, FACV, INFO2, IP, NDIM, N, X, E, NBDIM, B);
 }
 
+void rigid::fill_lower(float* A, int n) { complete_lower(A, n); }
+
 }  // namespace vardolin
