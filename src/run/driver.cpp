@@ -14,6 +14,7 @@
 #include "run/case_input.hpp"
 #include "run/channels.hpp"
 #include "run/initial.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
@@ -32,14 +33,14 @@ constexpr std::int32_t MAXMOL = 2038;
 constexpr int SCREEN = fio::SCREEN;
 using namespace channel;
 
-// Values the driver keeps between its own steps, for the whole run.
-FString<22> GENERICFILENAME;
-FString<30> WALLFILE;
-FString<40> FINALCOORDFILE;
-std::int32_t NBLOCKSPREV = 0;
-std::int32_t IFLAGINI = 0;
-
-// The flow, electric-field and special-forces file names live in their records.
+// Values the driver keeps between its own steps, for the whole run (record driverkept), and
+// the names of the flow, electric-field and special-forces files of the case ("-" for none),
+// kept in the records of those files.
+FString<22>& GENERICFILENAME = driverkept.GENERICFILENAME;
+FString<30>& WALLFILE = driverkept.WALLFILE;
+FString<40>& FINALCOORDFILE = driverkept.FINALCOORDFILE;
+std::int32_t& NBLOCKSPREV = driverkept.NBLOCKSPREV;
+std::int32_t& IFLAGINI = driverkept.IFLAGINI;
 FString<30>& FLOWFILE = flowfield.FLOWFILE;
 FString<30>& ELECFILE = elecfield.ELECFILE;
 FString<30>& SPECFILE = intatom.SPECFILE;
@@ -82,14 +83,41 @@ void build_name(std::string_view suffix, FString<30>& name) {
     fio::read_list(SCRATCH, name);
 }
 
+// "finalcoor" followed by the main input file's name, built through the scratch channel 1.
+void build_final_coordinates_name() {
+    fio::rewind(SCRATCH);
+    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, FINALCOORDFILE);
+}
+
 // ---- case head ------------------------------------------------------------------------------
 
 // Opens the log, trajectory, Monte Carlo trajectory, results and summary files of a Monte Carlo
 // case, then converts the case body into the three case data files.
 void mc_case_head() {
+    // Every name first, so that a case whose files would overwrite one another (or the main
+    // input file, or its case data files) is refused before any of them is opened.
     fio::open(SCRATCH, "scratch.txt", fio::Status::scratch);
     if (mode.extendedmode == 1) {
         build_name("-log.txt", generafiles.LOGFILE);
+        build_name("-tra.txt", browfiles.TRAJFILE);
+    }
+    build_name("-tmc.txt", moncarfiles.TMCFILE);
+    build_name("-res.txt", moncarfiles.RESFILE);
+    build_name("-val.txt", moncarfiles.VALFILE);
+    build_final_coordinates_name();
+    fio::close(SCRATCH);
+    const bool ext = mode.extendedmode == 1;
+    check_case_file_names(GENERICFILENAME.trimmed(),
+                          {{"Monte Carlo trajectory file", moncarfiles.TMCFILE.trimmed()},
+                           {"results file", moncarfiles.RESFILE.trimmed()},
+                           {"summary file", moncarfiles.VALFILE.trimmed()},
+                           {"final-coordinates file", FINALCOORDFILE.trimmed()},
+                           {"log file", ext ? generafiles.LOGFILE.trimmed() : std::string_view()},
+                           {"trajectory file", ext ? browfiles.TRAJFILE.trimmed() : std::string_view()}});
+
+    if (mode.extendedmode == 1) {
         fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
         fio::write(LOG, BANNER_MC);
         fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
@@ -98,7 +126,6 @@ void mc_case_head() {
         fio::write(SCREEN, "('NEW CASE ', 50('='))");
         fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
         fio::write({SCREEN, LOG}, "('Begin data reading in Monte Carlo mode')");
-        build_name("-tra.txt", browfiles.TRAJFILE);
         fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown);
         fio::write({SCREEN, LOG},
                    "('Open trajectory file:', A30, /, "
@@ -111,11 +138,9 @@ void mc_case_head() {
         fio::open(TRAJ, "", fio::Status::scratch, fio::Form::unformatted);
     }
 
-    build_name("-tmc.txt", moncarfiles.TMCFILE);
     fio::open(TMC, moncarfiles.TMCFILE.trimmed(), fio::Status::unknown);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo trajectory file:', A30)", moncarfiles.TMCFILE);
 
-    build_name("-res.txt", moncarfiles.RESFILE);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo results file:', A30)", moncarfiles.RESFILE);
     fio::open(RES, moncarfiles.RESFILE.trimmed(), fio::Status::unknown);
     fio::write(RES, BANNER_MC);
@@ -125,11 +150,9 @@ void mc_case_head() {
     fio::write(RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
                moncarfiles.RESFILE, moncarfiles.TMCFILE);
 
-    build_name("-val.txt", moncarfiles.VALFILE);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
                moncarfiles.VALFILE);
     fio::open(VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
-    fio::close(SCRATCH);
 
     quentarisoinput();
 
@@ -328,7 +351,14 @@ void run_summary() {
 
     if (morebddata.tpre != 0.0f) {
         const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
-        const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
+        std::int64_t nstepspre = 0;
+        if (!reader::whole_steps(x, 100, nstepspre)) {
+            fio::write({SCREEN, LOG},
+                       "('***** ERROR: Number of heating steps out of range:', /, "
+                       "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",
+                       morebddata.tpre, bddata.DELTAT);
+            stop_run(1);
+        }
         NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
         const float tpre_phys = units.UNITT * morebddata.tpre;
         fio::write({SCREEN, LOG},
@@ -493,9 +523,7 @@ void results_block() {
 // stays connected; then the last conformation, in cm, one line per bead.
 void final_coordinates() {
     fio::open(SCRATCH, "", fio::Status::scratch);
-    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, FINALCOORDFILE);
+    build_final_coordinates_name();
     fio::write_list(SCREEN, "\tWrite finalcoords");
     fio::write_list(LOG, "\tWrite finalcoords");
 
