@@ -36,6 +36,9 @@ struct Fault {
 
 TEST(BadInput, EachFaultEndsWithItsMessageAndStatus1) {
     const std::vector<Fault> faults = {
+        // A bead paired with itself.
+        {"pair of a bead with itself", "chain.dat", {{34, "3 3 6 1.0 0.5"}},
+         " *** ERROR in moleculefile data\n     In a declared non-bonded pair, beads:  3   3 are the same bead\n"},
         // Values without physical meaning.
         {"radius 0", "chain.dat", {{11, "0.0 0.0 0.0 0.0"}},
          "ERROR! Bead    1: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
