@@ -17,6 +17,7 @@ void reset_rigidbody_records() {
     zero_record(modepub);
     zero_record(invinfo);
     zero_record(jonfuncs);
+    zero_record(hydropar);
 }
 
 }  // namespace vardolin

@@ -75,7 +75,7 @@ void mat(int I, Mat3& A, int NDIM, const float* X) {
 void ori1212(const float* B, int /*NBDIM*/, int NDIM, int N, const float* X, Mat3& DIF,
              Mat3& CDI) {
     // Unpack the packed friction supermatrix into full storage, then the sums.
-    static std::vector<float> full;
+    thread_local std::vector<float> full;
     const int n6 = 6 * N;
     const std::size_t nn = static_cast<std::size_t>(n6) * static_cast<std::size_t>(n6);
     if (full.size() < nn) full.resize(nn);
@@ -148,7 +148,7 @@ void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, 
         return;
     }
 
-    static std::vector<float> xwork;
+    thread_local std::vector<float> xwork;
     const float* xrel = rigid::about_centre(NDIM, N, X, xwork);
     const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
     switch (IND) {
