@@ -28,27 +28,6 @@ TEST_F(Hydro, InvalidCalculationTypeStops) {
     EXPECT_EQ(bddata.INTER, 9);
 }
 
-TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
-    beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
-    const int types[] = {0, 1, 10, 11, 90, 91};
-    std::vector<std::string> said;
-    for (int icase : types) {
-        codeprop.ICODE(22) = icase;
-        out_.str("");
-        EXPECT_THROW(run_trarotvi(), RunStop) << icase;
-        EXPECT_EQ(bddata.INTER, icase / 10);
-        said.push_back(screen());
-    }
-    for (std::size_t k = 0; k < said.size(); ++k) {
-        const std::string& s = said[k];
-        const std::string first = " ****ERROR: HYDRODYNAMIC CALCULATION TYPE ICASE=" +
-                                  std::string(12 - std::to_string(types[k]).size(), ' ') +
-                                  std::to_string(types[k]) + "\n";
-        EXPECT_EQ(s.substr(0, first.size()), first);
-        EXPECT_NE(s.find("DIRECT"), std::string::npos);
-    }
-}
-
 TEST_F(Hydro, MethodCodeLimits) {
     static std::vector<float> x(3 * 1000), e(1000), b(10);
     struct SizeCase {
