@@ -53,6 +53,10 @@ void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* 
 // whatever the work matrix held before; the caller may overwrite it.
 float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
 
+// The upper Cholesky factor U (B = U^T U) of the packed upper matrix B of order n, in place,
+// through the full-storage routine on an unpacked copy. INFO as the LAPACK routine returns it.
+void cholesky_packed(float* B, int n, int& INFO);
+
 // cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
 // diffusion found relative to ref is stored as ref + that offset.
 void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);

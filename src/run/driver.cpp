@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "properties/averages.hpp"
+#include "dynamics/dynamics.hpp"
 #include "properties/property_sets.hpp"
 #include "records/records.hpp"
 #include "run/case_input.hpp"
@@ -307,6 +308,7 @@ void molecule_loop() {
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
         initial(LOG, IFLAGINI);
+        if (mode.workmode != 3) start_dynamics_molecule(IFLAGINI == 1);
         monini();
         if (nmol <= 100) {
             const EndBeads b = end_beads();

@@ -1,5 +1,6 @@
 #include "sampling/dispatcher.hpp"
 
+#include "dynamics/dynamics.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/metropolis.hpp"
@@ -31,11 +32,13 @@ void moving() {
         }
         not_valid(iorder, inter);
     }
+    if (inter == 0 && (iorder == 1 || iorder == 2)) return browdyn();
+    if (inter == 0 && iorder == 3) return berendsen();
+    if ((inter == 1 || inter == 2 || inter == 4) && (iorder == 1 || iorder == 2)) return browdyn();
     if (inter == 3) not_available(iorder, inter);
-    // The Brownian-dynamics, Langevin and molecular-dynamics propagators (browdyn,
-    // berendsen, verletvel, verlet, bbkarplus) are not part of this program: every
-    // combination that would select one of them, like every combination without a
-    // propagator, ends with the invalid-combination line.
+    if (inter == 6 && iorder == 1) return verletvel();
+    if (inter == 7 && iorder == 1) return verlet();
+    if (inter == 8 && iorder == 1) return bbkarplus();
     not_valid(iorder, inter);
 }
 

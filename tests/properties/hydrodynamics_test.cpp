@@ -31,11 +31,12 @@ TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
     beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
     const int types[] = {0, 1, 10, 11, 20, 21, 90, 91};
     std::vector<std::string> said;
+    bddata.INTER = 2;  // the case's own interaction type, which the property step leaves alone
     for (int icase : types) {
         codeprop.ICODE(22) = icase;
         out_.str("");
         EXPECT_THROW(run_trarotvi(), RunStop) << icase;
-        EXPECT_EQ(bddata.INTER, icase / 10);
+        EXPECT_EQ(bddata.INTER, 2);
         said.push_back(screen());
     }
     for (std::size_t k = 0; k < said.size(); ++k) {
@@ -95,7 +96,7 @@ TEST_F(Hydro, OneBeadInPhysicalUnits) {
     soldata.MOLW = 1.0e5f;
     float dt, dr1, dr2, dr3, vis, rg;
     trarotvi(dt, dr1, dr2, dr3, vis, rg);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the case's interaction type is not the calculation's
     EXPECT_FLOAT_EQ(dt, 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
     EXPECT_NEAR(dt, 2.18e-6f, 0.01e-6f);
     // A sphere of the bead's volume turns: Dr = UNITE / (8 pi eta sigma^3 L^3).

@@ -90,7 +90,7 @@ TEST_F(PropertySets, Mode2ForcesCalculationType11) {
     EXPECT_EQ(codeprop.ICODE(23), 0);
     EXPECT_EQ(codeprop.ICODE(24), 0);
     EXPECT_EQ(codeprop.ICODE(25), 0);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
     EXPECT_NE(screen().find("ICASE=          11"), std::string::npos);
 }
 
@@ -141,7 +141,7 @@ TEST_F(PropertySets, Mode4OneBead) {
     EXPECT_NEAR(pp(2), 0.6e-14f, 1e-20f);
     EXPECT_FLOAT_EQ(pp(3), 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
     EXPECT_GT(pp(4), 0.0f);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ const MessageCase CASES[] = {
      "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           9\n"},
     {"INTER 3", [] { dispatch(2, 3, 1); }, moving,
      "  *** ERROR: CASE IORDER=           1 INTER=           3 NOT AVAILABLE AS YET\n"},
-    {"Brownian propagator", [] { dispatch(1, 1, 2); }, moving,
-     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           1\n"},
+    {"Brownian step with INTER 4", [] { dispatch(2, 4, 1); bddata.NPASOS = 1; }, moving,
+     " *** ERROR IN SUBROUTINE BROWDYN. INTER=           4\n     NOT VALID.\n"},
 };
 
 }  // namespace
