@@ -93,16 +93,18 @@ void steaver(int iflag) {
     }
 }
 
+// The mean, the standard deviation (over n) and the standard error (over n - 1) of the values
+// present. The deviation is summed about the mean in a second pass and both passes accumulate
+// in double precision, each result rounded once to single: the one-pass form s2/n - mean^2
+// cancels when the values agree closely (molecular means of a diffusion coefficient agree to
+// 0.01 %, and its single-precision difference is then mostly rounding error, or negative).
 void mederr(const float* series, int N, float& XMED, float& XDES, float& XERR, float& XERR99) {
     int n = 0;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
+    double s1 = 0.0;
     for (int i = 0; i < N; ++i) {
-        const float x = series[i];
-        if (x == NO_VALUE) continue;
+        if (series[i] == NO_VALUE) continue;
         ++n;
-        s1 += x;
-        s2 += x * x;
+        s1 += series[i];
     }
     if (n == 0) {
         XMED = NOT_FORMED;
@@ -110,15 +112,21 @@ void mederr(const float* series, int N, float& XMED, float& XDES, float& XERR, f
         XERR = NOT_FORMED;
         return;
     }
-    const float rn = static_cast<float>(n);
-    XMED = s1 / rn;
-    const float v = s2 / rn - XMED * XMED;
-    XDES = v > 0.0f ? std::sqrt(v) : 0.0f;
+    const double mean = s1 / n;
+    double s2 = 0.0;
+    for (int i = 0; i < N; ++i) {
+        if (series[i] == NO_VALUE) continue;
+        const double d = series[i] - mean;
+        s2 += d * d;
+    }
+    const double des = std::sqrt(s2 / n);
+    XMED = static_cast<float>(mean);
+    XDES = static_cast<float>(des);
     if (n < 2) {
         XERR = NOT_FORMED;
         return;
     }
-    XERR = XDES / std::sqrt(static_cast<float>(n - 1));
+    XERR = static_cast<float>(des / std::sqrt(static_cast<double>(n - 1)));
     XERR99 = 2.6f * XERR;
 }
 

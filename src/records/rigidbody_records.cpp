@@ -9,6 +9,13 @@ void reset_rigidbody_records() {
     zero_record(rot);
     zero_record(facvol);
     zero_record(estimfvolv);
+    zero_record(iter);
+    zero_record(ivolcorr);
+    zero_record(modehyd);
+    zero_record(modeind);
+    zero_record(rigidforces);
+    zero_record(modepub);
+    zero_record(invinfo);
 }
 
 }  // namespace vardolin

@@ -57,12 +57,57 @@ struct estimfvolv_t {
     float FVOLV;    // estimated factor
 };
 
+// Controls of the iterative method. No routine of the program writes them: a caller that
+// wants the iterative method to run sets them.
+struct iter_t {
+    std::int32_t NUMIT;     // Gauss-Seidel sweeps per motion and block
+    std::int32_t NCALLMAX;  // maximum number of blocks
+    float TOL;              // relative tolerance of the convergence test
+};
+struct ivolcorr_t {
+    std::int32_t IVOLG;  // 1: bead extent in the radius of gyration
+    std::int32_t IVOLR;  // 1: rotational friction of the model's volume, else 1e-4 of the trace
+    std::int32_t IVOLV;  // not used
+    std::int32_t IP;     // listings
+};
+struct modehyd_t {
+    std::int32_t MODEHYD;  // 11: convergence summary of the iterative method
+    std::int32_t unused;
+};
+// Interaction type of the current iterative call.
+struct modeind_t {
+    std::int32_t IND;
+};
+inline constexpr int NFORCES = 60000;  // rows of the force array of the iterative method
+struct rigidforces_t {
+    std::int32_t IFOR;                    // 0: fresh start; else start from FORCES
+    FArray2<float, NFORCES, 6> FORCES;    // bead forces of the six rigid motions
+};
+// 1: the hydrodynamic layer copies its listing to the screen and the iterative method lists
+// more. No routine of the program sets it.
+struct modepub_t {
+    std::int32_t MODEPUB;
+};
+
+// Result of the last inversion of the direct method, kept when a failed factorisation skips
+// the inversion (its failure notice shows it).
+struct invinfo_t {
+    std::int32_t INFO2;
+};
+
 inline other_t other;
 inline tens_t tens;
 inline travis_t travis;
 inline rot_t rot;
 inline facvol_t facvol;
 inline estimfvolv_t estimfvolv;
+inline iter_t iter;
+inline ivolcorr_t ivolcorr;
+inline modehyd_t modehyd;
+inline modeind_t modeind;
+inline rigidforces_t rigidforces;
+inline modepub_t modepub;
+inline invinfo_t invinfo;
 
 // The value of FACV that asks for the estimated viscosity volume factor.
 inline constexpr float FACV_ESTIMATE = -7.7f;

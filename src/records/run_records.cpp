@@ -22,6 +22,8 @@ void reset_run_records() {
     zero_record(nonbonded);
     zero_record(springsqmax);
     zero_record(potnum);
+    zero_record(potenread);
+    moltitle.TITLE = fstr<30>("");
 }
 
 }  // namespace vardolin

@@ -164,6 +164,22 @@ struct potnum_t {
     std::int32_t NNUM;
 };
 
+// The title of the last molecular model read, kept for the calls of the molecular file reader
+// that read nothing and echo or copy the model in memory. Blank (not zero) when cleared.
+struct moltitle_t {
+    FString<30> TITLE;
+};
+
+// Values the potentials file reader keeps between its calls: the last q and P read, the q of
+// the line before, the normalising sum and the minimum of the unshifted potentials.
+struct potenread_t {
+    float Q;
+    float P;
+    float QANT;
+    float SUM;
+    float VMIN;
+};
+
 inline mode_t_ mode;
 inline generafiles_t generafiles;
 inline miscellanea_t miscellanea;
@@ -183,6 +199,8 @@ inline torsions_t torsions;
 inline nonbonded_t nonbonded;
 inline springsqmax_t springsqmax;
 inline potnum_t potnum;
+inline potenread_t potenread;
+inline moltitle_t moltitle{fstr<30>("")};
 
 void reset_run_records();
 

@@ -61,4 +61,13 @@ void cholesky_packed(float* B, int n, int& INFO);
 // diffusion found relative to ref is stored as ref + that offset.
 void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);
 
+// The direct method about the centre of the beads, shared by trv_vol and trv_d: interaction
+// IND (HI_NONE fills the free-bead friction supermatrix and inverts nothing), bead extent
+// FACG in the radius of gyration, rotational friction FACR times that of a sphere of the
+// model's volume when FACR > 0.01 (else 1e-4 of the trace), viscosity volume term
+// 2.5 VOL FACV (FACV_ESTIMATE asks for the estimate, left in FACV). INFO2 is the caller's
+// own: it keeps its value when a failed factorisation skips the inversion.
+void direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP, int NDIM,
+                   int N, const float* X, const float* E, int NBDIM, float* B);
+
 }  // namespace vardolin::rigid

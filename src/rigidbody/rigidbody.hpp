@@ -90,4 +90,23 @@ void fvis(const float* X, const float* E, int N, int NDIM, const Mat3& DTT, floa
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
              const float* E, int NBDIM, float* B);
 
+// ---- direct method -----------------------------------------------------------------------
+// All rigid-body properties of one bead model with the interaction IND (HI_OSEEN, HI_RPY, or
+// HI_NONE: free beads, no inversion) and three on/off volume corrections (on when 1): IVOLG
+// the bead extent in the radius of gyration, IVOLR the rotational friction of the model's
+// volume (else 1e-4 of its trace), IVOLV 2.5 times the volume in the intrinsic viscosity.
+// B is a work array of NBDIM >= 3N(3N+1)/2 words; it leaves holding the friction
+// supermatrix. X is read only.
+void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, const float* X,
+           const float* E, int NBDIM, float* B);
+
+// ---- iterative method --------------------------------------------------------------------
+// Diffusion properties (no viscosity) by Gauss-Seidel sweeps on the mobility supermatrix, in
+// blocks until converged, under the controls of the records iter, ivolcorr, modehyd and
+// modepub. B (NBDIM >= 3N(3N+1)/2) receives the mobility supermatrix. F (NDIMF x 6, column
+// by column, 3N <= NDIMF) holds the bead forces of the six rigid motions: the start when
+// IFOR is not 0, the last block's forces on return.
+void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B,
+              int IFOR, int NDIMF, float* F);
+
 }  // namespace vardolin

@@ -289,15 +289,23 @@ void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, in
         fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
 }
 
+// The friction supermatrix of free beads in full storage (each bead's radius on its three
+// diagonal places, zero elsewhere), in a matrix allocated once at the largest order met.
+float* free_bead_friction(int N, const float* E) {
+    static std::vector<float> full;
+    const std::size_t n = 3 * static_cast<std::size_t>(N);
+    if (full.size() < n * n) full.resize(n * n);
+    std::fill(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n * n), 0.0f);
+    for (std::size_t k = 0; k < n; ++k) full[k * n + k] = E[k / 3];
+    return full.data();
+}
+
 }  // namespace
 
-void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
-             const float* E, int NBDIM, float* B) {
-    // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
-    static int INFO2 = 0;
-    const int IND = HI_RPY;
+void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP,
+                          int NDIM, int N, const float* X, const float* E, int NBDIM, float* B) {
     const int N3 = 3 * N;
-    const auto x = rigid::coords(static_cast<const float*>(X), NDIM);
+    const auto x = rigid::coords(X, NDIM);
 
     if (IP != 0) {
         fio::write(6,
@@ -319,14 +327,25 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
     for (int a = 1; a <= 3; ++a)
         for (int i = 1; i <= N; ++i) xr(i, a) = x(i, a) - ref[a - 1];
 
-    build_d(B, NBDIM, IND, N, N, xrel.data(), E);
-    int INFO1 = 0;
-    float* full = rigid::invert_packed(B, N3, INFO1, INFO2);
-    if (INFO1 != 0 || INFO2 != 0)
-        fio::write(6,
-                   "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
-                   "SUBROUTINE')",
-                   INFO1, INFO2);
+    float* full;
+    if (IND == HI_NONE) {
+        // Free beads: the friction of a bead is its radius; nothing to invert.
+        for (int k = 1; k <= N3; ++k) {
+            float* col = B + packed_offset(1, k);
+            std::fill(col, col + k - 1, 0.0f);
+            col[k - 1] = E[(k - 1) / 3];
+        }
+        full = free_bead_friction(N, E);
+    } else {
+        build_d(B, NBDIM, IND, N, N, xrel.data(), E);
+        int INFO1 = 0;
+        full = rigid::invert_packed(B, N3, INFO1, INFO2);
+        if (INFO1 != 0 || INFO2 != 0)
+            fio::write(6,
+                       "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
+                       "SUBROUTINE')",
+                       INFO1, INFO2);
+    }
 
     const Friction xi = complete_lower(full, N3);
     const PairSums sums = sum_over_pairs(xi, N, xrel.data());
@@ -347,6 +366,13 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
     }
 
     viscos_vol(FACV, IP, sums, xi, N, xrel.data(), ref);
+}
+
+void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
+             const float* E, int NBDIM, float* B) {
+    // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
+    static int INFO2 = 0;
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, INFO2, IP, NDIM, N, X, E, NBDIM, B);
 }
 
 }  // namespace vardolin

@@ -6,8 +6,10 @@
 // the initial-coordinates, molecular and simulation data files.
 #include "run/case_input.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "records/run_records.hpp"
 #include "run/channels.hpp"
@@ -39,6 +41,7 @@ CaseWork w;
 // Springs, valence angles, dihedral angles and non-bonded pairs share one reading scheme; a
 // kind names its record members, its accepted types and its layouts.
 struct EntryKind {
+    const char* name;                          // in messages
     int nbeads;                                // bead indices per entry
     std::int32_t& (*bead)(int u, int slot);    // slot 1..nbeads
     std::int32_t& (*type)(int u);
@@ -56,7 +59,7 @@ struct EntryKind {
     const char* tmc_record;                    // nullptr: one free-format record
 };
 
-int spring_params(std::int32_t type) {
+int mc_input_spring_params(std::int32_t type) {
     switch (type) {
         case 1: return 2;
         case 2: return 1;
@@ -69,9 +72,10 @@ int spring_params(std::int32_t type) {
 
 // Type 3 (four parameters) is refused: the angle record of the molecular file carries two
 // parameters and its reader accepts no other angle type.
-int angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
+int mc_input_angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
 
 const EntryKind SPRINGS = {
+    "Bond",
     2,
     [](int k, int s) -> std::int32_t& { return s == 1 ? intbond.IB1(k) : intbond.IB2(k); },
     [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
@@ -79,7 +83,7 @@ const EntryKind SPRINGS = {
     &intbond.NBOND,
     &CaseWork::NBOND,
     MAXBONDS,
-    spring_params,
+    mc_input_spring_params,
     "('Number of bonds, NBOND:', I4)",
     "('ERROR! NBOND=', I5, '; BONDS MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NBOND=', I10, '; BONDS MUST NOT BE MORE THAN', I5)",
@@ -90,6 +94,7 @@ const EntryKind SPRINGS = {
 };
 
 const EntryKind ANGLES = {
+    "Angle",
     3,
     [](int j, int s) -> std::int32_t& {
         return s == 1 ? angles.IA1(j) : s == 2 ? angles.IA2(j) : angles.IA3(j);
@@ -99,7 +104,7 @@ const EntryKind ANGLES = {
     &angles.NANGLES,
     &CaseWork::NANGLES,
     MAXANGLES,
-    angle_params,
+    mc_input_angle_params,
     "('Number of angles, NANGLES:', I4)",
     "('ERROR! NANGLES=', I5, '; ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NANGLES=', I10, '; ANGLES MUST NOT BE MORE THAN', I5)",
@@ -110,6 +115,7 @@ const EntryKind ANGLES = {
 };
 
 const EntryKind TORSIONS = {
+    "Torsion",
     4,
     [](int u, int s) -> std::int32_t& {
         return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u)
@@ -131,6 +137,7 @@ const EntryKind TORSIONS = {
 };
 
 const EntryKind PAIRS = {
+    "Nonbonded pair",
     2,
     [](int u, int s) -> std::int32_t& { return s == 1 ? nonbonded.INB(u) : nonbonded.JNB(u); },
     [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
@@ -152,6 +159,76 @@ void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items
     for (int ch : chs) fio::write_items(ch, fmt, items, n);
 }
 
+// ---- values the case data files cannot carry, or that make no physical sense ---------------
+// Each is refused when it is read, before it reaches a file of the case: the message names the
+// item, its value and what is allowed, and the run stops.
+
+bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
+
+void require_positive(const char* item, float v) {
+    if (finite_positive(v)) return;
+    fio::write({SCREEN, LOG}, "('ERROR! ', A, '=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')",
+               std::string_view(item), v);
+    stop_run();
+}
+
+// An integer of the simulation data file, written in six columns.
+void require_width(const char* item, std::int64_t v) {
+    constexpr std::int64_t lo = -99999, hi = 999999;
+    if (v >= lo && v <= hi) return;
+    fio::write({SCREEN, LOG},
+               "('ERROR! ', A, '=', I11, '; THE SIMULATION DATA FILE HOLDS VALUES FROM', I7, ' TO', I7)",
+               std::string_view(item), v, lo, hi);
+    stop_run();
+}
+
+void check_bead(std::int64_t i, bool nomove) {
+    const std::string_view from = nomove ? " of nomove.txt" : "";
+    if (!(std::isfinite(w.XCOO) && std::isfinite(w.YCOO) && std::isfinite(w.ZCOO))) {
+        fio::write({SCREEN, LOG}, "('ERROR! Bead', I5, A, ': coordinates=', 3(1PE12.4), '; MUST BE FINITE NUMBERS')",
+                   i, from, w.XCOO, w.YCOO, w.ZCOO);
+        stop_run();
+    }
+    if (!finite_positive(w.SIGMA)) {
+        fio::write({SCREEN, LOG},
+                   "('ERROR! Bead', I5, A, ': radius=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')", i,
+                   from, w.SIGMA);
+        stop_run();
+    }
+}
+
+// The bead indices of an entry go to the molecular file in five columns.
+void check_entry_beads(const EntryKind& e, std::int32_t u) {
+    constexpr std::int32_t lo = -9999, hi = 99999;
+    for (int s = 1; s <= e.nbeads; ++s) {
+        const std::int32_t b = e.bead(u, s);
+        if (b >= lo && b <= hi) continue;
+        fio::write({SCREEN, LOG},
+                   "('ERROR! ', A, ':', I5, ' bead index=', I11, '; THE MOLECULAR FILE HOLDS INDICES FROM', I6, "
+                   "' TO', I6)",
+                   std::string_view(e.name), u, b, lo, hi);
+        stop_run();
+    }
+}
+
+// Parameters must be finite numbers; the equilibrium angle of a valence angle goes to the
+// molecular file with seven decimals in twelve columns.
+void check_entry_params(const EntryKind& e, std::int32_t u, const float* par, int nparam) {
+    for (int j = 1; j <= nparam; ++j) {
+        if (std::isfinite(par[j - 1])) continue;
+        fio::write({SCREEN, LOG}, "('ERROR! ', A, ':', I5, ' parameter', I2, '=', 1PE12.4, '; MUST BE A FINITE NUMBER')",
+                   std::string_view(e.name), u, j, par[j - 1]);
+        stop_run();
+    }
+    if (&e == &ANGLES && nparam >= 1 && !(par[0] > -1000.0f && par[0] < 10000.0f)) {
+        fio::write({SCREEN, LOG},
+                   "('ERROR! Angle:', I5, ' equilibrium angle=', 1PE12.4, "
+                   "'; THE MOLECULAR FILE HOLDS VALUES ABOVE -1000 AND BELOW 10000')",
+                   u, par[0]);
+        stop_run();
+    }
+}
+
 // Reads entry u in two passes over its line: bead indices and type, then, after stepping back,
 // bead indices, type and the type's parameters (which may go on to further lines).
 void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
@@ -169,6 +246,7 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
         fio::write_items(SCREEN, e.type_refused, msg, nids + 1);
         stop_run();
     }
+    check_entry_beads(e, u);
 
     // The parameters pass through a contiguous row; it starts from what the record holds, so
     // a read that ends early leaves the remaining parameters as they were.
@@ -181,6 +259,7 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
     if (nparam > 0) full[nfull++] = fio::target(fio::arr(par, nparam));
     fio::read_list_items(MAIN, full, nfull, false);
     for (int j = 1; j <= nparam; ++j) e.par(u, j) = par[j - 1];
+    check_entry_params(e, u, par, nparam);
 
     // The molecular file and the Monte Carlo trajectory file take beads, type and parameters.
     fio::write_items(MOLEC, e.molec_record, full, nfull);
@@ -219,6 +298,37 @@ void read_entries(const EntryKind& e) {
     fio::write_list(TMC, count);
     fio::write(MOLEC, "(I14, ',')", count);
     for (std::int32_t u = 1; u <= count; ++u) read_entry(e, u, count);
+}
+
+// ---- run length ------------------------------------------------------------------------------
+
+float trajectory_time() { return static_cast<float>(w.NSTEPS) * w.DELTAMC; }
+
+// A value of the simulation data file as its reader gets it back: written in its field (four
+// significant digits) and read again.
+float as_in_simulation_data_file(float v) {
+    fio::open(SCRATCH, "", fio::Status::scratch);
+    fio::write(SCRATCH, "(G10.4)", v);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, v);
+    fio::close(SCRATCH);
+    return v;
+}
+
+// A molecule runs the trajectory time over the step amplitude, rounded half up to a multiple of
+// 1000 steps, as the simulation data file gives them back. A case whose molecules would run no
+// step stores no conformation, and its results would be empty: refused while it has molecules.
+void refuse_run_without_conformations() {
+    if (morebddata.NMOL < 1) return;
+    const float ttraj = as_in_simulation_data_file(trajectory_time());
+    const float deltat = as_in_simulation_data_file(w.DELTAMC);
+    const float x = ttraj / 1000.0f / deltat + 0.5f;
+    if (x >= 1.0f) return;
+    fio::write({SCREEN, LOG},
+               "('ERROR! NSTEPS=', I12, ' ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:', /, "
+               "'   NONE OF THE NCONF=', I12, ' CONFORMATIONS OF THE NMOL=', I7, ' MOLECULES WOULD BE STORED')",
+               w.NSTEPS, morebddata.NCONF, morebddata.NMOL);
+    stop_run();
 }
 
 // ---- case data file names -----------------------------------------------------------------
@@ -268,6 +378,7 @@ void read_nonmoving_beads() {
     for (std::int64_t i = pos.N + 1; i <= total; ++i) {
         beadmove.IMOVE(static_cast<int>(i)) = 9;
         fio::read_list(NOMOVE, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        check_bead(i, true);
         fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
     }
     fio::close(NOMOVE);
@@ -282,6 +393,7 @@ void read_beads() {
     for (std::int32_t i = 1; i <= pos.N; ++i) {
         beadmove.IMOVE(i) = 0;
         fio::read_list(MAIN, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        check_bead(i, false);
         fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
     }
 
@@ -327,7 +439,7 @@ void write_simulation_data() {
     fio::write(BROWN, "(G10.4)", tpre);
     fio::write({SCREEN, LOG}, "('tpre=nstepspre*deltamc:', G10.4)", tpre);
 
-    morebddata.TTRAJ = static_cast<float>(w.NSTEPS) * w.DELTAMC;
+    morebddata.TTRAJ = trajectory_time();
     fio::write(BROWN, "(G10.4)", morebddata.TTRAJ);
     fio::write({SCREEN, LOG}, "('ttraj=nsteps*deltamc:', G10.4)", morebddata.TTRAJ);
 
@@ -365,7 +477,9 @@ void write_simulation_data() {
 // molecular weight.
 void read_solution() {
     fio::read_list(MAIN, soldata.TEMP);
-    fio::write({SCREEN, LOG, RES}, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
+    fio::write({SCREEN, LOG}, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
+    require_positive("Temperature (Kelvin)", soldata.TEMP);
+    fio::write(RES, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
     fio::write_list(TMC, soldata.TEMP);
 
     fio::read_list(MAIN, mode.propsmode);
@@ -389,12 +503,18 @@ void read_solution() {
         stop_run();
     }
     if (with_solvent) {
+        const char* const echo = "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)";
         fio::read_list(MAIN, soldata.VISC);
-        fio::write_list(TMC, soldata.VISC);
         fio::read_list(MAIN, soldata.MOLW);
+        fio::write({SCREEN, LOG}, echo, soldata.MOLW, soldata.VISC);
+        // The extended options give a negative molecular weight a meaning of its own.
+        if (mode.extendedmode == 0) {
+            require_positive("Solvent viscosity (poise)", soldata.VISC);
+            require_positive("Molecular weight", soldata.MOLW);
+        }
+        fio::write(RES, echo, soldata.MOLW, soldata.VISC);
+        fio::write_list(TMC, soldata.VISC);
         fio::write_list(TMC, soldata.MOLW);
-        fio::write({SCREEN, LOG, RES}, "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)",
-                   soldata.MOLW, soldata.VISC);
     }
 }
 
@@ -430,6 +550,7 @@ void quentarisoinput() {
                    morebddata.NMOL);
         stop_run();
     }
+    require_width("NMOL", morebddata.NMOL);
     fio::write(RES, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
     fio::write_list(TMC, morebddata.NMOL);
 
@@ -438,8 +559,12 @@ void quentarisoinput() {
     fio::write_list(TMC, w.NSTEPS);
 
     fio::read_list(MAIN, morebddata.NCONF);
-    fio::write({SCREEN, LOG, RES}, "('Number of conformations (-1, round number), NCONF:', I12)",
-               morebddata.NCONF);
+    {
+        const char* const echo = "('Number of conformations (-1, round number), NCONF:', I12)";
+        fio::write({SCREEN, LOG}, echo, morebddata.NCONF);
+        require_width("NCONF+1", static_cast<std::int64_t>(morebddata.NCONF) + 1);
+        fio::write(RES, echo, morebddata.NCONF);
+    }
     fio::write_list(TMC, morebddata.NCONF);
 
     if (mode.extendedmode == 1) {
@@ -453,14 +578,24 @@ void quentarisoinput() {
 
     // Seed, units and step amplitude; the molecular file's title record goes between them.
     fio::read_list(MAIN, bddata.ISEED);
-    fio::write({SCREEN, LOG, RES}, "('Integer seed for random numbers generator, ISEED:', I12)", bddata.ISEED);
+    {
+        const char* const echo = "('Integer seed for random numbers generator, ISEED:', I12)";
+        fio::write({SCREEN, LOG}, echo, bddata.ISEED);
+        require_width("ISEED", bddata.ISEED);
+        fio::write(RES, echo, bddata.ISEED);
+    }
     fio::write_list(TMC, bddata.ISEED);
 
     fio::read_list(MAIN, units.UNITL);
-    fio::write_list(TMC, units.UNITL);
     fio::read_list(MAIN, units.UNITE);
-    fio::write({SCREEN, LOG, RES}, "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')",
-               units.UNITL, units.UNITE);
+    {
+        const char* const echo = "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')";
+        fio::write({SCREEN, LOG}, echo, units.UNITL, units.UNITE);
+        require_positive("Unit of length (cm)", units.UNITL);
+        require_positive("Unit of energy (erg)", units.UNITE);
+        fio::write(RES, echo, units.UNITL, units.UNITE);
+    }
+    fio::write_list(TMC, units.UNITL);
     fio::write_list(TMC, units.UNITE);
 
     fio::write(MOLEC, "(A30, '  ! Title')", w.TITLE);
@@ -470,7 +605,13 @@ void quentarisoinput() {
     fio::write(LOG, "('Writing molecular file: ', A30)", browfiles.moleculefile);
 
     fio::read_list(MAIN, w.DELTAMC);
-    fio::write({SCREEN, LOG, RES}, "('Amplitude of Monte Carlo steps, deltamc:', F9.3)", w.DELTAMC);
+    {
+        const char* const echo = "('Amplitude of Monte Carlo steps, deltamc:', F9.3)";
+        fio::write({SCREEN, LOG}, echo, w.DELTAMC);
+        require_positive("Amplitude of Monte Carlo steps, DELTAMC", w.DELTAMC);
+        refuse_run_without_conformations();
+        fio::write(RES, echo, w.DELTAMC);
+    }
     fio::write_list(TMC, w.DELTAMC);
 
     // The model.

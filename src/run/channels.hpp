@@ -15,6 +15,7 @@ inline constexpr int VAL = 12;      // summary file
 inline constexpr int BROWN = 13;    // simulation data file
 inline constexpr int TMC = 17;      // Monte Carlo trajectory
 inline constexpr int RES = 18;      // results
+inline constexpr int POTENS = 19;   // the potentials file of the tabulated spring
 inline constexpr int FINAL = 29;    // final coordinates
 
 }  // namespace vardolin::channel

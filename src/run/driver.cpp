@@ -15,6 +15,7 @@
 #include "run/initial.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
+#include "runtime/work_budget.hpp"
 #include "sampling/dispatcher.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
@@ -301,6 +302,15 @@ void progress_report(std::int32_t imol, std::int32_t iconf) {
     }
 }
 
+// A molecule whose every Metropolis step was rejected never left its starting conformation:
+// its averages are those of one conformation and its errors are zero, which is no sample.
+void warn_no_move(std::int32_t imol) {
+    fio::write({SCREEN, LOG, RES},
+               "('WARNING! Molecule:', I5, ' accepted no Monte Carlo move (', I10, ' steps rejected):', /, "
+               "'   its conformations are all its starting one, not a sample')",
+               imol, moncar.NREJ);
+}
+
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
@@ -341,11 +351,13 @@ void molecule_loop() {
             if (is_multiple(ib, morebddata.nblkconf)) {
                 ++iconf;
                 store_conformation(imol, iconf, clock_.TIME);
+                charge_work(static_cast<std::int64_t>(pos.N) * pos.N * (mode.propsmode == 4 ? pos.N / 8 + 1 : 1));
                 steaver(1);
             }
             if (is_multiple(ib, morebddata.nblknotif)) progress_report(imol, iconf);
         }
         steav.NTOT = iconf * nmol;
+        if (mode.workmode == 3 && moncar.NACC == 0) warn_no_move(imol);
 
         if (nmol <= 100) {
             const EndBeads b = end_beads();
@@ -433,9 +445,15 @@ void run_case() {
 
     molecule_loop();
 
-    rejection_statistics();
-    steaver(2);
-    results_block();
+    if (morebddata.NMOL == 0) {
+        // The case was converted and nothing was sampled: no statistics, no averages.
+        fio::write({SCREEN, LOG, RES},
+                   "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
+    } else {
+        rejection_statistics();
+        steaver(2);
+        results_block();
+    }
 
     final_coordinates();
     fio::close(LOG);

@@ -6,11 +6,14 @@
 
 namespace vardolin {
 
-int run_program(int workmode, int extendedmode) {
+int run_program(int workmode, int extendedmode, int propsmode) {
     set_fp_environment();
     return run_guarded([&] {
         mode.workmode = workmode;
         mode.extendedmode = extendedmode;
+        // Only the Monte Carlo case input reads a property mode; the Brownian work modes take
+        // the one the main program sets.
+        if (workmode == 1 || workmode == 2) mode.propsmode = propsmode;
         fio::write_list(fio::SCREEN, "Give name of main input file:");
         fio::read_list(fio::KEYBOARD, generafiles.INPUTFILE);
         vardolin();

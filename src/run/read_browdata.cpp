@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "records/run_records.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
@@ -11,130 +12,129 @@ namespace vardolin {
 namespace {
 
 using fio::SCREEN;
+using reader::Form;
 
-// How the values are read from the input channel.
-enum class In { none, list, unformatted };
-// How the values are copied to the output channel.
-enum class Out { none, list, unformatted };
-
-In input_form(int iin) {
-    if (iin <= 0) return In::none;
+Form simdata_input_form(int iin) {
+    if (iin <= 0) return Form::none;
     if (iin == 9 && mode.extendedmode == 0) {
-        return mode.workmode == 3 ? In::none : In::unformatted;
+        return mode.workmode == 3 ? Form::none : Form::unformatted;
     }
-    return In::list;
+    return Form::list;
 }
 
-Out output_form(int itra) {
-    if (itra <= 0) return Out::none;
-    if (itra == 13) return Out::list;
+Form simdata_copy_form(int itra) {
+    if (itra <= 0) return Form::none;
+    if (itra == 13) return Form::list;
     if (itra == 9) {
-        if (mode.extendedmode == 1) return Out::list;
-        return mode.workmode == 3 ? Out::none : Out::unformatted;
+        if (mode.extendedmode == 1) return Form::list;
+        return mode.workmode == 3 ? Form::none : Form::unformatted;
     }
-    return mode.extendedmode == 1 ? Out::list : Out::none;
+    return mode.extendedmode == 1 ? Form::list : Form::none;
 }
 
-template <class T>
-void read_value(In form, int ch, T& v) {
-    if (form == In::list) {
-        fio::read_list(ch, v);
-    } else if (form == In::unformatted) {
-        if (!fio::read_unformatted_eof(ch, v)) {
-            throw fio::IoError("end of file", ch, fio::file_name(ch));
-        }
+// One value of the file: where it is stored (an integer or a real), its echo on the screen and
+// the log, and the test it must pass once echoed (nullptr: none).
+struct SimValue {
+    std::int32_t* i;
+    float* r;
+    const char* echo;
+    void (*test)(int IOUT);
+};
+
+// A negative seed can leave the generator with an all-zero state.
+void test_seed(int IOUT) {
+    if (bddata.ISEED < 0) {
+        fio::write({SCREEN, IOUT},
+                   "('***** ERROR: Integer seed for random number generation ISEED=', I11, /, "
+                   "'must not be negative')",
+                   bddata.ISEED);
+        stop_run();
     }
 }
 
-void copy_int(Out form, int ch, const std::int32_t& v) {
-    if (form == Out::list) fio::write_list(ch, v);
-    if (form == Out::unformatted) fio::write_unformatted(ch, v);
+// The values before the steps per block, and those after the steps between refreshes.
+const SimValue HEAD[] = {
+    {&morebddata.NMOL, nullptr, "('   * Number of molecules = ', I5)", nullptr},
+    {nullptr, &morebddata.tpre, "('   * Previous simulation time= ', 1PE9.2)", nullptr},
+    {nullptr, &morebddata.TTRAJ, "('   * Simulation trajectory time= ', 1PE9.2)", nullptr},
+    {&morebddata.NCONF, nullptr, "('   * Number of conformations per molecule = ', I7)", nullptr},
+    {&morebddata.NSCREEN, nullptr,
+     "('   * No. of notifications of simulation advance = ', I4)", nullptr},
+    {nullptr, &bddata.DELTAT, "('   * Deltat (brownian time step) = ', 1PE10.3)", nullptr},
+};
+const SimValue TAIL[] = {
+    {&bddata.INTER, nullptr, "('   * Type of hydrodynamic interaction = ', I1)", nullptr},
+    {&bddata.IORDER, nullptr, "('   * Order of Brownian dynamics algorithm = ', I1)", nullptr},
+    {&bddata.ISEED, nullptr, "('   * Integer seed for random number generation = ', I9)",
+     test_seed},
+    {&bddata.ICDM, nullptr, "('   * Flag for reduction to CDM (0-no 1-yes) = ', I9)", nullptr},
+};
+
+// Reads, copies (reals in free format as 1PE15.8) and echoes one value, then tests it.
+void read_sim_value(const SimValue& v, int IOUT, Form in, int IIN, Form out, int ITRA) {
+    if (v.i != nullptr) {
+        reader::read_record(in, IIN, *v.i);
+        reader::copy_record(out, ITRA, *v.i);
+        fio::write({SCREEN, IOUT}, v.echo, *v.i);
+    } else {
+        reader::read_record(in, IIN, *v.r);
+        if (out == Form::list) fio::write(ITRA, "(1PE15.8)", *v.r);
+        if (out == Form::unformatted) fio::write_unformatted(ITRA, *v.r);
+        fio::write({SCREEN, IOUT}, v.echo, *v.r);
+    }
+    if (v.test != nullptr) v.test(IOUT);
 }
 
-void copy_real(Out form, int ch, const float& v) {
-    if (form == Out::list) fio::write(ch, "(1PE15.8)", v);
-    if (form == Out::unformatted) fio::write_unformatted(ch, v);
-}
+// The divisions that must come out whole.
+const reader::ExactDivision STEPS_PER_BLOCK = {
+    "('***** ERROR: Number of brownian steps in trajectory ', /, "
+    "'is not an integer multiple of number of steps without', /, "
+    "'recalculating supermatrix')",
+    false};
+const reader::ExactDivision BLOCKS_PER_CONFORMATION = {
+    "('***** ERROR: Number of blocks of brownian steps in ', /, "
+    "'trayectory is not an integer multiple of number', /, "
+    "'of conformations minus 1')",
+    true};
+const reader::ExactDivision BLOCKS_PER_NOTIFICATION = {
+    "('***** ERROR: Number of blocks of brownian steps in', /, "
+    "'trayectory is not an integer multiple of number of ', /, "
+    "'notifications on screen')",
+    false};
 
 }  // namespace
 
 void readbrowdata(int IOUT, int IIN, int ITRA) {
     auto& md = morebddata;
     auto& bd = bddata;
-    const In in = input_form(IIN);
-    const Out out = output_form(ITRA);
+    const Form in = simdata_input_form(IIN);
+    const Form out = simdata_copy_form(ITRA);
     const bool ext = mode.extendedmode == 1;
 
     if (IIN > 0) fio::write({IOUT, SCREEN}, "('   *** Reading simulation data...')");
     if (ITRA > 0) fio::write({IOUT, SCREEN}, "('   *** Writing simulation data...')");
 
-    read_value(in, IIN, md.NMOL);
-    copy_int(out, ITRA, md.NMOL);
-    fio::write({SCREEN, IOUT}, "('   * Number of molecules = ', I5)", md.NMOL);
-
-    read_value(in, IIN, md.tpre);
-    copy_real(out, ITRA, md.tpre);
-    fio::write({SCREEN, IOUT}, "('   * Previous simulation time= ', 1PE9.2)", md.tpre);
-
-    read_value(in, IIN, md.TTRAJ);
-    copy_real(out, ITRA, md.TTRAJ);
-    fio::write({SCREEN, IOUT}, "('   * Simulation trajectory time= ', 1PE9.2)", md.TTRAJ);
-
-    read_value(in, IIN, md.NCONF);
-    copy_int(out, ITRA, md.NCONF);
-    fio::write({SCREEN, IOUT}, "('   * Number of conformations per molecule = ', I7)", md.NCONF);
-
-    read_value(in, IIN, md.NSCREEN);
-    copy_int(out, ITRA, md.NSCREEN);
-    fio::write({SCREEN, IOUT}, "('   * No. of notifications of simulation advance = ', I4)",
-               md.NSCREEN);
-
-    read_value(in, IIN, bd.DELTAT);
-    copy_real(out, ITRA, bd.DELTAT);
-    fio::write({SCREEN, IOUT}, "('   * Deltat (brownian time step) = ', 1PE10.3)", bd.DELTAT);
+    for (const SimValue& v : HEAD) read_sim_value(v, IOUT, in, IIN, out, ITRA);
 
     // Steps per block: in the file with the extended options or in an unformatted trajectory;
     // otherwise as many as the steps between refreshes.
-    const bool npasos_in_file = ext || in == In::unformatted;
-    if (npasos_in_file) read_value(in, IIN, bd.NPASOS);
-    read_value(in, IIN, bd.NPADIF);
-    if (!npasos_in_file && in != In::none) bd.NPASOS = bd.NPADIF;
+    const bool npasos_in_file = ext || in == Form::unformatted;
+    if (npasos_in_file) reader::read_record(in, IIN, bd.NPASOS);
+    reader::read_record(in, IIN, bd.NPADIF);
+    if (!npasos_in_file && in != Form::none) bd.NPASOS = bd.NPADIF;
     // The copy carries the steps per block only where a reader of the copy expects them.
-    if (out == Out::unformatted) {
+    if (out == Form::unformatted) {
         fio::write_unformatted(ITRA, bd.NPASOS);
-    } else if (out == Out::list && ext && (ITRA == 13 || ITRA == 9)) {
+    } else if (out == Form::list && ext && (ITRA == 13 || ITRA == 9)) {
         fio::write_list(ITRA, bd.NPASOS);
     }
     if (ext) {
         fio::write({SCREEN, IOUT}, "('   * Number of consecutive steps = ', I5)", bd.NPASOS);
     }
-    copy_int(out, ITRA, bd.NPADIF);
+    reader::copy_record(out, ITRA, bd.NPADIF);
     fio::write({SCREEN, IOUT}, "('   * Steps without recalc. supermatrix= ', I3)", bd.NPADIF);
 
-    read_value(in, IIN, bd.INTER);
-    copy_int(out, ITRA, bd.INTER);
-    fio::write({SCREEN, IOUT}, "('   * Type of hydrodynamic interaction = ', I1)", bd.INTER);
-
-    read_value(in, IIN, bd.IORDER);
-    copy_int(out, ITRA, bd.IORDER);
-    fio::write({SCREEN, IOUT}, "('   * Order of Brownian dynamics algorithm = ', I1)", bd.IORDER);
-
-    read_value(in, IIN, bd.ISEED);
-    copy_int(out, ITRA, bd.ISEED);
-    fio::write({SCREEN, IOUT}, "('   * Integer seed for random number generation = ', I9)",
-               bd.ISEED);
-    // A negative seed can leave the generator with an all-zero state.
-    if (bd.ISEED < 0) {
-        fio::write({SCREEN, IOUT},
-                   "('***** ERROR: Integer seed for random number generation ISEED=', I11, /, "
-                   "'must not be negative')",
-                   bd.ISEED);
-        stop_run();
-    }
-
-    read_value(in, IIN, bd.ICDM);
-    copy_int(out, ITRA, bd.ICDM);
-    fio::write({SCREEN, IOUT}, "('   * Flag for reduction to CDM (0-no 1-yes) = ', I9)", bd.ICDM);
+    for (const SimValue& v : TAIL) read_sim_value(v, IOUT, in, IIN, out, ITRA);
 
     // Steps per block must be a whole multiple of the steps between refreshes.
     if (bd.NPADIF == 0) {
@@ -182,19 +182,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
                    bd.NPASOS);
         stop_run();
     }
-    {
-        const std::int64_t q = (bd.NPASOS == -1) ? -nsteps : nsteps / bd.NPASOS;
-        md.nblocks = static_cast<std::int32_t>(q);  // low 32 bits
-        std::int64_t back = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(md.nblocks), bd.NPASOS, &back) ||
-            back != nsteps) {
-            fio::write({SCREEN, IOUT},
-                       "('***** ERROR: Number of brownian steps in trajectory ', /, "
-                       "'is not an integer multiple of number of steps without', /, "
-                       "'recalculating supermatrix')");
-            stop_run();
-        }
-    }
+    md.nblocks = reader::exact_quotient(IOUT, nsteps, bd.NPASOS, STEPS_PER_BLOCK);
     fio::write({SCREEN, IOUT}, "('   * Number of blocks of consecutive brownian steps = ', I10)",
                md.nblocks);
 
@@ -206,18 +194,9 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
                    md.NCONF);
         stop_run();
     }
-    {
-        const std::int64_t nconf1 = static_cast<std::int64_t>(md.NCONF) - 1;
-        md.nblkconf = static_cast<std::int32_t>(md.nblocks / nconf1);  // low 32 bits
-        if (ITRA > 0 && static_cast<std::int64_t>(md.nblkconf) * nconf1 != md.nblocks) {
-            fio::write({SCREEN, IOUT},
-                       "('***** ERROR: Number of blocks of brownian steps in ', /, "
-                       "'trayectory is not an integer multiple of number', /, "
-                       "'of conformations minus 1')");
-            fio::write_list(SCREEN, md.nblocks, nconf1);
-            stop_run();
-        }
-    }
+    // Tested only where the conformations are copied out.
+    md.nblkconf = reader::exact_quotient(IOUT, md.nblocks, static_cast<std::int64_t>(md.NCONF) - 1,
+                                         BLOCKS_PER_CONFORMATION, ITRA > 0);
     fio::write({SCREEN, IOUT}, "('   * Number of blocks for a new conformation = ', I8)",
                md.nblkconf);
 
@@ -229,17 +208,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
                    md.NSCREEN);
         stop_run();
     }
-    {
-        const std::int64_t q = static_cast<std::int64_t>(md.nblocks) / md.NSCREEN;
-        md.nblknotif = static_cast<std::int32_t>(q);
-        if (static_cast<std::int64_t>(md.nblknotif) * md.NSCREEN != md.nblocks) {
-            fio::write({SCREEN, IOUT},
-                       "('***** ERROR: Number of blocks of brownian steps in', /, "
-                       "'trayectory is not an integer multiple of number of ', /, "
-                       "'notifications on screen')");
-            stop_run();
-        }
-    }
+    md.nblknotif = reader::exact_quotient(IOUT, md.nblocks, md.NSCREEN, BLOCKS_PER_NOTIFICATION);
     fio::write({SCREEN, IOUT},
                "('   * Number of blocks for a new notification on ', 'screen = ', I8)",
                md.nblknotif);

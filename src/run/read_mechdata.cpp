@@ -4,10 +4,11 @@
 // the screen and the log, and the copy to the output channel.
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "records/run_records.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
+#include "run/channels.hpp"
 #include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
@@ -24,156 +25,57 @@ std::int32_t itest(std::int32_t I, std::int32_t J) {
 namespace {
 
 using fio::SCREEN;
+using reader::Entry;
+using reader::EntryForm;
+using reader::Form;
 
-// The title of the last model read, kept for calls that read nothing.
-FString<30> TITLE = fstr<30>("");
-
-// How items are read from the input channel.
-enum class In {
-    none,         // nothing read: the records are taken as they stand
-    text,         // a molecular file: entries in two passes, parameter count from the type
-    traj_list,    // trajectory copy, free format: entries carry their parameter count
-    traj_binary,  // trajectory copy, unformatted: entries carry their parameter count
-};
-// How items are copied to the output channel.
-enum class Out {
-    none,
-    molfile,      // a molecular file this routine reads back
-    traj_list,    // free format, entries with their parameter count
-    traj_binary,  // unformatted, entries with their parameter count
-    counts_only,  // title, counts and radii in free format, no entries
+// How the reader takes its items from the input channel, or copies them to the output channel:
+// the record form of the title, counts and radii, and that of the entries (a trajectory copy
+// carries each entry's parameter count; a copy of counts only carries no entries).
+struct MolForm {
+    Form values;
+    EntryForm entries;
 };
 
-In input_form(int iin) {
-    if (iin <= 0) return In::none;
-    if (iin == 9) return mode.extendedmode == 0 ? In::traj_binary : In::traj_list;
-    return In::text;
-}
-
-Out output_form(int itra) {
-    if (itra <= 0) return Out::none;
-    if (itra == 10) return Out::molfile;
-    if (itra == 9) return mode.extendedmode == 0 ? Out::traj_binary : Out::traj_list;
-    return mode.extendedmode == 1 ? Out::counts_only : Out::none;
-}
-
-template <class... Ts>
-void read_binary(int ch, Ts&&... v) {
-    if (!fio::read_unformatted_eof(ch, std::forward<Ts>(v)...)) {
-        throw fio::IoError("end of file", ch, fio::file_name(ch));
+MolForm molfile_input_form(int iin) {
+    if (iin <= 0) return {Form::none, {Form::none, false}};
+    if (iin == 9) {
+        if (mode.extendedmode == 0) return {Form::unformatted, {Form::unformatted, true}};
+        return {Form::list, {Form::list, true}};
     }
+    return {Form::list, {Form::list, false}};
 }
 
-void read_title(In in, int ch) {
-    if (in == In::none) return;
-    if (in == In::traj_binary) {
-        read_binary(ch, TITLE);
-    } else {
-        fio::read(ch, "(A30)", TITLE);
+MolForm molfile_copy_form(int itra) {
+    if (itra <= 0) return {Form::none, {Form::none, false}};
+    if (itra == 10) return {Form::list, {Form::list, false}};
+    if (itra == 9) {
+        if (mode.extendedmode == 0) return {Form::unformatted, {Form::unformatted, true}};
+        return {Form::list, {Form::list, true}};
     }
+    if (mode.extendedmode == 1) return {Form::list, {Form::none, false}};
+    return {Form::none, {Form::none, false}};
 }
 
-void copy_title(Out out, int ch) {
-    if (out == Out::none) return;
-    if (out == Out::traj_binary) {
-        fio::write_unformatted(ch, TITLE);
-    } else {
-        fio::write(ch, "(A30)", TITLE);
+// The title is a 30-column text field in a text file and a 30-byte unformatted record.
+void read_title(Form form, int ch) {
+    if (form == Form::unformatted) {
+        reader::read_record(form, ch, moltitle.TITLE);
+    } else if (form == Form::list) {
+        fio::read(ch, "(A30)", moltitle.TITLE);
     }
 }
 
-// A count or a radius.
-template <class T>
-void read_value(In in, int ch, T& v) {
-    if (in == In::none) return;
-    if (in == In::traj_binary) {
-        read_binary(ch, v);
-    } else {
-        fio::read_list(ch, v);
-    }
-}
-
-template <class T>
-void copy_value(Out out, int ch, const T& v) {
-    if (out == Out::none) return;
-    if (out == Out::traj_binary) {
-        fio::write_unformatted(ch, v);
-    } else {
-        fio::write_list(ch, v);
-    }
-}
-
-// One spring, angle, dihedral-angle or pair entry as the reader sees it: its bead indices and
-// type, its parameter count and its parameters, copied out of and back into the records.
-struct Entry {
-    static constexpr int MAXPAR = 10;
-    std::int32_t v[6];  // bead indices, then the type
-    int nidx;
-    std::int32_t npar;
-    float par[MAXPAR];
-
-    std::int32_t& type() { return v[nidx]; }
-};
-
-// Reads entry e. On a molecular file the indices and type are read first, the parameter count
-// is taken from the type (parcount gives -1 for a refused type, and refuse() then stops the
-// run), the channel steps back to the start of the line and indices, type and parameters are
-// read again. A trajectory copy carries the count itself. maxpar is the width of the record's
-// parameter table: a larger count is refused before anything is stored past it.
-template <class ParCount, class Refuse, class BadCount>
-void read_entry(In in, int ch, Entry& e, int maxpar, ParCount parcount, Refuse refuse,
-                BadCount badcount) {
-    if (in == In::none) {
-        if (e.npar < 0 || e.npar > maxpar) badcount();
-        return;
-    }
-    const bool traj = in != In::text;
-    const int nint = e.nidx + 1 + (traj ? 1 : 0);  // with the count on a trajectory copy
-    std::int32_t head[7];
-    std::memcpy(head, e.v, sizeof(std::int32_t) * (e.nidx + 1));
-    head[e.nidx + 1] = e.npar;
-    if (in == In::traj_binary) {
-        read_binary(ch, fio::arr(head, nint));
-    } else {
-        fio::read_list(ch, fio::arr(head, nint));
-    }
-    std::memcpy(e.v, head, sizeof(std::int32_t) * (e.nidx + 1));
-    if (traj) {
-        e.npar = head[e.nidx + 1];
-        if (e.npar < 0 || e.npar > maxpar) badcount();
-    } else {
-        const int n = parcount(e.type());
-        if (n < 0) refuse();
-        e.npar = n;
-    }
-    fio::backspace(ch);
-    if (in == In::traj_binary) {
-        read_binary(ch, fio::arr(head, nint), fio::arr(e.par, e.npar));
-    } else {
-        fio::read_list(ch, fio::arr(head, nint), fio::arr(e.par, e.npar));
-    }
-    std::memcpy(e.v, head, sizeof(std::int32_t) * (e.nidx + 1));
-}
-
-void copy_entry(Out out, int ch, const Entry& e) {
-    const int nint = e.nidx + 1;
-    switch (out) {
-        case Out::molfile:
-            fio::write_list(ch, fio::arr(e.v, nint), fio::arr(e.par, e.npar));
-            break;
-        case Out::traj_list:
-            fio::write_list(ch, fio::arr(e.v, nint), e.npar, fio::arr(e.par, e.npar));
-            break;
-        case Out::traj_binary:
-            fio::write_unformatted(ch, fio::arr(e.v, nint), e.npar, fio::arr(e.par, e.npar));
-            break;
-        default:
-            break;
+void copy_title(Form form, int ch) {
+    if (form == Form::unformatted) {
+        fio::write_unformatted(ch, moltitle.TITLE);
+    } else if (form == Form::list) {
+        fio::write(ch, "(A30)", moltitle.TITLE);
     }
 }
 
 // Parameter counts of the accepted types; -1 for a refused type.
-int spring_params(int type) {
+int molfile_spring_params(int type) {
     switch (type) {
         case 1: return 2;
         case 2: return 1;
@@ -183,46 +85,18 @@ int spring_params(int type) {
         default: return -1;
     }
 }
-int angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
+int molfile_angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
 
-void bad_indices2(int IOUT, std::int32_t i, std::int32_t j) {
+void bad_bead_indices(int IOUT, const std::int32_t* beads, int n) {
     fio::write({SCREEN, IOUT},
                "(' *** ERROR in moleculefile data', /, "
                "'     One of the following bead indices is not valid:', 4I5)",
-               i, j);
-    stop_run();
-}
-void bad_indices3(int IOUT, std::int32_t i, std::int32_t j, std::int32_t k) {
-    fio::write({SCREEN, IOUT},
-               "(' *** ERROR in moleculefile data', /, "
-               "'     One of the following bead indices is not valid:', 4I5)",
-               i, j, k);
+               fio::arr(beads, n));
     stop_run();
 }
 
-// A count below 0, or above the size of its table. label is the count's name in the message.
-void check_count(int IOUT, const char* label, std::int32_t count, std::int32_t limit) {
-    if (count < 0) {
-        fio::write({SCREEN, IOUT},
-                   "(' *** ERROR in moleculefile data', /, '     ', A, I11, "
-                   "' must not be negative')",
-                   label, count);
-        stop_run();
-    }
-    if (count > limit) {
-        fio::write({SCREEN, IOUT},
-                   "(' *** ERROR in moleculefile data', /, '     ', A, I11, "
-                   "' greater than dimensioned value:', I8)",
-                   label, count, limit);
-        stop_run();
-    }
-}
-
-void bad_param_count(int IOUT, const char* what, int index, int npar, int maxpar) {
-    fio::write({SCREEN, IOUT},
-               "(' *** ERROR in moleculefile data', /, '     ', A, I8, "
-               "': number of parameters', I6, ' outside 0 to', I3)",
-               what, index, npar, maxpar);
+void not_bonded(int IOUT, const char* fmt, std::int32_t i, std::int32_t j) {
+    fio::write({SCREEN, IOUT}, fmt, i, j);
     stop_run();
 }
 
@@ -237,27 +111,275 @@ void mark(int i, int j, std::uint8_t bit) {
     excluded[j - 1][i - 1] |= bit;
 }
 
+// Tests of one entry once read, stored, copied and echoed: bead indices and bonding relations.
+void test_spring(int IOUT, int k) {
+    const auto& b = intbond;
+    if (b.IB1(k) < 1 || b.IB1(k) > pos.N || b.IB2(k) < 1 || b.IB2(k) > pos.N) {
+        const std::int32_t beads[] = {b.IB1(k), b.IB2(k)};
+        bad_bead_indices(IOUT, beads, 2);
+    }
+}
+
+void test_angle(int IOUT, int j) {
+    auto& a = angles;
+    const int N = pos.N;
+    // A third bead outside 1..N is joined by no spring, so the bonding test catches it.
+    if (a.IA1(j) < 1 || a.IA1(j) > N || a.IA2(j) < 1 || a.IA2(j) > N) {
+        const std::int32_t beads[] = {a.IA1(j), a.IA2(j), a.IA3(j)};
+        bad_bead_indices(IOUT, beads, 3);
+    }
+    const char* notbonded =
+        "(' *** ERROR in moleculefile data', /, "
+        "'     In a declared angle, beads:', I3, 1X, I3, ' are not bonded')";
+    a.IBA1(j) = itest(a.IA1(j), a.IA2(j));
+    if (a.IBA1(j) == 0) not_bonded(IOUT, notbonded, a.IA1(j), a.IA2(j));
+    a.IBA2(j) = itest(a.IA2(j), a.IA3(j));
+    if (a.IBA2(j) == 0) not_bonded(IOUT, notbonded, a.IA2(j), a.IA3(j));
+}
+
+void test_torsion(int IOUT, int u) {
+    auto& t = torsions;
+    const int N = pos.N;
+    // A fourth bead outside 1..N is joined by no spring, so the bonding test catches it.
+    if (t.IT1(u) < 1 || t.IT1(u) > N || t.IT2(u) < 1 || t.IT2(u) > N || t.IT3(u) < 1 ||
+        t.IT3(u) > N) {
+        const std::int32_t beads[] = {t.IT1(u), t.IT2(u), t.IT3(u)};
+        bad_bead_indices(IOUT, beads, 3);
+    }
+    t.IBT1(u) = itest(t.IT1(u), t.IT2(u));
+    t.IBT2(u) = itest(t.IT2(u), t.IT3(u));
+    t.IBT3(u) = itest(t.IT3(u), t.IT4(u));
+    const char* notbonded =
+        "(' *** ERROR in moleculefile data', /, "
+        "'     In a declared torsion, beads:', I3, 1X, I3, ' are not bonded')";
+    if (t.IBT1(u) == 0) not_bonded(IOUT, notbonded, t.IT1(u), t.IT2(u));
+    if (t.IBT2(u) == 0) not_bonded(IOUT, notbonded, t.IT2(u), t.IT3(u));
+    if (t.IBT3(u) == 0) not_bonded(IOUT, notbonded, t.IT3(u), t.IT4(u));
+}
+
+void test_pair(int IOUT, int u) {
+    const auto& nb = nonbonded;
+    const int i = nb.INB(u), j = nb.JNB(u);
+    if (i < 1 || i > pos.N || j < 1 || j > pos.N) {
+        const std::int32_t beads[] = {i, j};
+        bad_bead_indices(IOUT, beads, 2);
+    }
+    const char* fmt = nullptr;
+    const std::uint8_t ex = excluded[i - 1][j - 1];
+    if (ex & 1) {
+        fmt = "(' *** ERROR in moleculefile data', /, "
+              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, ' are bonded')";
+    } else if (ex & 2) {
+        fmt = "(' *** ERROR in moleculefile data', /, "
+              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
+              "'     are ends of a bond angle')";
+    } else if (ex & 4) {
+        fmt = "(' *** ERROR in moleculefile data', /, "
+              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
+              "'     are ends of a torsional interaction')";
+    }
+    if (fmt != nullptr) not_bonded(IOUT, fmt, i, j);
+}
+
+// What one kind of entry (springs, valence angles, dihedral angles, non-bonded pairs) holds,
+// where the record keeps it, and how the reader tests, echoes and refuses it.
+struct MolEntryKind {
+    int nidx;                                  // bead indices per entry
+    int maxpar;                                // width of the record's parameter table
+    std::int32_t& (*bead)(int u, int slot);    // slot 1..nidx
+    std::int32_t& (*type)(int u);
+    std::int32_t& (*npar)(int u);
+    float& (*par)(int u, int j);
+    std::int32_t* count;
+    std::int32_t limit;
+    int (*parcount)(int type);                 // parameter count, -1 for a refused type
+    const char* count_label;                   // the count in its error messages
+    const char* count_over_limit;              // its own over-limit layout (nullptr: the common one)
+    bool count_tested_first;                   // tested before the count is copied and echoed
+    const char* count_echo;                    // log, then screen
+    const char* refused;                       // screen: entry number, beads, type
+    const char* name;                          // the entry in the parameter-count message
+    const char* log_echo;                      // every entry; nullptr: free format
+    bool log_numbered;                         // the log line starts with the entry number
+    const char* screen_echo;                   // first and last; nullptr: none in the loop
+    void (*test)(int IOUT, int u);
+};
+
+const MolEntryKind SPRINGS = {
+    2, 10,
+    [](int k, int s) -> std::int32_t& { return s == 1 ? intbond.IB1(k) : intbond.IB2(k); },
+    [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
+    [](int k) -> std::int32_t& { return intbond.NPARBO(k); },
+    [](int k, int j) -> float& { return intbond.PARBO(k, j); },
+    &intbond.NBOND, MAXBONDS, molfile_spring_params,
+    "Number of bonds:",
+    "(' *** ERROR in moleculefile data', /, "
+    "'     Number of bonds:', I4, ' greater than dimensioned value:', I4)",
+    true,
+    "('   * Number of bonds:', I5, ' . First and last:')",
+    "(' ERROR: Bond:', I3, '  beads:', I3, 1X, I3, ' ... ITYPE=', I3, '  IS NOT VALID')",
+    "Bond",
+    "(4X, I3, ' Beads:', 2I4, '  Bond type: ', I1, 2X, I2, ' Params:', 5(1PE10.2))",
+    true,
+    "(4X, I3, ' Beads:', 2I4, '  Bond type: ', I1, 2X, I2, ' Params:', 5(1PE10.2))",
+    test_spring,
+};
+
+const MolEntryKind ANGLES = {
+    3, 10,
+    [](int j, int s) -> std::int32_t& {
+        return s == 1 ? angles.IA1(j) : s == 2 ? angles.IA2(j) : angles.IA3(j);
+    },
+    [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
+    [](int j) -> std::int32_t& { return angles.NPARANG(j); },
+    [](int j, int i) -> float& { return angles.PARANG(j, i); },
+    &angles.NANGLES, MAXANGLES, molfile_angle_params,
+    "Number of angles:", nullptr, false,
+    "('   * Number of angles:', I5, ' . First and last:')",
+    "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
+    "Angle",
+    "(4X, I3, ' Beads:', 3I4, '  Angle type: ', I1, 2X, I1, ' Params:', 5(1PE10.2))",
+    true,
+    "(4X, I3, ' Beads:', 3I4, '  Angle type: ', I1, 2X, I1, ' Params:', 5(1PE10.2))",
+    test_angle,
+};
+
+const MolEntryKind TORSIONS = {
+    4, 10,
+    [](int u, int s) -> std::int32_t& {
+        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u)
+                                                                        : torsions.IT4(u);
+    },
+    [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
+    [](int u) -> std::int32_t& { return torsions.NPARTOR(u); },
+    [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
+    &torsions.NTORS, MAXTORS, torsion_params,
+    "Number of dihedral angles:", nullptr, false,
+    "('   * Number of dihedral angles:', I5, ' . First and last:')",
+    "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
+    "Torsion",
+    nullptr,
+    true,
+    "(1X, I3, ' Beads:', 4I4, '  Int. rot. type: ', I1, /, '        ', I1, "
+    "' Params:', 5(1PE10.2))",
+    test_torsion,
+};
+
+const MolEntryKind PAIRS = {
+    2, 8,
+    [](int u, int s) -> std::int32_t& { return s == 1 ? nonbonded.INB(u) : nonbonded.JNB(u); },
+    [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
+    [](int u) -> std::int32_t& { return nonbonded.NPARNB(u); },
+    [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
+    &nonbonded.NNONBON, MAXNONBON, pair_params,
+    "Number of intramolecular interaction pairs:", nullptr, false,
+    "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
+    "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, "
+    "' IS NOT VALID')",
+    "Nonbonded pair",
+    "(4I5, 7(1PE10.3))",
+    false,
+    nullptr,  // first and last after all pairs are tested
+    test_pair,
+};
+
+// A count below 0, or above the size of its table.
+void check_count(int IOUT, const MolEntryKind& kind) {
+    const std::int32_t count = *kind.count;
+    if (count < 0) {
+        fio::write({SCREEN, IOUT},
+                   "(' *** ERROR in moleculefile data', /, '     ', A, I11, "
+                   "' must not be negative')",
+                   kind.count_label, count);
+        stop_run();
+    }
+    if (count > kind.limit) {
+        if (kind.count_over_limit != nullptr) {
+            fio::write({SCREEN, IOUT}, kind.count_over_limit, count, kind.limit);
+        } else {
+            fio::write({SCREEN, IOUT},
+                       "(' *** ERROR in moleculefile data', /, '     ', A, I11, "
+                       "' greater than dimensioned value:', I8)",
+                       kind.count_label, count, kind.limit);
+        }
+        stop_run();
+    }
+}
+
+// Reads, tests, copies and echoes the entry count of a kind.
+void read_entry_count(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN,
+                      const MolForm& out, int ITRA) {
+    reader::read_record(in.values, IIN, *kind.count);
+    if (kind.count_tested_first) check_count(IOUT, kind);
+    reader::copy_record(out.values, ITRA, *kind.count);
+    fio::write({IOUT, SCREEN}, kind.count_echo, *kind.count);
+    if (!kind.count_tested_first) check_count(IOUT, kind);
+}
+
+// Reads, stores, copies, echoes and tests every entry of a kind: the one loop of the reader.
+void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN,
+                  const MolForm& out, int ITRA) {
+    const int n = *kind.count;
+    Entry e{};
+    e.nidx = kind.nidx;
+    for (int u = 1; u <= n; ++u) {
+        for (int s = 1; s <= kind.nidx; ++s) e.v[s - 1] = kind.bead(u, s);
+        e.type() = kind.type(u);
+        e.npar = kind.npar(u);
+        for (int j = 1; j <= kind.maxpar; ++j) e.par[j - 1] = kind.par(u, j);
+        reader::read_entry(
+            in.entries, IIN, e, kind.maxpar, kind.parcount,
+            [&] {
+                fio::write(SCREEN, kind.refused, u, fio::arr(e.v, kind.nidx + 1));
+                stop_run();
+            },
+            [&] {
+                fio::write({SCREEN, IOUT},
+                           "(' *** ERROR in moleculefile data', /, '     ', A, I8, "
+                           "': number of parameters', I6, ' outside 0 to', I3)",
+                           kind.name, u, e.npar, kind.maxpar);
+                stop_run();
+            });
+        for (int s = 1; s <= kind.nidx; ++s) kind.bead(u, s) = e.v[s - 1];
+        kind.type(u) = e.type();
+        kind.npar(u) = e.npar;
+        for (int j = 1; j <= e.npar; ++j) kind.par(u, j) = e.par[j - 1];
+        reader::copy_entry(out.entries, ITRA, e);
+        const auto head = fio::arr(e.v, kind.nidx + 1);
+        const auto par = fio::arr(e.par, e.npar);
+        if (!kind.log_numbered) {
+            fio::write(IOUT, kind.log_echo, head, e.npar, par);
+        } else if (kind.log_echo != nullptr) {
+            fio::write(IOUT, kind.log_echo, u, head, e.npar, par);
+        } else {
+            fio::write_list(IOUT, u, head, e.npar, par);
+        }
+        if (kind.screen_echo != nullptr && (u == 1 || u == n)) {
+            fio::write(SCREEN, kind.screen_echo, u, head, e.npar, par);
+        }
+        kind.test(IOUT, u);
+    }
+}
+
 }  // namespace
 
 void readmechdata(int IOUT, int IIN, int ITRA) {
-    const In in = input_form(IIN);
-    const Out out = output_form(ITRA);
+    const MolForm in = molfile_input_form(IIN);
+    const MolForm out = molfile_copy_form(ITRA);
     auto& N = pos.N;
     auto& b = intbond;
-    auto& a = angles;
-    auto& t = torsions;
     auto& nb = nonbonded;
 
     if (IIN > 0) fio::write({IOUT, SCREEN}, "('   *** Reading molecular model data...')");
     if (ITRA > 0) fio::write({IOUT, SCREEN}, "('   *** Writing molecular model data...')");
 
     // Title.
-    read_title(in, IIN);
-    copy_title(out, ITRA);
-    fio::write({SCREEN, IOUT}, "('   * Title:', A30)", TITLE);
+    read_title(in.values, IIN);
+    copy_title(out.values, ITRA);
+    fio::write({SCREEN, IOUT}, "('   * Title:', A30)", moltitle.TITLE);
 
     // Beads.
-    read_value(in, IIN, N);
+    reader::read_record(in.values, IIN, N);
     if (N > MAXBEADS) {
         fio::write({SCREEN, IOUT},
                    "(' *** ERROR in moleculefile data', /, "
@@ -272,76 +394,26 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
                    N);
         stop_run();
     }
-    copy_value(out, ITRA, N);
+    reader::copy_record(out.values, ITRA, N);
     fio::write({SCREEN, IOUT}, "('   * Number of beads:', I4)", N);
     for (int i = 1; i <= N; ++i) {
-        read_value(in, IIN, pos.SIGMA(i));
-        copy_value(out, ITRA, pos.SIGMA(i));
+        reader::read_record(in.values, IIN, pos.SIGMA(i));
+        reader::copy_record(out.values, ITRA, pos.SIGMA(i));
     }
     fio::write({SCREEN, IOUT}, "('   * Radii of beads 1 and n:', 2(1PE11.2))", pos.SIGMA(1),
                pos.SIGMA(N));
 
     // Springs.
-    read_value(in, IIN, b.NBOND);
-    if (b.NBOND > MAXBONDS) {
-        fio::write({SCREEN, IOUT},
-                   "(' *** ERROR in moleculefile data', /, "
-                   "'     Number of bonds:', I4, ' greater than dimensioned value:', I4)",
-                   b.NBOND, MAXBONDS);
-        stop_run();
-    }
-    check_count(IOUT, "Number of bonds:", b.NBOND, MAXBONDS);
-    fio::write(IOUT, "('   * Number of bonds:', I5, ' . First and last:')", b.NBOND);
-    copy_value(out, ITRA, b.NBOND);
-    fio::write(SCREEN, "('   * Number of bonds:', I5, ' . First and last:')", b.NBOND);
+    read_entry_count(SPRINGS, IOUT, in, IIN, out, ITRA);
+    read_entries(SPRINGS, IOUT, in, IIN, out, ITRA);
 
-    Entry e{};
-    for (int k = 1; k <= b.NBOND; ++k) {
-        e.nidx = 2;
-        e.v[0] = b.IB1(k);
-        e.v[1] = b.IB2(k);
-        e.v[2] = b.IBOTYPE(k);
-        e.npar = b.NPARBO(k);
-        for (int j = 1; j <= Entry::MAXPAR; ++j) e.par[j - 1] = b.PARBO(k, j);
-        read_entry(
-            in, IIN, e, 10, spring_params,
-            [&] {
-                fio::write(SCREEN,
-                           "(' ERROR: Bond:', I3, '  beads:', I3, 1X, I3, ' ... ITYPE=', I3, "
-                           "'  IS NOT VALID')",
-                           k, e.v[0], e.v[1], e.v[2]);
-                stop_run();
-            },
-            [&] { bad_param_count(IOUT, "Bond", k, e.npar, 10); });
-        b.IB1(k) = e.v[0];
-        b.IB2(k) = e.v[1];
-        b.IBOTYPE(k) = e.v[2];
-        b.NPARBO(k) = e.npar;
-        for (int j = 1; j <= e.npar; ++j) b.PARBO(k, j) = e.par[j - 1];
-        copy_entry(out, ITRA, e);
-        const char* fmt =
-            "(4X, I3, ' Beads:', 2I4, '  Bond type: ', I1, 2X, I2, ' Params:', 5(1PE10.2))";
-        fio::write(IOUT, fmt, k, b.IB1(k), b.IB2(k), b.IBOTYPE(k), b.NPARBO(k),
-                   fio::arr(e.par, e.npar));
-        if (k == 1 || k == b.NBOND) {
-            fio::write(SCREEN, fmt, k, b.IB1(k), b.IB2(k), b.IBOTYPE(k), b.NPARBO(k),
-                       fio::arr(e.par, e.npar));
-        }
-        if (b.IB1(k) < 1 || b.IB1(k) > N || b.IB2(k) < 1 || b.IB2(k) > N) {
-            bad_indices2(IOUT, b.IB1(k), b.IB2(k));
-        }
-    }
-
-    // The tabulated bond potential is not part of this program: a spring of that type cannot
-    // be given an energy.
+    // A tabulated spring takes its potential from the potentials file, read once for the
+    // lowest-numbered such spring.
     for (int k = 1; k <= b.NBOND; ++k) {
         if (b.IBOTYPE(k) == 8) {
-            fio::write({SCREEN, IOUT},
-                       "(' *** ERROR in moleculefile data', /, '     Bond', I5, "
-                       "' has the tabulated potential (type 8), which is not available', "
-                       "' in this version')",
-                       k);
-            stop_run();
+            readpoten(channel::POTENS);
+            fio::write(SCREEN, "(' Numeric potential for bond ', I3, ' .  Reading file potens.txt')", k);
+            break;
         }
     }
 
@@ -369,193 +441,23 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
         }
     }
 
-    // Valence angles.
-    read_value(in, IIN, a.NANGLES);
-    copy_value(out, ITRA, a.NANGLES);
-    fio::write({IOUT, SCREEN}, "('   * Number of angles:', I5, ' . First and last:')",
-               a.NANGLES);
-    check_count(IOUT, "Number of angles:", a.NANGLES, MAXANGLES);
-    for (int j = 1; j <= a.NANGLES; ++j) {
-        e.nidx = 3;
-        e.v[0] = a.IA1(j);
-        e.v[1] = a.IA2(j);
-        e.v[2] = a.IA3(j);
-        e.v[3] = a.ITYPEANG(j);
-        e.npar = a.NPARANG(j);
-        for (int i = 1; i <= Entry::MAXPAR; ++i) e.par[i - 1] = a.PARANG(j, i);
-        read_entry(
-            in, IIN, e, 10, angle_params,
-            [&] {
-                fio::write(SCREEN,
-                           "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, "
-                           "'IS NOT VALID')",
-                           j, e.v[0], e.v[1], e.v[2], e.v[3]);
-                stop_run();
-            },
-            [&] { bad_param_count(IOUT, "Angle", j, e.npar, 10); });
-        a.IA1(j) = e.v[0];
-        a.IA2(j) = e.v[1];
-        a.IA3(j) = e.v[2];
-        a.ITYPEANG(j) = e.v[3];
-        a.NPARANG(j) = e.npar;
-        for (int i = 1; i <= e.npar; ++i) a.PARANG(j, i) = e.par[i - 1];
-        copy_entry(out, ITRA, e);
-        const char* fmt =
-            "(4X, I3, ' Beads:', 3I4, '  Angle type: ', I1, 2X, I1, ' Params:', 5(1PE10.2))";
-        fio::write(IOUT, fmt, j, a.IA1(j), a.IA2(j), a.IA3(j), a.ITYPEANG(j), a.NPARANG(j),
-                   fio::arr(e.par, e.npar));
-        if (j == 1 || j == a.NANGLES) {
-            fio::write(SCREEN, fmt, j, a.IA1(j), a.IA2(j), a.IA3(j), a.ITYPEANG(j),
-                       a.NPARANG(j), fio::arr(e.par, e.npar));
-        }
-        // A third bead outside 1..N is joined by no spring, so the bonding test catches it.
-        if (a.IA1(j) < 1 || a.IA1(j) > N || a.IA2(j) < 1 || a.IA2(j) > N) {
-            bad_indices3(IOUT, a.IA1(j), a.IA2(j), a.IA3(j));
-        }
-        const char* notbonded =
-            "(' *** ERROR in moleculefile data', /, "
-            "'     In a declared angle, beads:', I3, 1X, I3, ' are not bonded')";
-        a.IBA1(j) = itest(a.IA1(j), a.IA2(j));
-        if (a.IBA1(j) == 0) {
-            fio::write({SCREEN, IOUT}, notbonded, a.IA1(j), a.IA2(j));
-            stop_run();
-        }
-        a.IBA2(j) = itest(a.IA2(j), a.IA3(j));
-        if (a.IBA2(j) == 0) {
-            fio::write({SCREEN, IOUT}, notbonded, a.IA2(j), a.IA3(j));
-            stop_run();
-        }
-    }
-
-    // Dihedral angles.
-    read_value(in, IIN, t.NTORS);
-    copy_value(out, ITRA, t.NTORS);
-    fio::write({IOUT, SCREEN}, "('   * Number of dihedral angles:', I5, ' . First and last:')",
-               t.NTORS);
-    check_count(IOUT, "Number of dihedral angles:", t.NTORS, MAXTORS);
-    for (int u = 1; u <= t.NTORS; ++u) {
-        e.nidx = 4;
-        e.v[0] = t.IT1(u);
-        e.v[1] = t.IT2(u);
-        e.v[2] = t.IT3(u);
-        e.v[3] = t.IT4(u);
-        e.v[4] = t.ITYPETOR(u);
-        e.npar = t.NPARTOR(u);
-        for (int i = 1; i <= Entry::MAXPAR; ++i) e.par[i - 1] = t.PARTOR(u, i);
-        read_entry(
-            in, IIN, e, 10, torsion_params,
-            [&] {
-                fio::write(SCREEN,
-                           "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, "
-                           "'IS NOT VALID')",
-                           u, e.v[0], e.v[1], e.v[2], e.v[3], e.v[4]);
-                stop_run();
-            },
-            [&] { bad_param_count(IOUT, "Torsion", u, e.npar, 10); });
-        t.IT1(u) = e.v[0];
-        t.IT2(u) = e.v[1];
-        t.IT3(u) = e.v[2];
-        t.IT4(u) = e.v[3];
-        t.ITYPETOR(u) = e.v[4];
-        t.NPARTOR(u) = e.npar;
-        for (int i = 1; i <= e.npar; ++i) t.PARTOR(u, i) = e.par[i - 1];
-        copy_entry(out, ITRA, e);
-        fio::write_list(IOUT, u, t.IT1(u), t.IT2(u), t.IT3(u), t.IT4(u), t.ITYPETOR(u),
-                        t.NPARTOR(u), fio::arr(e.par, e.npar));
-        if (u == 1 || u == t.NTORS) {
-            fio::write(SCREEN,
-                       "(1X, I3, ' Beads:', 4I4, '  Int. rot. type: ', I1, /, '        ', I1, "
-                       "' Params:', 5(1PE10.2))",
-                       u, t.IT1(u), t.IT2(u), t.IT3(u), t.IT4(u), t.ITYPETOR(u), t.NPARTOR(u),
-                       fio::arr(e.par, e.npar));
-        }
-        // A fourth bead outside 1..N is joined by no spring, so the bonding test catches it.
-        if (t.IT1(u) < 1 || t.IT1(u) > N || t.IT2(u) < 1 || t.IT2(u) > N || t.IT3(u) < 1 ||
-            t.IT3(u) > N) {
-            bad_indices3(IOUT, t.IT1(u), t.IT2(u), t.IT3(u));
-        }
-        t.IBT1(u) = itest(t.IT1(u), t.IT2(u));
-        t.IBT2(u) = itest(t.IT2(u), t.IT3(u));
-        t.IBT3(u) = itest(t.IT3(u), t.IT4(u));
-        const char* notbonded =
-            "(' *** ERROR in moleculefile data', /, "
-            "'     In a declared torsion, beads:', I3, 1X, I3, ' are not bonded')";
-        if (t.IBT1(u) == 0) {
-            fio::write({SCREEN, IOUT}, notbonded, t.IT1(u), t.IT2(u));
-            stop_run();
-        }
-        if (t.IBT2(u) == 0) {
-            fio::write({SCREEN, IOUT}, notbonded, t.IT2(u), t.IT3(u));
-            stop_run();
-        }
-        if (t.IBT3(u) == 0) {
-            fio::write({SCREEN, IOUT}, notbonded, t.IT3(u), t.IT4(u));
-            stop_run();
-        }
-    }
+    // Valence angles and dihedral angles.
+    read_entry_count(ANGLES, IOUT, in, IIN, out, ITRA);
+    read_entries(ANGLES, IOUT, in, IIN, out, ITRA);
+    read_entry_count(TORSIONS, IOUT, in, IIN, out, ITRA);
+    read_entries(TORSIONS, IOUT, in, IIN, out, ITRA);
 
     // Non-bonded pairs.
-    read_value(in, IIN, nb.NNONBON);
-    copy_value(out, ITRA, nb.NNONBON);
-    fio::write({IOUT, SCREEN},
-               "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
-               nb.NNONBON);
-    check_count(IOUT, "Number of intramolecular interaction pairs:", nb.NNONBON, MAXNONBON);
-
+    read_entry_count(PAIRS, IOUT, in, IIN, out, ITRA);
     if (nb.NNONBON > 0) {
         // Every spring, angle and dihedral angle has passed its index tests here, so all
         // their beads lie in 1..N.
         for (int i = 0; i < N; ++i) std::memset(excluded[i], 0, static_cast<std::size_t>(N));
         for (int k = 1; k <= b.NBOND; ++k) mark(b.IB1(k), b.IB2(k), 1);
-        for (int j = 1; j <= a.NANGLES; ++j) mark(a.IA1(j), a.IA3(j), 2);
-        for (int u = 1; u <= t.NTORS; ++u) mark(t.IT1(u), t.IT3(u), 4);
+        for (int j = 1; j <= angles.NANGLES; ++j) mark(angles.IA1(j), angles.IA3(j), 2);
+        for (int u = 1; u <= torsions.NTORS; ++u) mark(torsions.IT1(u), torsions.IT3(u), 4);
     }
-    for (int u = 1; u <= nb.NNONBON; ++u) {
-        e.nidx = 2;
-        e.v[0] = nb.INB(u);
-        e.v[1] = nb.JNB(u);
-        e.v[2] = nb.ITYPENB(u);
-        e.npar = nb.NPARNB(u);
-        for (int i = 1; i <= 8; ++i) e.par[i - 1] = nb.PARNB(u, i);
-        read_entry(
-            in, IIN, e, 8, pair_params,
-            [&] {
-                fio::write(SCREEN,
-                           "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, "
-                           "' ... ITYPE=', I3, ' IS NOT VALID')",
-                           u, e.v[0], e.v[1], e.v[2]);
-                stop_run();
-            },
-            [&] { bad_param_count(IOUT, "Nonbonded pair", u, e.npar, 8); });
-        nb.INB(u) = e.v[0];
-        nb.JNB(u) = e.v[1];
-        nb.ITYPENB(u) = e.v[2];
-        nb.NPARNB(u) = e.npar;
-        for (int i = 1; i <= e.npar; ++i) nb.PARNB(u, i) = e.par[i - 1];
-        copy_entry(out, ITRA, e);
-        fio::write(IOUT, "(4I5, 7(1PE10.3))", nb.INB(u), nb.JNB(u), nb.ITYPENB(u), nb.NPARNB(u),
-                   fio::arr(e.par, e.npar));
-        const int i = nb.INB(u), j = nb.JNB(u);
-        if (i < 1 || i > N || j < 1 || j > N) bad_indices2(IOUT, i, j);
-        const char* fmt = nullptr;
-        const std::uint8_t ex = excluded[i - 1][j - 1];
-        if (ex & 1) {
-            fmt = "(' *** ERROR in moleculefile data', /, "
-                  "'     In a declared non-bonded pair, beads:', I3, 1X, I3, ' are bonded')";
-        } else if (ex & 2) {
-            fmt = "(' *** ERROR in moleculefile data', /, "
-                  "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
-                  "'     are ends of a bond angle')";
-        } else if (ex & 4) {
-            fmt = "(' *** ERROR in moleculefile data', /, "
-                  "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
-                  "'     are ends of a torsional interaction')";
-        }
-        if (fmt != nullptr) {
-            fio::write({SCREEN, IOUT}, fmt, i, j);
-            stop_run();
-        }
-    }
+    read_entries(PAIRS, IOUT, in, IIN, out, ITRA);
     if (nb.NNONBON != 0) {
         const char* fmt =
             "(I7, ' Beads:', 2I4, '  Pair type: ', I2, 2X, I2, ' Params:', 6(1PE10.2))";

@@ -18,6 +18,11 @@ void readbrowdata(int IOUT, int IIN, int ITRA);
 // validating every count, type, bead index and bonding relation.
 void readmechdata(int IOUT, int IIN, int ITRA);
 
+// Reads the potentials file "potens.txt" on channel ICH: a distribution P(q) of the bond
+// length, turned into the table of record potnum (potential in kT with minimum 0, and the
+// force of each interval). Stops the run with a message when the file is not a valid table.
+void readpoten(int ICH);
+
 // Signed index of the spring that joins the ordered bead pair (I, J): +k when spring k runs
 // from I to J, -k when it runs from J to I (the lowest-numbered spring wins), 0 when none does.
 std::int32_t itest(std::int32_t I, std::int32_t J);

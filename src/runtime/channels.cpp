@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ struct Console {
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
     std::string line;
+    bool screen_failed = false;  // the failure to write the screen has been reported
 };
 Console console;
 
@@ -134,6 +136,48 @@ void note_short_read(Channel& c) {
     c.at_end = true;
 }
 
+// A screen write that did not reach its device: the stream is in a failed state. The error
+// is raised once; what is written after it (the end-of-run flush) is dropped.
+void check_screen(std::ostream& out, int err) {
+    if (out || console.screen_failed) return;
+    console.screen_failed = true;
+    detail::fail(screen_channel(), err != 0 ? "write error: " + system_error_text(err) : "write error");
+}
+
+// One text line of a file into c.line, without its line end; false at the end of the file.
+// A line longer than MAX_RECORD ends the run.
+bool read_file_line(Channel& c, std::size_t& n) {
+    n = 0;
+    bool any = false;
+    int ch = EOF;
+    flockfile(c.f);
+    while ((ch = getc_unlocked(c.f)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (n == c.line_cap) {
+            if (n >= detail::MAX_RECORD) {
+                funlockfile(c.f);
+                detail::record_too_long(c);
+            }
+            const std::size_t cap = c.line_cap < 256 ? 256 : std::min(2 * c.line_cap, detail::MAX_RECORD);
+            char* p = static_cast<char*>(std::realloc(c.line, cap));
+            if (!p) {
+                funlockfile(c.f);
+                detail::fail(c, "out of memory for a record");
+            }
+            c.line = p;
+            c.line_cap = cap;
+        }
+        c.line[n++] = static_cast<char>(ch);
+    }
+    funlockfile(c.f);
+    if (ch == EOF && (!any || std::ferror(c.f))) {
+        note_short_read(c);  // a read error is reported; the end of the file remembered
+        if (!any) return false;
+    }
+    return true;
+}
+
 // The start of the text record that ends just before position p.
 off_t previous_text_record(Channel& c, off_t p) {
     const int fd = fileno(c.f);
@@ -187,7 +231,33 @@ void fail(int ch, const std::string& what) {
     throw IoError(what, ch, "");
 }
 
-void flush_screen() { screen_stream().flush(); }
+void flush_screen() {
+    std::ostream& out = screen_stream();
+    errno = 0;
+    out.flush();
+    check_screen(out, errno);
+}
+
+void record_too_long(const Channel& c) {
+    fail(c, "record longer than the limit of " + std::to_string(MAX_RECORD) + " characters (1 MiB)");
+}
+
+bool read_console_line(std::string& line) {
+    line.clear();
+    std::istream& in = keyboard_stream();
+    std::streambuf* buf = in.rdbuf();
+    using traits = std::char_traits<char>;
+    bool any = false;
+    for (traits::int_type ch = buf ? buf->sbumpc() : traits::eof(); !traits::eq_int_type(ch, traits::eof());
+         ch = buf->sbumpc()) {
+        any = true;
+        if (traits::to_char_type(ch) == '\n') return true;
+        if (line.size() >= MAX_RECORD) record_too_long(keyboard_channel());
+        line.push_back(traits::to_char_type(ch));
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
 
 static void check_form(const Channel& c, Form form) {
     if (c.form == form) return;
@@ -221,7 +291,7 @@ bool read_record(Channel& c, std::string_view& rec) {
     const char* p = nullptr;
     if (c.console) {
         flush_screen();
-        if (!std::getline(keyboard_stream(), console.line)) {
+        if (!read_console_line(console.line)) {
             c.at_end = true;
             return false;
         }
@@ -229,14 +299,8 @@ bool read_record(Channel& c, std::string_view& rec) {
         n = console.line.size();
     } else {
         begin_read(c);
-        const ssize_t got = getline(&c.line, &c.line_cap, c.f);
-        if (got < 0) {
-            note_short_read(c);
-            return false;
-        }
+        if (!read_file_line(c, n)) return false;
         p = c.line;
-        n = static_cast<std::size_t>(got);
-        if (n > 0 && p[n - 1] == '\n') --n;
     }
     if (n > 0 && p[n - 1] == '\r') --n;
     c.at_end = false;
@@ -248,8 +312,10 @@ bool read_record(Channel& c, std::string_view& rec) {
 void write_record(Channel& c, std::string_view rec) {
     if (c.console) {
         std::ostream& out = screen_stream();
+        errno = 0;
         out.write(rec.data(), static_cast<std::streamsize>(rec.size()));
         out.put('\n');
+        check_screen(out, errno);
         ++c.record;
         return;
     }
@@ -393,6 +459,7 @@ void set_console(std::istream* in, std::ostream* out, std::ostream* err) {
     console.out = out;
     console.err = err;
     console.line.clear();
+    console.screen_failed = false;
     keyboard_channel().at_end = false;
     keyboard_channel().record = 0;
     screen_channel().record = 0;

@@ -26,6 +26,15 @@ struct Channel {
     std::size_t line_cap = 0;
 };
 
+// The longest record a read takes: far above any line of the program's files, so that a file
+// without line ends (a device, a binary file) ends the run with a diagnostic instead of
+// filling the memory. Unformatted records have the same limit in bytes.
+inline constexpr std::size_t MAX_RECORD = std::size_t{1} << 20;
+[[noreturn]] void record_too_long(const Channel& c);
+
+// One line from the keyboard into `line` (line end excluded); false at the end of the input.
+bool read_console_line(std::string& line);
+
 // The channel for a transfer of the given form. An output channel that no routine opened is
 // connected to its default file; an input channel that no routine opened reads that file.
 Channel& output_channel(int ch, Form form);
@@ -52,7 +61,9 @@ std::size_t read_bytes(Channel& c, void* p, std::size_t n);
 std::istream& keyboard_stream();
 std::ostream& screen_stream();
 
-// Flushes the screen before the keyboard is read or a diagnostic is written.
+// Flushes the screen before the keyboard is read or a diagnostic is written. A screen that
+// could not be written (a full device, a closed descriptor) is an input/output error of
+// channel 6, reported once.
 void flush_screen();
 
 }  // namespace vardolin::fio::detail

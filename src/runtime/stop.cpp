@@ -31,10 +31,11 @@ bool resumes(std::string_view answer) {
 
 void pause(std::string_view text) {
     std::ostream& out = fio::detail::screen_stream();
-    out << (text.empty() ? std::string_view("Program paused.") : text) << " PAUSE prompt> " << std::flush;
+    out << (text.empty() ? std::string_view("Program paused.") : text) << " PAUSE prompt> ";
+    fio::detail::flush_screen();
     // The end of standard input resumes the run, so that a batch run never waits.
     std::string answer;
-    if (!std::getline(fio::detail::keyboard_stream(), answer)) return;
+    if (!fio::detail::read_console_line(answer)) return;
     if (!resumes(answer)) throw RunStop{0};
 }
 

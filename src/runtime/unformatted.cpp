@@ -76,7 +76,9 @@ bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data) 
     const std::string where = " (record " + std::to_string(c.record) + ")";
     if (got < 4) fail(c, "truncated record" + where);
     const std::uint32_t bytes = get_count(head);
-    if (bytes > 0x7fffffffu) fail(c, "corrupt record length" + where);
+    if (bytes > MAX_RECORD)
+        fail(c, "record of " + std::to_string(bytes) + " bytes longer than the limit of " +
+                    std::to_string(MAX_RECORD) + " bytes (1 MiB)" + where);
     static std::vector<unsigned char> rec;
     rec.resize(bytes + 4u);
     if (read_bytes(c, rec.data(), rec.size()) < rec.size()) fail(c, "truncated record" + where);

@@ -3,6 +3,7 @@
 #include "dynamics/dynamics.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
+#include "runtime/work_budget.hpp"
 #include "sampling/metropolis.hpp"
 
 namespace vardolin {
@@ -23,6 +24,7 @@ namespace {
 }  // namespace
 
 void moving() {
+    charge_work(bddata.NPASOS * (static_cast<std::int64_t>(pos.N) + nonbonded.NNONBON));
     const std::int32_t inter = bddata.INTER;
     const std::int32_t iorder = bddata.IORDER;
     if (mode.workmode == 3) {

@@ -74,7 +74,9 @@ TEST(DiffusionTensor, PairBlocksOfEachForm) {
             for (int b = 1; b <= 3; ++b) {
                 const double expect = 2 * dt * (c.c1 * (a == b) + c.c2 * u[a - 1] * u[b - 1]);
                 EXPECT_NEAR(at(res.S, a, 3 + b), expect, 1e-6) << c.inter << " r " << c.r;
-                if (a != b) EXPECT_EQ(at(res.S, a, b), 0.0f);
+                if (a != b) {
+                    EXPECT_EQ(at(res.S, a, b), 0.0f);
+                }
             }
         }
         // Divergence: overlapping Oseen only, dt * 3 sigma1 u / (2 r s) on bead 1.

@@ -193,8 +193,11 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
         moldyn.XOLD(1, 1) = xold;
         bbkarplus();
         static float first;
-        if (xold == 0.0f) first = pos.X(1, 1);
-        else EXPECT_EQ(pos.X(1, 1), first);
+        if (xold == 0.0f) {
+            first = pos.X(1, 1);
+        } else {
+            EXPECT_EQ(pos.X(1, 1), first);
+        }
     }
     // 500 harmonic dumbbells (H = 1, masses 1, friction 1) at a small step: <Q^2> = 3/H. They
     // do not interact, so they all start at the origin, where single precision resolves the

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -54,6 +55,33 @@ TEST(Executable, RunsACaseFromAPipeAndReportsItsStatus) {
     r = run_executable("missing.dat");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("missing.dat"), std::string::npos);
+
+    // A device without line ends as the main input file: the record limit ends the run.
+    r = run_executable("\"/dev/zero\"");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("vardolin: input/output error on channel 4 (file '/dev/zero'): record longer than the "
+                         "limit of 1048576 characters (1 MiB)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A screen on a full device: the case's files are written, but the run ends with the
+// diagnostic on standard error and status 2 instead of 0.
+TEST(Executable, AScreenOnAFullDeviceEndsWithStatus2) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    ChainCase c;
+    c.generic = "tiny";
+    c.beads = {"0 0 0 0.5", "1 0 0 0.5"};
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const std::string cmd = "printf 'in.dat\\n' | " + std::string(VARDOLIN_EXE) + " 2>&1 >/dev/full";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string err;
+    char buf[4096];
+    for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) err.append(buf, k);
+    const int w = pclose(p);
+    EXPECT_EQ(WIFEXITED(w) ? WEXITSTATUS(w) : -1, 2);
+    EXPECT_EQ(err, "vardolin: input/output error on channel 6 (standard output): write error: no space left on device\n");
 }
 
 }  // namespace

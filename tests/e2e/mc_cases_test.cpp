@@ -241,19 +241,29 @@ TEST(MonteCarloCases, TooManyMoleculesStopAfterTheSimulationDataFile) {
     }
 }
 
-TEST(MonteCarloCases, CaseWithoutMoleculesEndsNormally) {
+// A case without molecules is converted and samples nothing: the screen and the results file
+// say so in place of statistics and averages, and the summary file stays empty. It does so
+// also after a case that left a property set behind.
+TEST(MonteCarloCases, CaseWithoutMoleculesSaysSoInPlaceOfResults) {
     TempDir dir;
+    ChainCase before = second_case();
     ChainCase c = first_case();
     c.nmol = 0;
-    TempDir::write_file("in.dat", c.text() + "*\n");
+    c.nsteps = 0;  // nothing is stored, which only matters when there are molecules
+    TempDir::write_file("in.dat", before.text() + c.text() + "*\n");
     const RunResult r = run_in_process("in.dat\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("    Rejected conformations (last molecule) :        0\n"
-                         "    Accepted conformations (last molecule) :        0\n"
-                         "    Percent of rejected : 0.00\n"),
-              std::string::npos);
-    EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
-    EXPECT_NE(r.out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+    const std::string notice = "\n* No molecule was run (NMOL = 0): nothing was sampled and no property averaged\n";
+    const std::string out = r.out.substr(r.out.find("Open Monte Carlo trajectory file:first"));
+    EXPECT_NE(out.find(notice), std::string::npos);
+    EXPECT_EQ(out.find("Molecule:"), std::string::npos);
+    EXPECT_EQ(out.find("Rejected conformations"), std::string::npos);
+    EXPECT_EQ(out.find("Averages"), std::string::npos);
+    EXPECT_NE(out.find(" **** END OF INPUTFILE. END OF CALCULATIONS\n"), std::string::npos);
+    const std::string res = TempDir::read_file("first-res.txt");
+    EXPECT_NE(res.find(notice), std::string::npos);
+    EXPECT_EQ(res.find("Averages"), std::string::npos);
+    EXPECT_EQ(TempDir::read_file("first-val.txt"), "");
 }
 
 // The lines the molecule loop prints at its limits: the per-molecule coordinate lines up to 100
@@ -322,6 +332,14 @@ TEST(MonteCarloCases, MoleculeLoopLinesAtTheirLimits) {
                               "    Percent of rejected :*****\n"),
               std::string::npos);
     EXPECT_NE(TempDir::read_file("stuck-res.txt").find("\n    Percent of rejected :*****\n"), std::string::npos);
+
+    // The molecule that accepted no move is flagged on the screen and in the results file, and
+    // only that one.
+    const std::string warning = "WARNING! Molecule:    1 accepted no Monte Carlo move (      1000 steps rejected):\n"
+                                "   its conformations are all its starting one, not a sample\n";
+    EXPECT_EQ(count_of(out, "WARNING! Molecule:"), 1);
+    EXPECT_NE(third_case.find(warning), std::string::npos);
+    EXPECT_NE(TempDir::read_file("stuck-res.txt").find(warning), std::string::npos);
 }
 
 // The generator is seeded once per run: the second case continues the first case's sequence

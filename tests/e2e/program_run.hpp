@@ -22,14 +22,15 @@ struct RunResult {
 };
 
 // Runs the program from a fresh start of the records, answering the prompt with `keyboard`.
-inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0) {
+inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0,
+                                int propsmode = 3) {
     reset_records();
     reset_property_state();
     std::istringstream in(keyboard);
     std::ostringstream out;
     std::ostringstream err;
     fio::set_console(&in, &out, &err);
-    const int status = run_program(workmode, extendedmode);
+    const int status = run_program(workmode, extendedmode, propsmode);
     fio::set_console(nullptr, nullptr, nullptr);
     return {status, out.str(), err.str()};
 }

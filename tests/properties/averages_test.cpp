@@ -33,6 +33,30 @@ TEST(Mederr, HandSeries) {
     }
 }
 
+// Twenty molecular means of about 1.1e-12 that agree to a relative 2^-k: half are a(1 + 2^-k),
+// half a(1 - 2^-k), all exact in single precision. Their mean is a, their deviation a 2^-k and
+// the standard error a 2^-k / sqrt(19), whatever the rounding. In single precision the one-pass
+// s2/n - mean^2 loses these (2.7 times the error at 0.01 %, or a negative variance).
+TEST(Mederr, CloseMeansKeepTheirExactError) {
+    const double a = 1.25 * std::ldexp(1.0, -40);
+    for (int k : {10, 12, 13, 16}) {
+        SCOPED_TRACE(k);
+        const double e = std::ldexp(1.0, -k);
+        std::vector<float> v;
+        for (int i = 0; i < 10; ++i) {
+            v.push_back(static_cast<float>(a * (1 + e)));
+            v.push_back(static_cast<float>(a * (1 - e)));
+        }
+        ASSERT_EQ(static_cast<double>(v[0]), a * (1 + e));  // exact inputs
+        float med = 0, des = 0, err = 0, err99 = 0;
+        mederr(v.data(), 20, med, des, err, err99);
+        EXPECT_EQ(med, static_cast<float>(a));
+        EXPECT_FLOAT_EQ(des, static_cast<float>(a * e));
+        EXPECT_FLOAT_EQ(err, static_cast<float>(a * e / std::sqrt(19.0)));
+        EXPECT_FLOAT_EQ(err99, 2.6f * static_cast<float>(a * e / std::sqrt(19.0)));
+    }
+}
+
 TEST(Mederr, OneValueHasNoError) {
     const float v[] = {-9.9f, 5.0f, -9.9f};
     float med = 0, des = 7, err = 0, err99 = 123.0f;

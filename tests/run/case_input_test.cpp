@@ -491,6 +491,129 @@ TEST_F(CaseInput, RefusesBadCountsTypesAndPropertyModes) {
     }
 }
 
+// Values that make no physical sense, cases that would store no conformation and values too
+// wide for the fixed layouts of the case data files: each is refused right after its echo on
+// the screen and the log, with its item, its value and what is allowed, before it reaches the
+// results file (status 1).
+TEST_F(CaseInput, RefusesValuesWithoutMeaningOrTooWideForTheCaseDataFiles) {
+    struct Row {
+        const char* name;
+        std::function<void(Body&)> change;
+        std::vector<std::string> message;  // the last screen lines
+        std::string not_in_results;        // the refused item's echo, absent from the results file
+    };
+    const std::string beads_with = "4\n1.0 1.0 1.0 0.5\n";
+    auto bead2 = [&](const std::string& line) { return beads_with + line + "\n3.0 0.0 1.0 0.5\n4.0 1.0 1.0 0.5"; };
+    const std::vector<Row> rows = {
+        {"radius 0", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 0"); },
+         {"ERROR! Bead    2: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
+        {"negative radius", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 -0.5"); },
+         {"ERROR! Bead    2: radius= -5.0000E-01; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
+        {"radius not a number", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 NaN"); },
+         {"ERROR! Bead    2: radius=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
+        {"infinite coordinate", [&](Body& b) { b.beads = bead2("2.0 Infinity 1.0 0.5"); },
+         {"ERROR! Bead    2: coordinates=  2.0000E+00    Infinity  1.0000E+00; MUST BE FINITE NUMBERS"},
+         "Number of beads"},
+        {"spring parameter not a number", [](Body& b) { b.springs = "1\n1 2 1 100.0 NaN"; },
+         {"ERROR! Bond:    1 parameter 2=         NaN; MUST BE A FINITE NUMBER"}, "Number of angles"},
+        {"pair parameter infinite", [](Body& b) { b.pairs = "1\n1 4 1 1.0 -Infinity 3.0"; },
+         {"ERROR! Nonbonded pair:    1 parameter 2=   -Infinity; MUST BE A FINITE NUMBER"}, "NMOL"},
+        {"unit of length 0", [](Body& b) { b.unitl = "0.0"; },
+         {"ERROR! Unit of length (cm)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
+        {"unit of length not a number", [](Body& b) { b.unitl = "NaN"; },
+         {"ERROR! Unit of length (cm)=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
+        {"negative unit of energy", [](Body& b) { b.unite = "-4.11E-14"; },
+         {"ERROR! Unit of energy (erg)= -4.1100E-14; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
+        {"step amplitude 0", [](Body& b) { b.deltamc = "0"; },
+         {"ERROR! Amplitude of Monte Carlo steps, DELTAMC=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Amplitude"},
+        {"temperature 0", [](Body& b) { b.temp = "0.0"; },
+         {"ERROR! Temperature (Kelvin)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Temperature"},
+        {"negative temperature", [](Body& b) { b.temp = "-300.0"; },
+         {"ERROR! Temperature (Kelvin)= -3.0000E+02; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Temperature"},
+        {"viscosity 0", [](Body& b) { b.props = "4\n0.0\n10000.0"; },
+         {"ERROR! Solvent viscosity (poise)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Molecular weight"},
+        {"negative molecular weight", [](Body& b) { b.props = "4\n0.01\n-10000.0"; },
+         {"ERROR! Molecular weight= -1.0000E+04; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Molecular weight"},
+        // 400 steps round to none: the molecules would store nothing. So do 0 and negative counts.
+        {"400 steps", [](Body& b) { b.nsteps = "400"; },
+         {"ERROR! NSTEPS=         400 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
+          "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
+         "Amplitude"},
+        {"no steps", [](Body& b) { b.nsteps = "0"; },
+         {"ERROR! NSTEPS=           0 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
+          "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
+         "Amplitude"},
+        {"negative steps", [](Body& b) { b.nsteps = "-2000"; },
+         {"ERROR! NSTEPS=       -2000 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
+          "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
+         "Amplitude"},
+        {"seed of seven digits", [](Body& b) { b.iseed = "1234567"; },
+         {"ERROR! ISEED=    1234567; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "ISEED"},
+        {"molecules beyond six columns", [](Body& b) { b.nmol = "99999999"; },
+         {"ERROR! NMOL=   99999999; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "nmol"},
+        {"conformations beyond six columns", [](Body& b) { b.nconf = "999999"; },
+         {"ERROR! NCONF+1=    1000000; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "NCONF"},
+        {"bead index in the hundred thousands", [](Body& b) { b.springs = "1\n123456 2 1 1.0 2.0"; },
+         {"ERROR! Bond:    1 bead index=     123456; THE MOLECULAR FILE HOLDS INDICES FROM -9999 TO 99999"},
+         "Number of angles"},
+        {"equilibrium angle beyond its field", [](Body& b) { b.angles = "1\n1 2 3 1 10000.0 5.0"; },
+         {"ERROR! Angle:    1 equilibrium angle=  1.0000E+04; THE MOLECULAR FILE HOLDS VALUES ABOVE -1000 AND "
+          "BELOW 10000"},
+         "Number of dihedral angles"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fresh();
+        Body b;
+        r.change(b);
+        run(b.text());
+        EXPECT_EQ(status, 1);
+        finish();
+        const std::vector<std::string> scr = screen_lines();
+        ASSERT_GE(scr.size(), r.message.size());
+        EXPECT_EQ(std::vector<std::string>(scr.end() - static_cast<long>(r.message.size()), scr.end()), r.message);
+        const std::vector<std::string> log = file("case-log.txt");
+        EXPECT_NE(std::find(log.begin(), log.end(), r.message.back()), log.end());
+        EXPECT_EQ(TempDir::read_file("abc-res.txt").find(r.not_in_results), std::string::npos);
+    }
+
+    // What stays allowed: no steps without molecules, the largest values the files hold, and
+    // a negative molecular weight with the extended options, which give it a meaning.
+    const std::vector<std::pair<const char*, std::function<void(Body&)>>> accepted = {
+        {"no molecules, no steps", [](Body& b) { b.nmol = "0"; b.nsteps = "0"; }},
+        {"500 steps round up to 1000", [](Body& b) { b.nsteps = "500"; b.deltamc = "0.15"; }},
+        {"widest values", [](Body& b) {
+             b.iseed = "999999";
+             b.nconf = "999998";
+             b.nsteps = "999998000";
+             b.deltamc = "1.0";
+             b.springs = "1\n99999 -9999 1 1.0 2.0";
+             b.angles = "1\n1 2 3 1 9999.999 5.0";
+         }},
+    };
+    for (const auto& [name, change] : accepted) {
+        SCOPED_TRACE(name);
+        fresh();
+        Body b;
+        change(b);
+        run(b.text());
+        EXPECT_EQ(status, -1) << screen();
+        finish();
+        for (const char* f : {"brown001mc.txt", "molec001mc.txt"})
+            EXPECT_EQ(TempDir::read_file(f).find('*'), std::string::npos) << f;  // every value fits its field
+    }
+    fresh();
+    mode.extendedmode = 1;
+    Body ext;
+    ext.icase = "12";
+    ext.props = "4\n0.01\n-10000.0";
+    run(ext.text());
+    EXPECT_EQ(status, -1) << screen();
+    EXPECT_EQ(soldata.MOLW, -10000.0f);
+}
+
 // Beads of "nomove.txt" follow those of the main input file and never move; the four lines
 // announcing them go to the screen only, followed by the pause.
 TEST_F(CaseInput, NonMovingBeadsAreAppendedAfterThePause) {
@@ -567,6 +690,7 @@ TEST_F(CaseInput, NonMovingBeadsBeyondTheTablesAreRefusedBeforeTheirFlags) {
         {"negative N", "-2", "3\n1.0 1.0 1.0 0.5\n2.0 1.0 1.0 0.5\n3.0 1.0 1.0 0.5\n",
          "ERROR! N=         -2 WITH NON-MOVING BEADS IN nomove.txt; N MUST NOT BE NEGATIVE"},
     };
+
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         fresh();
@@ -584,6 +708,17 @@ TEST_F(CaseInput, NonMovingBeadsBeyondTheTablesAreRefusedBeforeTheirFlags) {
         EXPECT_EQ(beadmove.IMOVE(1000), 5);
         for (int i = 1; i <= 3; ++i) EXPECT_NE(beadmove.IMOVE(i), 9);
     }
+}
+
+// A non-moving bead is tested as a bead of the main input file, its message naming the file.
+TEST_F(CaseInput, NonMovingBeadWithoutARadiusIsRefused) {
+    TempDir::write_file("nomove.txt", "2\n1.0 1.0 1.0 0.5\n2.0 1.0 1.0 0.0\n");
+    run(Body().text(), "\n");
+    EXPECT_EQ(status, 1);
+    finish();
+    const std::string msg = "ERROR! Bead    6 of nomove.txt: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0\n";
+    ASSERT_GE(screen().size(), msg.size());
+    EXPECT_EQ(screen().substr(screen().size() - msg.size()), msg);  // after the pause's prompt
 }
 
 TEST_F(CaseInput, DecliningThePauseEndsTheRun) {
@@ -623,20 +758,18 @@ TEST_F(CaseInput, ExtendedOptionsReadIcaseTabulatedSpringsAndNpasos) {
     EXPECT_EQ(file("abc-tmc.txt").at(4), " " + right("11", 12));
 }
 
-// Fields too narrow for their values show asterisks: a case number above 999 and a seed of
-// seven digits. Only the first 22 characters of the main input file's name take part.
-TEST_F(CaseInput, OverflowingFieldsAndLongInputNames) {
+// A case number above 999 shows as asterisks in its echo and its file names. Only the first 22
+// characters of the main input file's name take part.
+TEST_F(CaseInput, OverflowingCaseNumberAndLongInputNames) {
     miscellanea.NCASE = 999;
     generafiles.INPUTFILE = "main_input_file_name_long.dat";
-    Body b;
-    b.iseed = "1234567";
-    run(b.text());
+    run(Body().text());
     ASSERT_EQ(status, -1) << screen();
     finish();
     EXPECT_EQ(screen_lines().at(0), "Additional data reading in Monte Carlo mode. Case:***");
     EXPECT_EQ(browfiles.BROWFILE.trimmed(), "brown*00main_input_file_name_l");
     EXPECT_EQ(browfiles.INITFILE.trimmed(), "initc*00main_input_file_name_l");
-    EXPECT_EQ(file("brown*00main_input_file_name_l").at(9), "******");
+    EXPECT_EQ(file("brown*00main_input_file_name_l").at(9), " 12345");
 }
 
 // One bead and no interactions: one bead line under "First and last", count lines only, and

@@ -102,5 +102,21 @@ TEST(MainProgram, WorkModesAndExtendedOptions) {
     }
 }
 
+// Work modes 1 and 2 take the property mode the main program sets; the Monte Carlo work mode
+// leaves it to its case input.
+TEST(MainProgram, PropertyModeOfTheMainProgramOnlyInTheBrownianWorkModes) {
+    const struct {
+        int workmode, propsmode, stored;
+    } cases[] = {{1, 4, 4}, {2, 1, 1}, {2, 2, 2}, {3, 1, 0}, {3, 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workmode) + " " + std::to_string(c.propsmode));
+        TempDir dir;
+        TempDir::write_file("in.dat", "*\n");
+        const RunResult r = testing::run_in_process("in.dat\n", c.workmode, 0, c.propsmode);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(mode.propsmode, c.stored);
+    }
+}
+
 }  // namespace
 }  // namespace vardolin

@@ -222,11 +222,6 @@ TEST_F(MechData, RefusedModelsStopWithTheirMessage) {
         {"tabulated spring without extended options", 0,
          with([](Mol& m) { m.springs[3] = "    4,    5,  8,"; }),
          " ERROR: Bond:  4  beads:  4   5 ... ITYPE=  8  IS NOT VALID\n", false},
-        {"tabulated spring with extended options", 1,
-         with([](Mol& m) { m.springs[3] = "    4,    5,  8,"; }),
-         err + "     Bond    4 has the tabulated potential (type 8), which is not available"
-               " in this version\n",
-         true},
         {"spring bead beyond N", 0,
          with([](Mol& m) { m.springs[3] = "    4,    6,  2,   7.000    ,"; }),
          err + "     One of the following bead indices is not valid:    4    6\n", true},
@@ -294,4 +289,28 @@ TEST_F(MechData, RefusedModelsStopWithTheirMessage) {
         expect_stop([&] { read(c.file); }, c.message);
         EXPECT_EQ(log().find(c.message) != std::string::npos, c.on_log);
     }
+}
+
+// With the extended options a tabulated spring is accepted with no parameters and the
+// potentials file is read once, for the lowest-numbered such spring, after all springs.
+TEST_F(MechData, TabulatedSpringsReadThePotentialsFileOnce) {
+    mode.extendedmode = 1;
+    Mol m;
+    m.springs[1] = "    3,    2,  8,";
+    m.springs[3] = "    4,    5,  8,";
+    TempDir::write_file("potens.txt", "0.5 0\n1.0 1.0\n2.0 2.0\n3.0 0\n");
+    read(m);
+    EXPECT_EQ(intbond.IBOTYPE(2), 8);
+    EXPECT_EQ(intbond.NPARBO(2), 0);
+    EXPECT_EQ(intbond.NPARBO(4), 0);
+    EXPECT_EQ(springsqmax.QMAX(2), -9.0f);
+    EXPECT_EQ(potnum.NNUM, 3);
+    const std::string s = screen();
+    const std::string numeric = " Numeric potential for bond   2 .  Reading file potens.txt\n";
+    const auto at = s.find(numeric);
+    ASSERT_NE(at, std::string::npos) << s;
+    EXPECT_EQ(s.find(numeric, at + 1), std::string::npos);
+    EXPECT_EQ(s.find("Open and read potentials file: potens.txt"), s.find("Open and read"));
+    EXPECT_LT(s.find("    4 Beads:   4   5"), s.find("Open and read potentials file"));
+    EXPECT_LT(at, s.find("   * Number of angles:"));
 }

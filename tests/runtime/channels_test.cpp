@@ -186,6 +186,43 @@ TEST_F(Channels, ScreenAndKeyboardAreTheConsole) {
     EXPECT_EQ(con.screen(), "on screen\nback\n");
 }
 
+// A record may hold up to 1 MiB; a longer one, or a file without line ends, is an error that
+// names the file and the limit instead of a read that fills the memory.
+TEST_F(Channels, RecordsLongerThanOneMebibyteAreErrors) {
+    constexpr std::size_t limit = 1048576;
+    TempDir::write_file("long.txt", std::string(limit, 'x') + "\n" + std::string(limit + 1, 'y') + "\n");
+    open(4, "long.txt", Status::old);
+    FString<3> t;
+    read_list(4, t);
+    EXPECT_EQ(t.view(), "xxx");
+    try {
+        read_list(4, t);
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "record longer than the limit of 1048576 characters (1 MiB)");
+        EXPECT_EQ(e.channel, 4);
+        EXPECT_EQ(e.file, "long.txt");
+    }
+    if (exists("/dev/zero")) {
+        open(4, "/dev/zero", Status::old);
+        try {
+            read_list(4, t);
+            ADD_FAILURE();
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "record longer than the limit of 1048576 characters (1 MiB)");
+            EXPECT_EQ(e.file, "/dev/zero");
+        }
+    }
+    ConsoleCapture con(std::string(limit + 1, 'k') + "\n");
+    try {
+        read_list(KEYBOARD, t);
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.channel, KEYBOARD);
+        EXPECT_STREQ(e.what(), "record longer than the limit of 1048576 characters (1 MiB)");
+    }
+}
+
 TEST_F(Channels, FormMismatchIsAnError) {
     open(9, "tra.bin", Status::unknown, Form::unformatted);
     EXPECT_THROW(write(9, "('text')"), IoError);

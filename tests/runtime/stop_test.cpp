@@ -2,6 +2,8 @@
 // floating-point set-up.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +66,49 @@ TEST(Stop, EveryChannelIsClosedAndFlushedAtTheEnd) {
                  std::logic_error);
     EXPECT_FALSE(fio::is_open(18));
     EXPECT_EQ(TempDir::read_file("res2.txt"), "partial\n");
+}
+
+// A screen whose writes fail (a full device): the run ends with one diagnostic naming standard
+// output and status 2, also when the failure only shows at the final flush.
+TEST(Stop, AScreenThatCannotBeWrittenEndsTheRunWithStatus2) {
+    struct FullDevice : std::streambuf {
+        bool full_now;
+        explicit FullDevice(bool full_now) : full_now(full_now) {}
+        int_type overflow(int_type c) override {
+            if (!full_now) return c;
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        std::streamsize xsputn(const char*, std::streamsize n) override {
+            if (!full_now) return n;
+            errno = ENOSPC;
+            return 0;
+        }
+        int sync() override {
+            full_now = true;
+            errno = ENOSPC;
+            return -1;
+        }
+    };
+    for (const bool full_now : {true, false}) {
+        SCOPED_TRACE(full_now);
+        FullDevice device(full_now);
+        std::ostream screen(&device);
+        std::istringstream keyboard;
+        std::ostringstream err;
+        fio::set_console(&keyboard, &screen, &err);
+        bool after = false;
+        const int status = run_guarded([&] {
+            fio::write(fio::SCREEN, "('on screen')");
+            after = true;
+        });
+        fio::set_console(nullptr, nullptr, nullptr);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(after, !full_now);  // the first failed write ends the run
+        EXPECT_EQ(err.str(),
+                  "vardolin: input/output error on channel 6 (standard output): write error: no space left on "
+                  "device\n");
+    }
 }
 
 TEST(Pause, Answers) {

@@ -60,6 +60,8 @@ TEST_F(Unformatted, DamagedRecordsAreErrors) {
         {std::string("\x08\0\0\0\x01\0\0\0", 8), "truncated record"},
         {std::string("\x04\0", 2), "truncated record"},
         {std::string("\x02\0\0\0\x01\0\x02\0\0\0", 10), "shorter than its items"},
+        // A count above 1 MiB is refused before anything is allocated for it.
+        {std::string("\x01\0\x10\0\x01\0\0\0", 8), "record of 1048577 bytes longer than the limit of 1048576 bytes"},
     };
     for (const auto& c : cases) {
         TempDir::write_file("bad.bin", c.bytes);

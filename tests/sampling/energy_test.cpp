@@ -189,6 +189,25 @@ TEST(Potential, UnitOfEnergyAndTemperature) {
     EXPECT_NEAR(moncar.EPOT, 0.5f, 1e-7f);
 }
 
+// The table of a tabulated spring is in kT already: whatever the unit of energy, it enters the
+// energy once and unscaled, while the other terms are converted from the unit of energy.
+TEST(Potential, TabulatedSpringIsInKTWhateverTheUnitOfEnergy) {
+    start_model();
+    units.UNITE = 10.0f * 300.0f * 1.3805e-16f;  // ten kT
+    bead(0, 0, 0);
+    bead(1.5f, 0, 0);
+    bead(1.5f, 2.0f, 0);
+    add_spring(1, 2, 8, {});
+    add_spring(2, 3, 2, {0.5f});  // 0.25 x 4 = 1 unit of energy = 10 kT
+    potnum.NNUM = 4;
+    for (int i = 1; i <= 4; ++i) {
+        potnum.QNUM(i) = static_cast<float>(i);
+        potnum.VNUM(i) = 0.5f * i;  // Q = 1.5 takes point 2: 1 kT
+    }
+    potential();
+    EXPECT_NEAR(moncar.EPOT, 11.0f, 2e-5f);
+}
+
 TEST(Potential, TypeWithoutFormulaStops) {
     struct Stop {
         const char* name;

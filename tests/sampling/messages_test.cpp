@@ -76,6 +76,10 @@ const MessageCase CASES[] = {
      "  *** ERROR: CASE IORDER=           1 INTER=           3 NOT AVAILABLE AS YET\n"},
     {"Brownian step with INTER 4", [] { dispatch(2, 4, 1); bddata.NPASOS = 1; }, moving,
      " *** ERROR IN SUBROUTINE BROWDYN. INTER=           4\n     NOT VALID.\n"},
+    {"INTER 5", [] { dispatch(2, 5, 1); }, moving,
+     "  *** ERROR: CASE IORDER=           1 NOT VALID FOR INTER=           5\n"},
+    {"velocity Verlet with IORDER 2", [] { dispatch(2, 6, 2); }, moving,
+     "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           6\n"},
 };
 
 }  // namespace

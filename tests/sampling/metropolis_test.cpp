@@ -292,7 +292,8 @@ TEST(Moving, DispatchTable) {
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
         EXPECT_EQ(stopped, c.outcome == STOP)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
-        if (c.outcome == MOVE)
+        if (c.outcome == MOVE) {
             EXPECT_NE(pos.X(3, 1), 0.0f) << c.workmode << " " << c.inter << " " << c.iorder;
+        }
     }
 }

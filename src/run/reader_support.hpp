@@ -1,0 +1,123 @@
+// What the readers of the case files share: the form of a channel's records, one record read or
+// copied in that form, table entries read in two passes (indices and type, then the parameter
+// count the type asks for), count tests, and exact divisions whose failure message is data.
+//
+// A reader describes each kind of item it holds in a table (what the item holds, where it is
+// stored, its messages and layouts) and walks the table with one loop built on these helpers;
+// docs/readers.md shows the pattern.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "runtime/fio.hpp"
+
+namespace vardolin::reader {
+
+// The form of the records on a reader's input or copy channel: nothing (the records are taken
+// as they stand, or nothing is copied), free format, or unformatted.
+enum class Form { none, list, unformatted };
+
+// Reads one record of items in the given form; Form::none reads nothing. A missing unformatted
+// record at the end of the file is an input error, as a missing free-format one is.
+template <class... Ts>
+void read_record(Form form, int ch, Ts&&... v) {
+    if (form == Form::list) {
+        fio::read_list(ch, std::forward<Ts>(v)...);
+    } else if (form == Form::unformatted) {
+        if (!fio::read_unformatted_eof(ch, std::forward<Ts>(v)...)) {
+            throw fio::IoError("end of file", ch, fio::file_name(ch));
+        }
+    }
+}
+
+// Copies one record of items in the given form; Form::none copies nothing.
+template <class... Ts>
+void copy_record(Form form, int ch, const Ts&... v) {
+    if (form == Form::list) {
+        fio::write_list(ch, v...);
+    } else if (form == Form::unformatted) {
+        fio::write_unformatted(ch, v...);
+    }
+}
+
+// One table entry as a reader sees it: up to MAXIDX indices followed by the type, the parameter
+// count and the parameters. A reader copies an entry out of its record, reads into it and
+// stores it back.
+struct Entry {
+    static constexpr int MAXIDX = 5;
+    static constexpr int MAXPAR = 10;
+    std::int32_t v[MAXIDX + 1];  // indices, then the type
+    int nidx;                     // number of indices
+    std::int32_t npar;
+    float par[MAXPAR];
+
+    std::int32_t& type() { return v[nidx]; }
+    std::int32_t type() const { return v[nidx]; }
+};
+
+// How an entry travels on a channel: its record form and whether the record carries the
+// parameter count after the type (a trajectory copy does; a case file takes it from the type).
+struct EntryForm {
+    Form form;
+    bool with_count;
+};
+
+// Reads entry e. Without a count in the record, the indices and type are read first, the
+// parameter count is taken from the type (parcount returns -1 for a refused type, and refuse()
+// then stops the run), the channel steps back one record and indices, type and parameters are
+// read again; anything after them on the line is ignored. With the count in the record, the
+// count is read with the head and tested. maxpar is the width of the record's parameter table:
+// a count outside 0..maxpar calls badcount() (which stops the run) before anything is stored
+// past it. Form::none reads nothing and tests the count already held.
+template <class ParCount, class Refuse, class BadCount>
+void read_entry(EntryForm in, int ch, Entry& e, int maxpar, ParCount parcount, Refuse refuse,
+                BadCount badcount) {
+    if (in.form == Form::none) {
+        if (e.npar < 0 || e.npar > maxpar) badcount();
+        return;
+    }
+    const int nint = e.nidx + 1 + (in.with_count ? 1 : 0);
+    std::int32_t head[Entry::MAXIDX + 2];
+    std::memcpy(head, e.v, sizeof(std::int32_t) * (e.nidx + 1));
+    head[e.nidx + 1] = e.npar;
+    read_record(in.form, ch, fio::arr(head, nint));
+    std::memcpy(e.v, head, sizeof(std::int32_t) * (e.nidx + 1));
+    if (in.with_count) {
+        e.npar = head[e.nidx + 1];
+        if (e.npar < 0 || e.npar > maxpar) badcount();
+    } else {
+        const int n = parcount(e.type());
+        if (n < 0) refuse();
+        e.npar = n;
+    }
+    fio::backspace(ch);
+    read_record(in.form, ch, fio::arr(head, nint), fio::arr(e.par, e.npar));
+    std::memcpy(e.v, head, sizeof(std::int32_t) * (e.nidx + 1));
+}
+
+// Copies entry e as one record: indices, type, the count when the form carries it, parameters.
+inline void copy_entry(EntryForm out, int ch, const Entry& e) {
+    const int nint = e.nidx + 1;
+    if (out.with_count) {
+        copy_record(out.form, ch, fio::arr(e.v, nint), e.npar, fio::arr(e.par, e.npar));
+    } else {
+        copy_record(out.form, ch, fio::arr(e.v, nint), fio::arr(e.par, e.npar));
+    }
+}
+
+// A division that must come out whole (steps into blocks, blocks into stored conformations,
+// ...): the message a reader writes when it does not.
+struct ExactDivision {
+    const char* message;   // layout of the error message, no items
+    bool list_operands;    // also list the dividend and divisor on the screen
+};
+
+// The quotient n / d kept to its low 32 bits, as the counts that hold it are 32-bit. When the
+// quotient times d is not n (an inexact division, or a quotient that did not fit), and check is
+// true, the message goes to the screen and the log and the run stops. d must not be 0.
+std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div,
+                            bool check = true);
+
+}  // namespace vardolin::reader
