@@ -1,6 +1,7 @@
 // One Metropolis step of a bead chain whose beads all interact pairwise by the Lennard-Jones
 // form (non-bonded type 5): the hot path of a Monte Carlo case. Reports the non-bonded pair
-// evaluations per second.
+// evaluations per second. Beside it, the uniform deviates of one step alone (3N + 1 values
+// from ranuni, pool refills included), so that the generator's share of a step shows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,7 +88,21 @@ void BM_MetropolisStep(benchmark::State& state) {
     state.counters["inside"] = inside_fraction();
 }
 
+void BM_RanuniStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    reset_records();
+    const std::int32_t seed = 2024;
+    const std::int32_t nran = 3 * n + 1;
+    for (auto _ : state) {
+        ranuni(seed, nran, samplingstate.VECRAN.data());
+        benchmark::DoNotOptimize(samplingstate.VECRAN.data());
+    }
+    state.SetItemsProcessed(state.iterations() * nran);
+}
+
 }  // namespace
+
+BENCHMARK(BM_RanuniStep)->ArgName("N")->Arg(100)->Arg(1000);
 
 // range(1): 0 for the cutoff 2.5, 1 for a cutoff that every pair passes.
 BENCHMARK(BM_MetropolisStep)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
+#include <type_traits>
 
 #include "records/run_records.hpp"
 
@@ -17,13 +19,20 @@ struct moncar_t {
     std::int32_t NACC;                  // accepted steps of the current molecule
 };
 
-// State of the 24-word subtract-with-borrow generator, shared by the uniform and the
-// Gaussian generators.
+// The 32-bit Mersenne Twister with the parameters of std::mt19937 (the same sequence for the
+// same seed), held in 32-bit words: std::mt19937 keeps them in 64-bit words, where the
+// compiler turns the twist's odd-word test into a mispredicted branch at 3 to 4 times the
+// cost per value.
+using MersenneTwister32 =
+    std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu,
+                                 7, 0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;
+
+// State of the uniform generator. A plain array of words and an index, so the record is
+// zeroed like any other; ranuni seeds it before its first use in a run.
 struct raset1_t {
-    FArray<float, 24> U;  // each word a multiple of 2^-24 in [0, 1)
-    std::int32_t I24;     // first lag pointer, 1..24
-    std::int32_t J24;     // second lag pointer, 1..24
+    MersenneTwister32 ENGINE;
 };
+static_assert(std::is_trivially_copyable_v<raset1_t>);
 
 // Walls of the case. The periodic box lengths along x, y, z are PARW(6, 1), PARW(7, 1) and
 // PARW(8, 1); an axis is periodic when its length is above 0.
@@ -52,7 +61,6 @@ struct samplingstate_t {
     FArray<float, NPOOL> POOL;
     std::int32_t IPOOL = NPOOL;  // values of the pool handed out; NPOOL forces a refill
     std::int32_t INDICA;  // 1 once ranuni has seeded the generator
-    float CARRY;          // borrow of the last generator step, 0 or 2^-24
     // montecarlo: the random vector of the current step, 3N + 1 values
     FArray<float, 3 * MAXBEADS + 1> VECRAN;
     // reducecdm: the centre of the last call

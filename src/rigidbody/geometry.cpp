@@ -43,6 +43,27 @@ void rigid::centre_volume_gyration(float extent, int IP, int NDIM, int N, const 
     }
 }
 
+void rigid::list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X,
+                       const float* E) {
+    const auto x = rigid::coords(X, NDIM);
+    fio::write(6,
+               "(/, /, ' SUBROUTINE ', A, ' HAS ENTERED', /, ' VALUES OF THE CONTROL "
+               "PARAMETERS', /, '  IND   IP', /, 2I5)",
+               name, IND, IP);
+    fio::write(6, "(/, ' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
+    for (int i = 1; i <= N; ++i)
+        fio::write(6, "(I4, 4F13.4)", i, x(i, 1), x(i, 2), x(i, 3), E[i - 1]);
+}
+
+float* rigid::about_centre(int NDIM, int N, const float* X, std::vector<float>& work) {
+    const auto x = rigid::coords(X, NDIM);
+    if (work.size() < 3 * static_cast<std::size_t>(N)) work.resize(3 * static_cast<std::size_t>(N));
+    const auto xr = rigid::coords(work.data(), N);
+    for (int a = 1; a <= 3; ++a)
+        for (int i = 1; i <= N; ++i) xr(i, a) = x(i, a) - other.XCM(a);
+    return work.data();
+}
+
 void cenrad_d(int IVOLG, int IP, int NDIM, int N, const float* X, const float* E) {
     rigid::centre_volume_gyration(IVOLG == 1 ? 1.0f : 0.0f, IP, NDIM, N, X, E);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "rigidbody/rigidbody.hpp"
 
@@ -48,6 +49,14 @@ inline Mat3 skew(float x, float y, float z) {
 void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
                             const float* E);
 
+// The entry listing of a rigid-body method (IP not 0): its name, IND and IP, then every bead.
+void list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X,
+                const float* E);
+
+// The coordinates relative to other.XCM (which must hold the centre of the beads) into work,
+// N x 3 with leading dimension N, grown as needed; returns work.data().
+float* about_centre(int NDIM, int N, const float* X, std::vector<float>& work);
+
 // invsto_d, returning also the inverse in full storage: its upper triangle, column by column
 // with leading dimension N3, valid until the next call. The strict lower triangle holds
 // whatever the work matrix held before; the caller may overwrite it.
@@ -60,6 +69,15 @@ void cholesky_packed(float* B, int n, int& INFO);
 // cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
 // diffusion found relative to ref is stored as ref + that offset.
 void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float ref[3]);
+
+// The diffusion tensors of the rigid body from its friction about a reference point: FRI
+// (translation), COU (torque of a translation), FRR (rotation). The rotational friction is
+// first regularised by delta on its diagonal: FACR times that of a sphere of the model's
+// volume, VOL/pi, when FACR > 0.01, otherwise 1e-4 of its trace. The 6x6 friction matrix
+// [[FRI, COU^T], [COU, FRR]] is inverted (notice on channel 6 when singular) into DIF, CDI
+// (rows rotation) and tens.DRR.
+void friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR, Mat3& DIF,
+                           Mat3& CDI);
 
 // The direct method about the centre of the beads, shared by trv_vol and trv_d: interaction
 // IND (HI_NONE fills the free-bead friction supermatrix and inverts nothing), bead extent

@@ -108,5 +108,13 @@ void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, co
 // IFOR is not 0, the last block's forces on return.
 void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B,
               int IFOR, int NDIMF, float* F);
+// One block of the iterative method: the six rigid motions solved by NIT sweeps each, the
+// 6x6 friction matrix about the origin of X, its inverse into DIF, CDI and tens.DRR. The
+// start forces are the free-draining ones in block ICALL 1 with IFOR 0, else those in F.
+void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR,
+            int IVOLR, Mat3& DIF, Mat3& CDI, int ICALL, int NIT, float* F);
+// NIT Gauss-Seidel sweeps on the packed symmetric system of order N3, M FRC = VEL; FRC holds
+// the start on entry and the result on return.
+void gausseidel(const float* B, const float* VEL, float* FRC, int NBDIM, int N3, int NIT);
 
 }  // namespace vardolin

@@ -104,7 +104,7 @@ BeadVectors beads;
 
 // The sums over the ordered pairs (i, j), i = 1..N outer and j = 1..N inner, i = j included,
 // that need only the friction supermatrix and the coordinates about the centre of the beads.
-// The friction about that point (the step of origin_vol):
+// The friction about that point:
 //     FRI += Xi_ij,   COU += U_i Xi_ij,   FRR -= U_i Xi_ij U_j,
 // the products formed left to right, each entry's inner sum over c = 1..3 in order. The first
 // viscosity pass (the step of viscos_vol), with b1 < b2 the two axes other than a:
@@ -185,42 +185,6 @@ PairSums sum_over_pairs(const Friction& xi, int N, const float* X) {
         s.TIN[a] = TIN[a - 1];
     }
     return s;
-}
-
-// Friction of the rigid body about the reference point of the sums and its inversion: DIF,
-// CDI, tens.DRR.
-void origin_vol(float FACR, const PairSums& sums, Mat3& DIF, Mat3& CDI) {
-    const Mat3& FRI = sums.FRI;
-    const Mat3& COU = sums.COU;
-    Mat3 FRR = sums.FRR;
-
-    // Rotational friction of a sphere of the model's volume, or a small regularising term.
-    float delta;
-    if (FACR > 0.01f) {
-        delta = FACR * other.VOL / 3.14159f;
-    } else {
-        const float TRFRR = FRR(1, 1) + FRR(2, 2) + FRR(3, 3);
-        delta = 0.0001f * TRFRR;
-    }
-    for (int a = 1; a <= 3; ++a) FRR(a, a) += delta;
-
-    FArray2<float, 6, 6> F66;
-    for (int b = 1; b <= 3; ++b)
-        for (int a = 1; a <= 3; ++a) {
-            F66(a, b) = FRI(a, b);
-            F66(3 + a, b) = COU(a, b);
-            F66(a, 3 + b) = COU(b, a);
-            F66(3 + a, 3 + b) = FRR(a, b);
-        }
-    int KDET = 0;
-    spin_d(F66.data(), 6, 6, KDET);
-    if (KDET != 0) fio::write(6, "(' ********** F66 IS SINGULAR')");
-    for (int b = 1; b <= 3; ++b)
-        for (int a = 1; a <= 3; ++a) {
-            DIF(a, b) = F66(a, b);
-            CDI(a, b) = F66(3 + a, b);
-            tens.DRR(a, b) = F66(3 + a, 3 + b);
-        }
 }
 
 // The two axes other than a, in increasing order.
@@ -305,27 +269,15 @@ float* free_bead_friction(int N, const float* E) {
 void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP,
                           int NDIM, int N, const float* X, const float* E, int NBDIM, float* B) {
     const int N3 = 3 * N;
-    const auto x = rigid::coords(X, NDIM);
 
-    if (IP != 0) {
-        fio::write(6,
-                   "(/, /, ' SUBROUTINE TRV HAS ENTERED', /, ' VALUES OF THE CONTROL "
-                   "PARAMETERS', /, '  IND   IP', /, 2I5)",
-                   IND, IP);
-        fio::write(6, "(/, ' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-        for (int i = 1; i <= N; ++i)
-            fio::write(6, "(I4, 4F13.4)", i, x(i, 1), x(i, 2), x(i, 3), E[i - 1]);
-    }
+    if (IP != 0) rigid::list_entry("TRV", IND, IP, NDIM, N, X, E);
 
     rigid::centre_volume_gyration(FACG, IP, NDIM, N, X, E);
 
-    // Coordinates relative to the centre of the beads, N x 3, allocated once.
-    static std::vector<float> xrel;
-    if (xrel.size() < 3 * static_cast<std::size_t>(N)) xrel.resize(3 * static_cast<std::size_t>(N));
+    // Coordinates relative to the centre of the beads, allocated once.
+    static std::vector<float> xwork;
+    float* xrel = rigid::about_centre(NDIM, N, X, xwork);
     const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
-    const auto xr = rigid::coords(xrel.data(), N);
-    for (int a = 1; a <= 3; ++a)
-        for (int i = 1; i <= N; ++i) xr(i, a) = x(i, a) - ref[a - 1];
 
     float* full;
     if (IND == HI_NONE) {
@@ -337,7 +289,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
         }
         full = free_bead_friction(N, E);
     } else {
-        build_d(B, NBDIM, IND, N, N, xrel.data(), E);
+        build_d(B, NBDIM, IND, N, N, xrel, E);
         int INFO1 = 0;
         full = rigid::invert_packed(B, N3, INFO1, INFO2);
         if (INFO1 != 0 || INFO2 != 0)
@@ -348,9 +300,9 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     }
 
     const Friction xi = complete_lower(full, N3);
-    const PairSums sums = sum_over_pairs(xi, N, xrel.data());
+    const PairSums sums = sum_over_pairs(xi, N, xrel);
     Mat3 DIF, CDI;
-    origin_vol(FACR, sums, DIF, CDI);
+    rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
 
     int IER = 0;
@@ -365,7 +317,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, sums, xi, N, xrel.data(), ref);
+    viscos_vol(FACV, IP, sums, xi, N, xrel, ref);
 }
 
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,

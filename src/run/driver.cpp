@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "properties/averages.hpp"
+#include "dynamics/case_files.hpp"
 #include "dynamics/dynamics.hpp"
+#include "properties/averages.hpp"
 #include "properties/property_sets.hpp"
+#include "records/dynamics_records.hpp"
 #include "records/records.hpp"
 #include "run/case_input.hpp"
 #include "run/channels.hpp"
@@ -38,12 +40,12 @@ FString<40> FINALCOORDFILE;
 std::int32_t NBLOCKSPREV = 0;
 std::int32_t IFLAGINI = 0;
 
-// Names of the flow, electric-field and special-forces files of the case ("-" for none). Their
-// readers belong to the Brownian-dynamics work modes, which this build does not include, so
-// the driver keeps the names itself.
-FString<30> FLOWFILE;
-FString<30> ELECFILE;
-FString<30> SPECFILE;
+// The flow, electric-field and special-forces file names live in their records.
+FString<30>& FLOWFILE = flowfield.FLOWFILE;
+FString<30>& ELECFILE = elecfield.ELECFILE;
+FString<30>& SPECFILE = intatom.SPECFILE;
+
+constexpr int OPTIONAL = 11;  // flow, electric-field, wall and special-forces files
 
 const char* const BANNER_MC =
     "(/, /, 5X, 70('='), /, 25X, 'Program QUENTARISO', /, 9X, "
@@ -139,6 +141,54 @@ void mc_case_head() {
     units.UNITT = 1.0f;
 }
 
+// Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
+// names belong to them); then, in work mode 2, the seven file names of a case in reduced
+// quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
+void bd_case_head() {
+    fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
+    fio::write(LOG, BANNER_BD);
+    fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
+    fio::write(LOG, "('Log/Results (THIS)   file: ', A30)", generafiles.LOGFILE);
+    if (mode.workmode == 1)
+        fio::write_list(LOG, "Work mode: Brownian dynamics, physical units", mode.workmode);
+    else
+        fio::write_list(LOG, "Work mode: Brownian dynamics, reduced     quantities", mode.workmode);
+    fio::write(SCREEN, "('NEW CASE ', 50('='))");
+    fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
+
+    fio::read(MAIN, "(A30)", browfiles.TRAJFILE);
+    fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown,
+              mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
+    fio::write({SCREEN, LOG},
+               "('Open trajectory file:', A30, /, "
+               "'   Write heading lines with names of the other files...')",
+               browfiles.TRAJFILE);
+    traj_record(generafiles.INPUTFILE);
+    traj_record(mode.workmode);
+
+    if (mode.workmode == 2) {
+        for (FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
+                                  &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
+            fio::read_list(MAIN, *name);
+        fio::write_list(SCREEN, "Filenames:");
+        for (const FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
+                                        &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
+            fio::write_list(SCREEN, *name);
+        // Reduced quantities: lengths, energies and times in the case's own units, kT = 1.
+        units.UNITL = 1.0f;
+        units.UNITE = 1.0f;
+        units.UNITT = 1.0f;
+        soldata.TEMP = 7.243752e15f;  // TEMP x 1.3805e-16 = 1
+        soldata.VISC = 0.05305152f;
+        soldata.MOLW = 6.023e23f;
+    } else {
+        fio::write({SCREEN, LOG}, "(/, /, 'Begin data reading for Brownian dynamics', ' in physical units')");
+        browdynphys();
+        ELECFILE = "-";
+        WALLFILE = "-";
+    }
+}
+
 // ---- case data files and run summary --------------------------------------------------------
 
 void units_block() {
@@ -150,9 +200,13 @@ void units_block() {
 
 // Reads the simulation data file and the molecular file back through their readers, builds
 // the spring side lists and opens the initial-coordinates file for the molecule loop.
+// In work mode 1 the reduced files are already connected and rewound on their channels.
 void read_case_data() {
-    fio::open(BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
-    fio::write({SCREEN, LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
+    const bool reduced_files_open = mode.workmode == 1;
+    if (!reduced_files_open) {
+        fio::open(BROWN, browfiles.BROWFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('* Simulation data file is open: ', A30)", browfiles.BROWFILE);
+    }
     readbrowdata(LOG, BROWN, TRAJ);
     fio::close(BROWN);
 
@@ -163,37 +217,48 @@ void read_case_data() {
         stop_run(1);
     }
 
-    fio::open(MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
-    fio::write({SCREEN, LOG}, "('* Molecular (mechanical) file is open: ', A30)",
-               browfiles.moleculefile);
+    if (!reduced_files_open) {
+        fio::open(MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('* Molecular (mechanical) file is open: ', A30)",
+                   browfiles.moleculefile);
+    }
     readmechdata(LOG, MOLEC, TRAJ);
     fio::close(MOLEC);
     bouncelist();
 
-    fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::old);
-    fio::write({SCREEN, LOG}, "('** Initial coordinates file is open: ', A30)", browfiles.INITFILE);
+    if (!reduced_files_open) {
+        fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('** Initial coordinates file is open: ', A30)", browfiles.INITFILE);
+    }
 }
 
-// A named optional file whose reader is not part of this build.
-[[noreturn]] void optional_file_unavailable(const char* what, const FString<30>& name) {
-    fio::write({SCREEN, LOG}, "(A, ' file ', A, ' named, but such files are not available in this build')",
-               std::string_view(what), name.trimmed());
-    stop_run(1);
-}
-
+// The optional flow, electric-field, wall and special-forces files of the case. A case that
+// names none of a kind has none of it, whatever an earlier case read. In work mode 1 the reduced
+// flow and special-forces files are already connected (the special-forces file on a channel of
+// its own when the case has a flow too).
 void optional_files() {
-    if (FLOWFILE.first() == '-')
+    const bool physical = mode.workmode == 1;
+    if (FLOWFILE.first() == '-') {
         fio::write({SCREEN, LOG}, "('** There is no flow field (itypeflow=0)')");
-    else
-        optional_file_unavailable("Flow", FLOWFILE);
+        flowfield.ITYPEFLOW = 0;
+    } else {
+        if (!physical) fio::open(OPTIONAL, FLOWFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('** Time-dependent flow file is open: ', A30)", FLOWFILE);
+        readflowdata(LOG, OPTIONAL, TRAJ);
+        fio::close(OPTIONAL);
+    }
 
     if (ELECFILE.first() == '-') {
         fio::write({SCREEN, LOG}, "('** There is no electric field (itypeelec=0)')");
+        elecfield.itypeelec = 0;
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, LOG}, "('Elecfile not available in this version. Supply a - ')");
         stop_run(1);
     } else {
-        optional_file_unavailable("Electric-field", ELECFILE);
+        fio::open(OPTIONAL, ELECFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('** Time-dependent electric file is open: ', A30)", ELECFILE);
+        readelecdata(LOG, OPTIONAL, TRAJ);
+        fio::close(OPTIONAL);
     }
 
     if (WALLFILE.first() == '-') {
@@ -203,13 +268,22 @@ void optional_files() {
         fio::write({SCREEN, LOG}, "('Wallfile not available in this version. Supply a - ')");
         stop_run(1);
     } else {
-        optional_file_unavailable("Wall", WALLFILE);
+        fio::open(OPTIONAL, WALLFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('** Walls, confinement file is open: ', A30)", WALLFILE);
+        readwalldata(LOG, OPTIONAL, TRAJ);
+        fio::close(OPTIONAL);
     }
 
-    if (SPECFILE.first() == '-')
+    if (SPECFILE.first() == '-') {
         fio::write({SCREEN, LOG}, "('** There are no special data')");
-    else
-        optional_file_unavailable("Special-forces", SPECFILE);
+        intatom.NAT = 0;
+    } else {
+        const int ch = physical && FLOWFILE.first() != '-' ? SPECIAL_WITH_FLOW : OPTIONAL;
+        if (!physical) fio::open(ch, SPECFILE.trimmed(), fio::Status::old);
+        fio::write({SCREEN, LOG}, "('** Special data file is open: ', A30)", SPECFILE);
+        readspecdata(LOG, ch, TRAJ);
+        fio::close(ch);
+    }
 }
 
 void monitored_properties() {
@@ -237,6 +311,8 @@ void run_summary() {
     fio::write({SCREEN, LOG}, "('Unit of time =', 1PE10.3)", units.UNITT);
     traj_record(units.UNITT);
 
+    // In work mode 1 the case gives degrees Celsius and the conversion has already stored the
+    // absolute temperature, so the value printed is the given one plus 273.
     fio::write({SCREEN, LOG}, "('Temperature (Kelvin) taken as', 1PE10.3)", soldata.TEMP);
     traj_record(soldata.TEMP);
     fio::write({SCREEN, LOG}, "('Solvent viscosity (poise) taken as', 1PE10.3)", soldata.VISC);
@@ -285,14 +361,18 @@ void store_conformation(std::int32_t imol, std::int32_t iconf, float time) {
         fio::write_list(TRAJ, imol, iconf, time, x, fio::arr(periodic.IMGB.data(), 3 * pos.N));
     else
         fio::write_unformatted(TRAJ, imol, iconf, time, x);
-    fio::write_list(TMC, imol, iconf, x);
+    if (mode.workmode == 3) fio::write_list(TMC, imol, iconf, x);
 }
 
 std::int32_t property_count() { return std::clamp(steav.NPROPS, 0, 200); }
 
 void progress_report(std::int32_t imol, std::int32_t iconf) {
-    fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
-               imol, iconf, moncar.EPOT);
+    if (mode.workmode == 3)
+        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
+                   imol, iconf, moncar.EPOT);
+    else
+        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, ' time:', 1PE10.2)", imol,
+                   iconf, units.UNITT * clock_.TIME);
     const EndBeads b = end_beads();
     const std::int32_t np = property_count();
     for (int ch : {SCREEN, LOG}) {
@@ -318,8 +398,10 @@ void molecule_loop() {
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
         initial(LOG, IFLAGINI);
-        if (mode.workmode != 3) start_dynamics_molecule(IFLAGINI == 1);
-        monini();
+        if (mode.workmode == 3)
+            monini();
+        else
+            start_dynamics_molecule(IFLAGINI == 1);
         if (nmol <= 100) {
             const EndBeads b = end_beads();
             fio::write({SCREEN, LOG},
@@ -387,6 +469,7 @@ void results_block() {
     const std::int32_t pm = mode.propsmode;
     if (pm < 1 || pm > 4) return;
     for (int ch : {SCREEN, LOG, RES}) {
+        if (ch == RES && mode.workmode != 3) continue;
         if (pm == 2)
             fio::write(ch, "(' Calculated properties', ' (incl. volume corrections for rotation/viscosity) are:')");
         else
@@ -401,6 +484,7 @@ void results_block() {
         fio::write(ch, FMT_AVERAGES, steav.NPROPS, averages);
         fio::write(ch, FMT_ERRORS, steav.NPROPS, errors);
     }
+    if (mode.workmode != 3) return;  // the results and summary files are Monte Carlo files
     fio::write(RES, FMT_AVERAGES, steav.NPROPS, averages);
     for (std::int32_t ip = 1; ip <= np; ++ip) {
         fio::write_list(VAL, steav.A(ip));
@@ -431,7 +515,10 @@ void final_coordinates() {
 // ---- one case -------------------------------------------------------------------------------
 
 void run_case() {
-    mc_case_head();
+    if (mode.workmode == 3)
+        mc_case_head();
+    else
+        bd_case_head();
 
     for (const FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
                                     &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
@@ -447,10 +534,11 @@ void run_case() {
 
     if (morebddata.NMOL == 0) {
         // The case was converted and nothing was sampled: no statistics, no averages.
-        fio::write({SCREEN, LOG, RES},
-                   "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
+        fio::write({SCREEN, LOG}, "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
+        if (mode.workmode == 3)
+            fio::write(RES, "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
     } else {
-        rejection_statistics();
+        if (mode.workmode == 3) rejection_statistics();
         steaver(2);
         results_block();
     }
@@ -458,7 +546,7 @@ void run_case() {
     final_coordinates();
     fio::close(LOG);
     fio::close(TRAJ);
-    fio::close(VAL);
+    if (mode.workmode == 3) fio::close(VAL);
 }
 
 // Reads the next case head; false at the end marker.
@@ -497,11 +585,6 @@ void vardolin() {
     fio::write(SCREEN, workmode == 3 ? BANNER_MC : BANNER_BD);
 
     while (read_case_head()) {
-        if (workmode != 3) {
-            fio::write_list(SCREEN, "Brownian dynamics cases (work modes 1 and 2) are not available "
-                                    "in this build");
-            stop_run(1);
-        }
         run_case();
     }
     fio::write_list(SCREEN, "**** END OF INPUTFILE. END OF CALCULATIONS");

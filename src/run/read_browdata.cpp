@@ -41,7 +41,7 @@ struct SimValue {
     void (*test)(int IOUT);
 };
 
-// A negative seed can leave the generator with an all-zero state.
+// Seeds are 0 or above.
 void test_seed(int IOUT) {
     if (bddata.ISEED < 0) {
         fio::write({SCREEN, IOUT},

@@ -85,8 +85,6 @@ TEST(MainProgram, WorkModesAndExtendedOptions) {
         {2, 0, "*\n", 0, kBannerBD + kEnd, "QUENTARISO"},
         {1, 1, "*\n", 0, "   Work mode: Brownian dynamics, physical units           1\n" + kBannerBD + kEnd, ""},
         {2, 1, "*\n", 0, "   Work mode: Brownian dynamics, reduced quantities           2\n", ""},
-        {1, 0, "case.log\ncase.tra\n", 1, "not available in this build", "END OF CALCULATIONS"},
-        {2, 0, "case.log\n", 1, "not available in this build", "END OF CALCULATIONS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("workmode " + std::to_string(c.workmode) + " extendedmode " + std::to_string(c.extendedmode));

@@ -63,9 +63,6 @@ const MessageCase CASES[] = {
      potential,
      "****ERROR: Non-bonded pair #      1 between elements      1-      5\n"
      "    refers to a bead that does not exist (number of beads:    2)\n"},
-    {"seed without random bits", [] { bead(0, 0, 0); bddata.ISEED = -90583; }, montecarlo,
-     " *** ERROR: The random number seed ISEED= -90583 leaves every word\n"
-     "     of the generator 0. Use another seed (0 or above).\n"},
     {"more random numbers than the pool holds", [] {}, [] {
          float v[1];
          ranuni(1, 10501, v);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "records/records.hpp"
@@ -14,48 +14,19 @@ using vardolin::testmodel::stops;
 
 namespace {
 
-// An independent model of the generator in integer arithmetic: each word is a 24-bit integer
-// (the value times 2^24), the borrow 0 or 1. Built from the generator's description only.
-class ReferenceSwb {
+// The values a pool refill must yield: the standard library's std::mt19937 (64-bit words)
+// seeded with the same seed, each output's top 24 bits scaled by 2^-24.
+class ReferencePools {
 public:
-    explicit ReferenceSwb(std::int32_t seed) {
-        const std::int32_t ij = seed / 30082;
-        const std::int32_t kl = seed % 30082;
-        std::int32_t i = (ij / 177) % 177 + 2, j = ij % 177 + 2;
-        std::int32_t k = (kl / 169) % 178 + 1, l = kl % 169;
-        for (auto& word : w_) {
-            word = 0;
-            for (int bit = 23; bit >= 0; --bit) {  // first bit drawn is worth 1/2
-                const std::int32_t m = ((i * j) % 179 * k) % 179;
-                i = j;
-                j = k;
-                k = m;
-                l = (53 * l + 1) % 169;
-                if ((l * m) % 64 >= 32) word |= 1 << bit;
-            }
-        }
-    }
-    // Next value times 2^24.
-    std::int32_t next() {
-        std::int32_t v = w_[ip_] - w_[jp_] - borrow_;
-        borrow_ = v < 0 ? 1 : 0;
-        if (v < 0) v += 1 << 24;
-        w_[ip_] = v;
-        ip_ = ip_ == 0 ? 23 : ip_ - 1;
-        jp_ = jp_ == 0 ? 23 : jp_ - 1;
-        return v;
-    }
-    // The values a pool refill yields.
+    explicit ReferencePools(std::int32_t seed) : mt_(static_cast<std::uint32_t>(seed)) {}
     std::vector<float> pool() {
         std::vector<float> p(NPOOL);
-        for (auto& v : p) v = static_cast<float>(next()) / 16777216.0f;
+        for (auto& v : p) v = static_cast<float>(mt_() >> 8) / 16777216.0f;
         return p;
     }
 
 private:
-    std::int32_t w_[24];
-    int ip_ = 23, jp_ = 11;  // lag pointers 24 and 12, 0-based
-    std::int32_t borrow_ = 0;
+    std::mt19937 mt_;
 };
 
 std::vector<float> draw(std::int32_t seed, std::int32_t n) {
@@ -65,16 +36,32 @@ std::vector<float> draw(std::int32_t seed, std::int32_t n) {
     return v;
 }
 
+// The values of `pools` whole refills, in order.
+std::vector<float> whole_pools(std::int32_t seed, int pools) {
+    std::vector<float> all;
+    for (int p = 0; p < pools; ++p) {
+        const auto v = draw(seed, NPOOL);
+        all.insert(all.end(), v.begin(), v.end());
+    }
+    return all;
+}
+
 }  // namespace
 
-TEST(Ranuni, SeedingAndSequenceMatchIndependentModelAcrossRefills) {
+TEST(Ranuni, TenThousandthValueOfTheDefaultSeedIsTheStandardOne) {
+    // The C++ standard fixes the 10000th output of std::mt19937 from its default seed 5489:
+    // 4123659995, whose top 24 bits are 16108046.
     reset_records();
-    ReferenceSwb ref(1802);
-    std::vector<float> expected;
-    for (int refill = 0; refill < 3; ++refill) {
-        auto p = ref.pool();
-        expected.insert(expected.end(), p.begin(), p.end());
-    }
+    draw(5489, 9999);
+    const auto v = draw(5489, 1);
+    EXPECT_EQ(v[0], 16108046.0f / 16777216.0f);
+}
+
+TEST(Ranuni, PoolsFollowTheReferenceAcrossRefillsAndDiscardTheRest) {
+    reset_records();
+    ReferencePools ref(1802);
+    const auto first = ref.pool();
+    const auto second = ref.pool();
     // 3001 values per call (a 1000-bead step): the fourth call no longer fits in the pool, so
     // the 1497 values left in the first pool are discarded and the second pool starts.
     std::vector<float> got;
@@ -85,17 +72,14 @@ TEST(Ranuni, SeedingAndSequenceMatchIndependentModelAcrossRefills) {
     ASSERT_EQ(samplingstate.IPOOL, 9003);
     auto v = draw(1802, 3001);
     EXPECT_EQ(samplingstate.IPOOL, 3001);
-    for (int k = 0; k < 9003; ++k) ASSERT_EQ(got[k], expected[k]) << "value " << k + 1;
-    for (int k = 0; k < 3001; ++k) ASSERT_EQ(v[k], expected[NPOOL + k]) << "second pool " << k + 1;
+    for (int k = 0; k < 9003; ++k) ASSERT_EQ(got[k], first[k]) << "value " << k + 1;
+    for (int k = 0; k < 3001; ++k) ASSERT_EQ(v[k], second[k]) << "second pool " << k + 1;
     // Every value is a multiple of 2^-24 in [0, 1).
     for (float x : got) {
         ASSERT_GE(x, 0.0f);
         ASSERT_LT(x, 1.0f);
         ASSERT_EQ(x * 16777216.0f, static_cast<float>(static_cast<std::int32_t>(x * 16777216.0f)));
     }
-    // Two refills are 21000 = 875 x 24 steps: the lag pointers are back at 24 and 12.
-    EXPECT_EQ(raset1.I24, 24);
-    EXPECT_EQ(raset1.J24, 12);
 }
 
 TEST(Ranuni, SeededOnceAndPoolBoundary) {
@@ -105,7 +89,7 @@ TEST(Ranuni, SeededOnceAndPoolBoundary) {
     EXPECT_EQ(samplingstate.INDICA, 0);
     EXPECT_EQ(samplingstate.IPOOL, NPOOL);
 
-    ReferenceSwb ref(7);
+    ReferencePools ref(7);
     const auto first = ref.pool();
     const auto second = ref.pool();
     draw(7, 9000);
@@ -124,6 +108,56 @@ TEST(Ranuni, SeededOnceAndPoolBoundary) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(c[k], first[k]);
 }
 
+TEST(Ranuni, SameSeedSameValuesOtherSeedOtherValues) {
+    reset_records();
+    const auto a = whole_pools(2024, 2);
+    reset_records();
+    const auto b = whole_pools(2024, 2);
+    EXPECT_EQ(a, b);
+    // Neighbouring seeds, and 0, give unrelated sequences: about 2^-24 of the values agree
+    // by chance, so none should.
+    for (std::int32_t other : {2025, 0, 1}) {
+        reset_records();
+        const auto c = whole_pools(other, 2);
+        int same = 0;
+        for (std::size_t k = 0; k < a.size(); ++k) same += a[k] == c[k];
+        EXPECT_LE(same, 1) << "seed " << other;
+    }
+}
+
+TEST(Ranuni, NoThreeTermLinearRelationAtShortLags) {
+    // For every pair of lags s < r up to 48 and every sign pattern, the sum
+    // u(n) +- u(n-s) +- u(n-r) (mod 1) must fall within 2^-10 of 0 no more often than chance
+    // allows (a share of 2^-9). A lagged-Fibonacci or subtract-with-borrow generator with
+    // lags 24 and 12 satisfies u(n) + u(n-12) - u(n-24) = 0 (mod 1, up to the borrow of
+    // 2^-24) for every n, so it sits at 0 every time for one of these patterns.
+    reset_records();
+    const auto u = whole_pools(13, 4);  // 42000 values
+    std::vector<std::int32_t> w(u.size());
+    for (std::size_t k = 0; k < u.size(); ++k) w[k] = static_cast<std::int32_t>(u[k] * 16777216.0f);
+    constexpr std::int32_t MASK = (1 << 24) - 1;
+    constexpr std::int32_t WINDOW = 1 << 14;  // 2^-10 in units of 2^-24
+    constexpr int RMAX = 48;
+    const double trials = static_cast<double>(u.size() - RMAX);
+    const double expected = trials * 2.0 * WINDOW / (1 << 24);  // about 82
+    const double limit = expected + 7.0 * std::sqrt(expected);   // far beyond chance
+    for (int r = 2; r <= RMAX; ++r) {
+        for (int s = 1; s < r; ++s) {
+            for (int sign_s : {1, -1}) {
+                for (int sign_r : {1, -1}) {
+                    int near_zero = 0;
+                    for (std::size_t n = RMAX; n < w.size(); ++n) {
+                        const std::int32_t x = (w[n] + sign_s * w[n - s] + sign_r * w[n - r]) & MASK;
+                        near_zero += x < WINDOW || x > (1 << 24) - WINDOW;
+                    }
+                    ASSERT_LT(near_zero, limit)
+                        << "lags " << s << ", " << r << " signs " << sign_s << ", " << sign_r;
+                }
+            }
+        }
+    }
+}
+
 TEST(Ranuni, RequestBeyondThePoolStops) {
     reset_records();
     for (std::int32_t n : {NPOOL + 1, -1}) {
@@ -131,23 +165,4 @@ TEST(Ranuni, RequestBeyondThePoolStops) {
         EXPECT_TRUE(stops([&] { ranuni(1, n, v.data()); })) << "N = " << n;
         EXPECT_EQ(v[0], 0.0f);
     }
-}
-
-TEST(Ranuni, SeedThatLeavesEveryWordZeroStops) {
-    // ISEED = -90583: every word of the seeded state is 0, and such a generator yields only 0.
-    ReferenceSwb ref(-90583);
-    const auto p = ref.pool();
-    EXPECT_EQ(std::count(p.begin(), p.end(), 0.0f), NPOOL);
-    reset_records();
-    std::vector<float> v(3, -1.0f);
-    EXPECT_TRUE(stops([&] { ranuni(-90583, 3, v.data()); }));
-    EXPECT_EQ(v[0], -1.0f);
-    // A negative seed that does give random bits is used as it is.
-    reset_records();
-    ReferenceSwb ok(-168);
-    const auto q = ok.pool();
-    ranuni(-168, 3, v.data());
-    EXPECT_EQ(v[0], q[0]);
-    EXPECT_EQ(v[2], q[2]);
-    EXPECT_GT(std::count_if(q.begin(), q.end(), [](float x) { return x > 0.0f; }), NPOOL / 2);
 }

@@ -1,0 +1,189 @@
+// Conversion of a physical-unit case into reduced quantities: lengths in the unit of length L,
+// energies in the unit of energy E (kT), times in the unit of time T.
+//
+// The factors are formed in double precision and each stored value is rounded once to single
+// precision: the Lennard-Jones coefficients need L^6 and L^12, and L^12 = 1e-84 for L = 1e-7 cm
+// lies far below the single-precision range.
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "dynamics/case_files.hpp"
+#include "records/dynamics_records.hpp"
+#include "records/records.hpp"
+#include "run/channels.hpp"
+#include "runtime/fio.hpp"
+
+namespace vardolin {
+namespace {
+
+using fio::SCREEN;
+using channel::LOG;
+
+// What is being converted, for the refusal of a value that single precision cannot hold.
+struct Item {
+    const char* file;  // "molecular", "simulation data", "flow", "special-forces"
+    const char* what;  // "spring", "pair", ...
+    std::int32_t index;
+};
+
+// v := v * f, rounded once; a reduced value beyond the single-precision range is refused.
+void scale(float& v, double f, const Item& item, int k) {
+    const double r = static_cast<double>(v) * f;
+    const float rounded = static_cast<float>(r);
+    if (!std::isfinite(rounded)) {
+        fio::write({SCREEN, LOG},
+                   "('*** ERROR in physical-unit ', A, ' file: ', A, I8, ' parameter', I3, ' =', 1PE12.4, /, "
+                   "'    its value in reduced units,', 1PE12.4, ', is beyond single precision')",
+                   std::string_view(item.file), std::string_view(item.what), item.index, k, v, r);
+        stop_run();
+    }
+    v = rounded;
+}
+
+}  // namespace
+
+void phystored() {
+    const double L = units.UNITL;
+    const double E = units.UNITE;
+    const double T = units.UNITT;
+    const double L2 = L * L;
+    const double L6 = (L2 * L2) * L2;
+    const double L12 = (L6 * L6);
+
+    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {"molecular", "radius of bead", i}, 1);
+
+    // Springs.
+    for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
+        const std::int32_t type = intbond.IBOTYPE(k);
+        const Item it{"molecular", "spring", k};
+        switch (type) {
+            case 1:
+            case 3:  // H, Q0 or Qmax
+                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
+                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
+                break;
+            case 2:  // H
+                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
+                break;
+            case 6:  // H, Q0, Qmax
+                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
+                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
+                scale(intbond.PARBO(k, 3), 1.0 / L, it, 3);
+                break;
+            default:
+                fio::write({LOG, SCREEN},
+                           "('ERROR! SPRING TYPE=', I2, ' IS NOT VALID.              "
+                           "IBOTYPE MUST BE 1, 2, 3 OR 6')",
+                           type);
+                stop_run();
+        }
+    }
+
+    // Valence angles: the equilibrium angle stays, the force constant is an energy.
+    for (std::int32_t j = 1; j <= angles.NANGLES; ++j) {
+        const std::int32_t type = angles.ITYPEANG(j);
+        if (type != 1) {
+            fio::write({LOG, SCREEN},
+                       "('ERROR! ANGLE TYPE=', I2, ' IS NOT VALID.              ITYPEANG MUST BE 1')",
+                       type);
+            stop_run();
+        }
+        scale(angles.PARANG(j, 2), 1.0 / E, {"molecular", "valence angle", j}, 2);
+    }
+
+    // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay.
+    for (std::int32_t u = 1; u <= torsions.NTORS; ++u) {
+        const Item it{"molecular", "dihedral angle", u};
+        auto p = [&](int k, double f) { scale(torsions.PARTOR(u, k), f, it, k); };
+        switch (torsions.ITYPETOR(u)) {
+            case 1:
+                for (int k = 2; k <= 6; ++k) p(k, 1.0 / E);
+                break;
+            case 2:
+            case 3:
+                p(1, 1.0 / E);
+                break;
+            case 4:
+                for (int k = 1; k <= 3; ++k) p(k, 1.0 / E);
+                break;
+            case 5:
+                p(2, 1.0 / E);
+                break;
+            case 6:
+            case 7:
+                p(2, 1.0 / E);
+                p(3, 1.0 / E);
+                break;
+            default:
+                break;  // the molecular file reader accepts no other type
+        }
+    }
+
+    // Non-bonded pairs.
+    for (std::int32_t u = 1; u <= nonbonded.NNONBON; ++u) {
+        const Item it{"molecular", "non-bonded pair", u};
+        auto p = [&](int k, double f) { scale(nonbonded.PARNB(u, k), f, it, k); };
+        switch (nonbonded.ITYPENB(u)) {
+            case 1:  // A / r^12 - B / r^6
+                p(1, 1.0 / E / L12);
+                p(2, 1.0 / E / L6);
+                p(3, 1.0 / L);
+                break;
+            case 2:  // A exp(-B r^2)
+                p(1, 1.0 / E);
+                p(2, L2);
+                p(3, 1.0 / L);
+                break;
+            case 3:  // A exp(-B r)
+                p(1, 1.0 / E);
+                p(2, L);
+                p(3, 1.0 / L);
+                break;
+            case 4:  // A exp(-B r) / r
+                p(1, 1.0 / L / E);
+                p(2, L);
+                p(3, 1.0 / L);
+                break;
+            case 5:
+            case 8:
+            case 9:  // epsilon, sigma, cutoff
+                p(1, 1.0 / E);
+                p(2, 1.0 / L);
+                p(3, 1.0 / L);
+                break;
+            case 6:  // epsilon, sigma
+                p(1, 1.0 / E);
+                p(2, 1.0 / L);
+                break;
+            case 7:  // force, cutoff
+                p(1, L / E);
+                p(2, 1.0 / L);
+                break;
+            default:
+                break;  // the molecular file reader accepts no other type
+        }
+    }
+
+    // Times.
+    scale(bddata.DELTAT, 1.0 / T, {"simulation data", "time step DELTAT, item", 6}, 1);
+    scale(morebddata.tpre, 1.0 / T, {"simulation data", "previous time tpre, item", 2}, 1);
+    scale(morebddata.TTRAJ, 1.0 / T, {"simulation data", "trajectory time TTRAJ, item", 3}, 1);
+
+    // Flow: end times and rates, only for a flow file of this case.
+    if (flowfield.FLOWFILE.first() != '-') {
+        for (std::int32_t j = 1; j <= flowfield.NINTFLOW; ++j) {
+            scale(flowfield.TFLOW(j), 1.0 / T, {"flow", "end time of interval", j}, 1);
+            scale(flowfield.PFLOW(1, j), T, {"flow", "rate of interval", j}, 1);
+        }
+    }
+
+    // Special beads: the constant force along z, only for a special-forces file of this case.
+    if (intatom.SPECFILE.first() != '-') {
+        for (std::int32_t i = 1; i <= intatom.NAT; ++i) {
+            if (intatom.IATTYPE(i) == 2) scale(intatom.PARAT(i, 1), L / E, {"special-forces", "force on entry", i}, 1);
+        }
+    }
+}
+
+}  // namespace vardolin
