@@ -1,7 +1,9 @@
 // Cost of the rigid-body hydrodynamics of one conformation: a random-walk chain of touching
 // beads at N = 100, 300 and 1000 through the volume-corrected method, beside the supermatrix
 // inversion alone (the full-storage routines behind invsto_d and the packed routines
-// SPPTRF + SPPTRI on the same matrix) and the supermatrix build.
+// SPPTRF + SPPTRI on the same matrix) and the supermatrix build; the direct method with
+// Rotne-Prager-Yamakawa interaction and with none (no inversion: its own work alone), beside
+// the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,9 +109,45 @@ void BM_Inversion(benchmark::State& state) {
     }
 }
 
+void BM_TrvD(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int ind = static_cast<int>(state.range(1));
+    const Chain& c = chain(n);
+    std::vector<float>& B = work();
+    for (auto _ : state) {
+        trv_d(1, 1, 1, ind, 0, NDIM, n, c.X.data(), c.E.data(), NBDIM, B.data());
+        benchmark::DoNotOptimize(travis.VIS);
+    }
+}
+
+// SPOTRF + SPOTRI on the unpacked mobility matrix (the copy is not timed).
+void BM_SpotrfSpotri(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int n3 = 3 * n;
+    const Chain& c = chain(n);
+    std::vector<float> mobility(packed_size(n3));
+    build_d(mobility.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
+    const std::size_t nn = static_cast<std::size_t>(n3) * static_cast<std::size_t>(n3);
+    std::vector<float> full(nn, 0.0f), A(nn);
+    for (int q = 1; q <= n3; ++q)
+        std::memcpy(&full[static_cast<std::size_t>(q - 1) * n3], &mobility[packed_offset(1, q)],
+                    static_cast<std::size_t>(q) * sizeof(float));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(A.data(), full.data(), nn * sizeof(float));
+        state.ResumeTiming();
+        int info1 = 0, info2 = 0;
+        spotrf_("U", &n3, A.data(), &n3, &info1, 1);
+        spotri_("U", &n3, A.data(), &n3, &info2, 1);
+        if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_TrvVol)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildD)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inversion<false>)->Name("BM_InvstoD")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inversion<true>)->Name("BM_PackedSpptrfSpptri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrvD)->ArgNames({"N", "IND"})->ArgsProduct({{100, 300, 1000}, {HI_RPY, HI_NONE}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpotrfSpotri)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);

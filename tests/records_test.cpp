@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "records/records.hpp"
 
 using namespace vardolin;
@@ -31,4 +33,23 @@ TEST(Records, DynamicsRecordsClearedByReset) {
     EXPECT_EQ(moldyn.MASS(1), 0.0f);
     EXPECT_EQ(intatom.NAT, 0);
     EXPECT_EQ(flowfield.FLOWFILE.trimmed(), "");
+}
+
+// Values routines carry from one call to the next: a reset must not let one test's case leak
+// into the next one's.
+TEST(Records, CarriedValuesClearedByReset) {
+    reset_records();
+    moltitle.TITLE = "Last model";
+    caseinput.NNMOV = 4;
+    caseinput.DELTAMC = 0.5f;
+    driverkept.NBLOCKSPREV = 7;
+    driverkept.WALLFILE = "walls.dat";
+    invinfo.INFO2VOL = 3;
+    reset_records();
+    EXPECT_EQ(moltitle.TITLE.view(), std::string(30, ' '));  // a blank title, not NULs
+    EXPECT_EQ(caseinput.NNMOV, 0);
+    EXPECT_EQ(caseinput.DELTAMC, 0.0f);
+    EXPECT_EQ(driverkept.NBLOCKSPREV, 0);
+    EXPECT_EQ(driverkept.WALLFILE.trimmed(), "");
+    EXPECT_EQ(invinfo.INFO2VOL, 0);
 }

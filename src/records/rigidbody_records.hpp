@@ -93,6 +93,7 @@ struct modepub_t {
 // the inversion (its failure notice shows it).
 struct invinfo_t {
     std::int32_t INFO2;
+    std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
 };
 
 inline other_t other;

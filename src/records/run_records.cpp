@@ -24,6 +24,8 @@ void reset_run_records() {
     zero_record(potnum);
     zero_record(potenread);
     moltitle.TITLE = fstr<30>("");
+    zero_record(caseinput);
+    zero_record(driverkept);
 }
 
 }  // namespace vardolin

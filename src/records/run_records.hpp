@@ -170,6 +170,28 @@ struct moltitle_t {
     FString<30> TITLE;
 };
 
+// The Monte Carlo case input's working values. They keep their values from one case to the
+// next, as a free-format read that ends early (slash) leaves its remaining items unchanged.
+struct caseinput_t {
+    FString<30> TITLE;
+    std::int32_t NSTEPS;
+    float DELTAMC;
+    float XCOO, YCOO, ZCOO, SIGMA;
+    std::int32_t NNMOV;
+    std::int32_t NBOND, NANGLES, NTORS, NNONBON;
+};
+
+// Values the run driver keeps between its own steps: the generic name of the current Monte Carlo
+// case, the wall file name ("-" for none), the final-coordinates file name, the heating blocks
+// per molecule and the initial-conformation flag of the current molecule.
+struct driverkept_t {
+    FString<22> GENERICFILENAME;
+    FString<30> WALLFILE;
+    FString<40> FINALCOORDFILE;
+    std::int32_t NBLOCKSPREV;
+    std::int32_t IFLAGINI;
+};
+
 // Values the potentials file reader keeps between its calls: the last q and P read, the q of
 // the line before, the normalising sum and the minimum of the unshifted potentials.
 struct potenread_t {
@@ -201,6 +223,8 @@ inline springsqmax_t springsqmax;
 inline potnum_t potnum;
 inline potenread_t potenread;
 inline moltitle_t moltitle{fstr<30>("")};
+inline caseinput_t caseinput;
+inline driverkept_t driverkept;
 
 void reset_run_records();
 

@@ -323,8 +323,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
              const float* E, int NBDIM, float* B) {
     // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
-    static int INFO2 = 0;
-    rigid::direct_method(HI_RPY, FACG, FACR, FACV, INFO2, IP, NDIM, N, X, E, NBDIM, B);
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM, B);
 }
 
 }  // namespace vardolin

@@ -25,17 +25,9 @@ using fio::Item;
 constexpr int SCREEN = fio::SCREEN;
 using namespace channel;
 
-// The routine's own working values. They keep their values from one case to the next, as a
-// free-format read that ends early (slash) leaves its remaining items unchanged.
-struct CaseWork {
-    FString<30> TITLE;
-    std::int32_t NSTEPS;
-    float DELTAMC;
-    float XCOO, YCOO, ZCOO, SIGMA;
-    std::int32_t NNMOV;
-    std::int32_t NBOND, NANGLES, NTORS, NNONBON;
-};
-CaseWork w;
+// The routine's own working values, kept from one case to the next in the record caseinput.
+using CaseWork = caseinput_t;
+CaseWork& w = caseinput;
 
 // ---- interaction entries ----------------------------------------------------------------
 // Springs, valence angles, dihedral angles and non-bonded pairs share one reading scheme; a

@@ -15,6 +15,7 @@
 #include "run/case_input.hpp"
 #include "run/channels.hpp"
 #include "run/initial.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
@@ -33,14 +34,14 @@ constexpr std::int32_t MAXMOL = 2038;
 constexpr int SCREEN = fio::SCREEN;
 using namespace channel;
 
-// Values the driver keeps between its own steps, for the whole run.
-FString<22> GENERICFILENAME;
-FString<30> WALLFILE;
-FString<40> FINALCOORDFILE;
-std::int32_t NBLOCKSPREV = 0;
-std::int32_t IFLAGINI = 0;
-
-// The flow, electric-field and special-forces file names live in their records.
+// Values the driver keeps between its own steps, for the whole run (record driverkept), and
+// the names of the flow, electric-field and special-forces files of the case ("-" for none),
+// kept in the records of those files.
+FString<22>& GENERICFILENAME = driverkept.GENERICFILENAME;
+FString<30>& WALLFILE = driverkept.WALLFILE;
+FString<40>& FINALCOORDFILE = driverkept.FINALCOORDFILE;
+std::int32_t& NBLOCKSPREV = driverkept.NBLOCKSPREV;
+std::int32_t& IFLAGINI = driverkept.IFLAGINI;
 FString<30>& FLOWFILE = flowfield.FLOWFILE;
 FString<30>& ELECFILE = elecfield.ELECFILE;
 FString<30>& SPECFILE = intatom.SPECFILE;
@@ -329,7 +330,14 @@ void run_summary() {
 
     if (morebddata.tpre != 0.0f) {
         const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
-        const std::int64_t nstepspre = 100 * static_cast<std::int64_t>(x);
+        std::int64_t nstepspre = 0;
+        if (!reader::whole_steps(x, 100, nstepspre)) {
+            fio::write({SCREEN, LOG},
+                       "('***** ERROR: Number of heating steps out of range:', /, "
+                       "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",
+                       morebddata.tpre, bddata.DELTAT);
+            stop_run(1);
+        }
         NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
         const float tpre_phys = units.UNITT * morebddata.tpre;
         fio::write({SCREEN, LOG},

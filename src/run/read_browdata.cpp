@@ -161,16 +161,14 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     }
     const float t = md.TTRAJ / 1000.0f;
     const float x = t / bd.DELTAT + 0.5f;
-    // 1000 k must fit a signed 64-bit integer.
-    constexpr float kmax = 9.2233720e15f;
-    if (!(x < kmax && x > -kmax)) {
+    std::int64_t nsteps = 0;
+    if (!reader::whole_steps(x, 1000, nsteps)) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Number of simulation steps in trajectory out of range:', /, "
                    "'trajectory time=', 1PE10.3, ' time step=', 1PE10.3)",
                    md.TTRAJ, bd.DELTAT);
         stop_run();
     }
-    const std::int64_t nsteps = 1000 * static_cast<std::int64_t>(x);
     md.TTRAJ = t * 1000.0f;
     fio::write({SCREEN, IOUT}, "('   * Number of simulation steps in trajectory = ', I10)", nsteps);
 

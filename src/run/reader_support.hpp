@@ -120,4 +120,16 @@ struct ExactDivision {
 std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div,
                             bool check = true);
 
+// A step count from a time: multiple times x truncated toward zero, where x is the time over the
+// step plus one half (so a whole multiple, rounded half up). False, leaving steps alone, when x
+// is not a number or the count would not fit a signed 64-bit integer: the truncation itself
+// would then be undefined.
+inline bool whole_steps(float x, std::int64_t multiple, std::int64_t& steps) {
+    // The float nearest the largest k; any float below it truncates to a k whose multiple fits.
+    const auto kmax = static_cast<float>(INT64_MAX / multiple);
+    if (!(x < kmax && x > -kmax)) return false;
+    steps = multiple * static_cast<std::int64_t>(x);
+    return true;
+}
+
 }  // namespace vardolin::reader
