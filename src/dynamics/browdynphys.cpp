@@ -71,8 +71,8 @@ void block_count_check() {
 }  // namespace
 
 void browdynphys() {
-    FString<30> MOLECULEPHYSFILE, INITPHYSFILE, FLOWPHYSFILE, ELECPHYSFILE, WALLPHYSFILE,
-        SPECPHYSFILE, BROWPHYSFILE, WALLFILE;
+    auto& [MOLECULEPHYSFILE, INITPHYSFILE, FLOWPHYSFILE, ELECPHYSFILE, WALLPHYSFILE, SPECPHYSFILE,
+           BROWPHYSFILE, WALLFILE] = physfiles;
 
     // 1. The seven names.
     fio::read_list(MAIN, MOLECULEPHYSFILE);

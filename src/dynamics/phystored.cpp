@@ -22,8 +22,8 @@ using channel::LOG;
 
 // What is being converted, for the refusal of a value that single precision cannot hold.
 struct Item {
-    const char* file;  // "molecular", "simulation data", "flow", "special-forces"
-    const char* what;  // "spring", "pair", ...
+    const FString<30>& file;  // the physical-unit file that gave the value
+    const char* what;         // "spring", "pair", ...
     std::int32_t index;
 };
 
@@ -33,9 +33,9 @@ void scale(float& v, double f, const Item& item, int k) {
     const float rounded = static_cast<float>(r);
     if (!std::isfinite(rounded)) {
         fio::write({SCREEN, LOG},
-                   "('*** ERROR in physical-unit ', A, ' file: ', A, I8, ' parameter', I3, ' =', 1PE12.4, /, "
+                   "('*** ERROR in physical-unit file ', A, ': ', A, I8, ' parameter', I3, ' =', 1PE12.4, /, "
                    "'    its value in reduced units,', 1PE12.4, ', is beyond single precision')",
-                   std::string_view(item.file), std::string_view(item.what), item.index, k, v, r);
+                   item.file.trimmed(), std::string_view(item.what), item.index, k, v, r);
         stop_run();
     }
     v = rounded;
@@ -51,12 +51,12 @@ void phystored() {
     const double L6 = (L2 * L2) * L2;
     const double L12 = (L6 * L6);
 
-    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {"molecular", "radius of bead", i}, 1);
+    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
 
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
         const std::int32_t type = intbond.IBOTYPE(k);
-        const Item it{"molecular", "spring", k};
+        const Item it{physfiles.MOLECULEPHYSFILE, "spring", k};
         switch (type) {
             case 1:
             case 3:  // H, Q0 or Qmax
@@ -89,12 +89,12 @@ void phystored() {
                        type);
             stop_run();
         }
-        scale(angles.PARANG(j, 2), 1.0 / E, {"molecular", "valence angle", j}, 2);
+        scale(angles.PARANG(j, 2), 1.0 / E, {physfiles.MOLECULEPHYSFILE, "valence angle", j}, 2);
     }
 
     // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay.
     for (std::int32_t u = 1; u <= torsions.NTORS; ++u) {
-        const Item it{"molecular", "dihedral angle", u};
+        const Item it{physfiles.MOLECULEPHYSFILE, "dihedral angle", u};
         auto p = [&](int k, double f) { scale(torsions.PARTOR(u, k), f, it, k); };
         switch (torsions.ITYPETOR(u)) {
             case 1:
@@ -122,7 +122,7 @@ void phystored() {
 
     // Non-bonded pairs.
     for (std::int32_t u = 1; u <= nonbonded.NNONBON; ++u) {
-        const Item it{"molecular", "non-bonded pair", u};
+        const Item it{physfiles.MOLECULEPHYSFILE, "non-bonded pair", u};
         auto p = [&](int k, double f) { scale(nonbonded.PARNB(u, k), f, it, k); };
         switch (nonbonded.ITYPENB(u)) {
             case 1:  // A / r^12 - B / r^6
@@ -166,22 +166,22 @@ void phystored() {
     }
 
     // Times.
-    scale(bddata.DELTAT, 1.0 / T, {"simulation data", "time step DELTAT, item", 6}, 1);
-    scale(morebddata.tpre, 1.0 / T, {"simulation data", "previous time tpre, item", 2}, 1);
-    scale(morebddata.TTRAJ, 1.0 / T, {"simulation data", "trajectory time TTRAJ, item", 3}, 1);
+    scale(bddata.DELTAT, 1.0 / T, {physfiles.BROWPHYSFILE, "time step DELTAT, item", 6}, 1);
+    scale(morebddata.tpre, 1.0 / T, {physfiles.BROWPHYSFILE, "previous time tpre, item", 2}, 1);
+    scale(morebddata.TTRAJ, 1.0 / T, {physfiles.BROWPHYSFILE, "trajectory time TTRAJ, item", 3}, 1);
 
     // Flow: end times and rates, only for a flow file of this case.
     if (flowfield.FLOWFILE.first() != '-') {
         for (std::int32_t j = 1; j <= flowfield.NINTFLOW; ++j) {
-            scale(flowfield.TFLOW(j), 1.0 / T, {"flow", "end time of interval", j}, 1);
-            scale(flowfield.PFLOW(1, j), T, {"flow", "rate of interval", j}, 1);
+            scale(flowfield.TFLOW(j), 1.0 / T, {physfiles.FLOWPHYSFILE, "end time of interval", j}, 1);
+            scale(flowfield.PFLOW(1, j), T, {physfiles.FLOWPHYSFILE, "rate of interval", j}, 1);
         }
     }
 
     // Special beads: the constant force along z, only for a special-forces file of this case.
     if (intatom.SPECFILE.first() != '-') {
         for (std::int32_t i = 1; i <= intatom.NAT; ++i) {
-            if (intatom.IATTYPE(i) == 2) scale(intatom.PARAT(i, 1), L / E, {"special-forces", "force on entry", i}, 1);
+            if (intatom.IATTYPE(i) == 2) scale(intatom.PARAT(i, 1), L / E, {physfiles.SPECPHYSFILE, "force on entry", i}, 1);
         }
     }
 }

@@ -7,6 +7,7 @@ void reset_dynamics_records() {
     zero_record(parfue);
     zero_record(moldyn);
     zero_record(pausa);
+    zero_record(physfiles);
     zero_record(flowfield);
     zero_record(flowdata);
     zero_record(elecfield);

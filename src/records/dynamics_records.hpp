@@ -43,6 +43,19 @@ struct pausa_t {
     std::int32_t IPAUSA;
 };
 
+// The seven file names of a physical-unit case as the main input file gives them ("-" for none),
+// and the wall file name the conversion always leaves at "-".
+struct physfiles_t {
+    FString<30> MOLECULEPHYSFILE;
+    FString<30> INITPHYSFILE;
+    FString<30> FLOWPHYSFILE;
+    FString<30> ELECPHYSFILE;
+    FString<30> WALLPHYSFILE;
+    FString<30> SPECPHYSFILE;
+    FString<30> BROWPHYSFILE;
+    FString<30> WALLFILE;
+};
+
 // The case's time-dependent flow.
 struct flowfield_t {
     std::int32_t ITYPEFLOW;                       // 0 none, 1 shear, 2 uniaxial, 3 planar, 5, 6
@@ -119,6 +132,7 @@ inline sig_t sig;
 inline parfue_t parfue;
 inline moldyn_t moldyn;
 inline pausa_t pausa;
+inline physfiles_t physfiles;
 inline flowfield_t flowfield;
 inline flowdata_t flowdata;
 inline elecfield_t elecfield;

@@ -9,14 +9,14 @@
 
 namespace vardolin::testing {
 
-// A simulation data file as its reader takes it without the extended options (no steps per
-// block: as many as the steps between refreshes).
+// A simulation data file. Without the extended options it has no steps per block (as many as the
+// steps between refreshes); with them `npasos` must be given.
 struct SimData {
     std::string nmol = "0", tpre = "0.0", ttraj = "10.0", nconf = "11", nscreen = "10", deltat = "0.01",
-                npadif = "10", inter = "1", iorder = "1", iseed = "4711", icdm = "0";
+                npadif = "10", inter = "1", iorder = "1", iseed = "4711", icdm = "0", npasos = "";
     std::string text() const {
         return nmol + "\n" + tpre + "\n" + ttraj + "\n" + nconf + "\n" + nscreen + "\n" + deltat + "\n" +
-               npadif + "\n" + inter + "\n" + iorder + "\n" + iseed + "\n" + icdm + "\n";
+               (npasos.empty() ? "" : npasos + "\n") + npadif + "\n" + inter + "\n" + iorder + "\n" + iseed + "\n" + icdm + "\n";
     }
 };
 

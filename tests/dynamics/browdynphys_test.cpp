@@ -201,7 +201,7 @@ TEST(PhysicalUnitCase, Refusals) {
         // With L = 1e-7 cm any Lennard-Jones A of type 1 that single precision can hold in erg cm^12
         // is beyond single precision in reduced units (A / kT / 1e-84).
         {"Lennard-Jones beyond single precision", [](PhysCase& c) { c.mol.pairs[1] = "2 4 1 1e-30 0.0 5e-7"; },
-         "*** ERROR in physical-unit molecular file: non-bonded pair       2 parameter  1 =  1.0000E-30\n"},
+         "*** ERROR in physical-unit file mol.phys: non-bonded pair       2 parameter  1 =  1.0000E-30\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
