@@ -7,6 +7,10 @@ namespace vardolin {
 void reset_properties_records() {
     zero_record(props);
     zero_record(steav);
+    zero_record(data);
+    zero_record(properties);
+    dobsumfacs = {1.0f, 1.0f, 1.0f};
+    zero_record(hydrolisting);
     reset_property_state();
 }
 

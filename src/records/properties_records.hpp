@@ -28,8 +28,52 @@ struct steav_t {
     FArray<float, MAXSTEAV> A;
 };
 
+// The case's physical values that the hydrodynamic layer converts with: temperature (K),
+// solvent viscosity (poise), unit of length (cm), molecular weight, and the buoyancy factor
+// (negative: the sedimentation coefficient is not computable and reported as -1.0).
+struct data_t {
+    float TEMPD;
+    float VISCD;
+    float UNITLD;
+    float MOLWD;
+    float BUOYD;
+};
+
+// The hydrodynamic layer's results in physical units: radius of gyration (cm), volume (cm^3),
+// translational diffusion coefficient (cm^2/s), sedimentation coefficient (1e-13 s, -1.0 when
+// not computable), rotational diffusion eigenvalues (1/s), relaxation times (s), intrinsic
+// viscosity (cm^3/g), Scheraga-Mandelkern parameter.
+struct properties_t {
+    float RGP;
+    float VOLP;
+    float DTP;
+    float SED;
+    FArray<float, 3> DRP;
+    FArray<float, 5> TAUP;
+    float VISP;
+    float SMPP;
+};
+
+// Correction factors of the double-sum approximations: translational, rotational, viscosity.
+// 1.0 (no correction) at the start of the run.
+struct dobsumfacs_t {
+    float FACTORT;
+    float FACTORR;
+    float FACTORV;
+};
+
+// The hydrodynamic listing file (the default file of channel 2): 1 once it has been created
+// in this run, after which a new connection appends to it.
+struct hydrolisting_t {
+    std::int32_t CREATED;
+};
+
 inline props_t props;
 inline steav_t steav;
+inline data_t data;
+inline properties_t properties;
+inline dobsumfacs_t dobsumfacs{1.0f, 1.0f, 1.0f};
+inline hydrolisting_t hydrolisting;
 
 void reset_properties_records();
 

@@ -100,19 +100,20 @@ void rotrlx_d(int IP, int& IER) {
     rot.RELC(5) = 6.0f * DR + 2.0f * DEL;
     for (int k = 1; k <= 5; ++k) rot.TAU(k) = 1.0f / rot.RELC(k);
 
-    if (IP != 0) {
-        fio::write(6, "(/, ' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR', /, 3F10.5)",
-                   fio::arr(rot.DROT.data(), 3));
-        fio::write(6,
-                   "(/, ' TRACE OF ROT.DIF.TEN.=', F10.5, /, ' ANISOTROPY OF ROT.DIF.TEN.=', "
-                   "F10.5)",
-                   rot.DR, rot.DEL);
-        fio::write(6, "(/, ' RELAXATION CONSTANSTS ', /, ' INDEX', 11X, 5(6X, I2, 4X))", 1, 2, 3,
-                   4, 5);
-        fio::write(6, "(18X, '   6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL')");
-        fio::write(6, "(' ROTATIONAL CONST', 5(2X, F10.5))", fio::arr(rot.RELC.data(), 5));
-        fio::write(6, "(' RELAXATION TIMES', 5(2X, F10.5))", fio::arr(rot.TAU.data(), 5));
-    }
+    if (IP != 0) list_rotational_relaxation("(/, ' RELAXATION CONSTANSTS ', /, ' INDEX', 11X, 5(6X, I2, 4X))");
+}
+
+void list_rotational_relaxation(const char* constants_heading) {
+    fio::write(6, "(/, ' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR', /, 3F10.5)",
+               fio::arr(rot.DROT.data(), 3));
+    fio::write(6,
+               "(/, ' TRACE OF ROT.DIF.TEN.=', F10.5, /, ' ANISOTROPY OF ROT.DIF.TEN.=', "
+               "F10.5)",
+               rot.DR, rot.DEL);
+    fio::write(6, constants_heading, 1, 2, 3, 4, 5);
+    fio::write(6, "(18X, '   6D-2DEL      3D+3D1      3D+3D2      3D+3D3     6D+2DEL')");
+    fio::write(6, "(' ROTATIONAL CONST', 5(2X, F10.5))", fio::arr(rot.RELC.data(), 5));
+    fio::write(6, "(' RELAXATION TIMES', 5(2X, F10.5))", fio::arr(rot.TAU.data(), 5));
 }
 
 }  // namespace vardolin

@@ -72,6 +72,10 @@ void cendif_d(int IP, const Mat3& DIF, const Mat3& CDI);
 // Eigenvalues of tens.DRR, mean, anisotropy, rate constants and relaxation times into `rot`.
 // IER = 1 when the characteristic cubic has no three real roots (only rot.DR is then new).
 void rotrlx_d(int IP, int& IER);
+// The listing of rotrlx_d on channel 6 from `rot`: eigenvalues, mean and anisotropy, rate
+// constants under the heading format `constants_heading` (which takes the numbers 1 to 5),
+// and relaxation times.
+void list_rotational_relaxation(const char* constants_heading);
 // Eigenvalues (increasing), mean and anisotropy of the symmetric 3x3 matrix A (diagonal and
 // upper triangle read). IER = 1: no three real roots; DMEAN is set, EIG and DEL are not.
 void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int& IER);
