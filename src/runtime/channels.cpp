@@ -424,6 +424,15 @@ bool exists(std::string_view name) {
     return !n.empty() && ::stat(n.c_str(), &st) == 0;
 }
 
+bool same_file(std::string_view a, std::string_view b) {
+    const std::string na = trim_name(a), nb = trim_name(b);
+    if (na.empty() || nb.empty()) return false;
+    if (na == nb) return true;
+    struct stat sa {}, sb {};
+    return ::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 bool is_open(int ch) { return find(ch) != nullptr; }
 
 std::string file_name(int ch) {

@@ -38,6 +38,9 @@ void close(int ch);
 void rewind(int ch);
 void backspace(int ch);  // step back one record
 bool exists(std::string_view name);
+// Whether two names are one file: the same name, or two existing names of one file (a path, a
+// link).
+bool same_file(std::string_view a, std::string_view b);
 bool is_open(int ch);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
 void flush_all();

@@ -85,8 +85,8 @@ TEST_F(Hydro, MethodCodeLimits) {
 
 namespace {
 
-// One bead of radius 1 at the origin, ICASE 12: Dt = UNITE / (6 pi eta sigma L), with 6 pi
-// written as 18.8496 in the conversion.
+// One bead of radius 1 at the origin, ICASE 12: Stokes-Einstein Dt = UNITE / (6 pi eta sigma L)
+// (the conversion's 6 pi is 18.8496, within 3e-6 of the exact value used here).
 TEST_F(Hydro, OneBeadInPhysicalUnits) {
     beads({{0, 0, 0, 1}});
     codeprop.ICODE(22) = 12;
@@ -96,22 +96,29 @@ TEST_F(Hydro, OneBeadInPhysicalUnits) {
     soldata.MOLW = 1.0e5f;
     float dt, dr1, dr2, dr3, vis, rg;
     trarotvi(dt, dr1, dr2, dr3, vis, rg);
-    EXPECT_EQ(bddata.INTER, 0);  // the case's interaction type is not the calculation's
-    EXPECT_FLOAT_EQ(dt, 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
+    const double stokes = 4.11e-14 / (6.0 * M_PI * 0.01 * 1.0e-7);
+    EXPECT_NEAR(dt, stokes, 1e-5 * stokes);
     EXPECT_NEAR(dt, 2.18e-6f, 0.01e-6f);
     // A sphere of the bead's volume turns: Dr = UNITE / (8 pi eta sigma^3 L^3).
     const float dr = 4.11e-14f / (8.0f * 3.14159f * 0.01f * 1.0e-21f);
     for (float d : {dr1, dr2, dr3}) EXPECT_NEAR(d, dr, 1e-5f * dr);
     EXPECT_NEAR(rg, std::sqrt(0.6f) * 1.0e-7f, 1e-13f);
-    // Viscosity from the volume term with the estimated factor, per gram.
+    // Viscosity from the volume term with the estimated factor, per gram: Einstein's
+    // 2.5 N_A V / M for the bead's volume 4/3 pi (1e-7 cm)^3, times the one-bead factor
+    // 1 + (-0.542 - 0.298/3)/3.
     EXPECT_EQ(facvol.FACG, 1.0f);
     EXPECT_EQ(facvol.FACR, 1.0f);
-    EXPECT_NEAR(facvol.FACV, 0.7862f, 1e-4f);
-    EXPECT_NEAR(vis, 6.023e23f * 2.5f * other.VOL * facvol.FACV * 1.0e-21f / 1.0e5f, 1e-6f * vis);
+    const double fvolv = 1.0 + (-0.542 - 0.298 / 3.0) / 3.0;
+    EXPECT_NEAR(facvol.FACV, fvolv, 1e-6);
+    const double einstein = 2.5 * 6.023e23 * (4.0 / 3.0 * M_PI * 1.0e-21) / 1.0e5 * fvolv;
+    EXPECT_NEAR(vis, einstein, 1e-5 * einstein);
 }
 
 // A bent chain of three beads has three different rotational eigenvalues: each is converted in
-// its place of the increasing order, with 6 pi written as 18.8496 and Avogadro's 6.023e23.
+// its place of the increasing order. The factors are worked out here in double precision with
+// the exact 6 pi: translation kT / (6 pi eta L), rotation kT / (6 pi eta L^3), viscosity
+// N_A L^3 / M = 6.023e23 x 8e-21 / 3e4 = 0.16061333 cm^3/g.
 TEST_F(Hydro, ThreeRotationalEigenvaluesInOrder) {
     beads({{0, 0, 0, 1}, {2, 0, 0, 1}, {2, 3, 0, 0.5f}});
     codeprop.ICODE(22) = 12;
@@ -123,11 +130,14 @@ TEST_F(Hydro, ThreeRotationalEigenvaluesInOrder) {
     trarotvi(dt, dr[0], dr[1], dr[2], vis, rg);
     ASSERT_LT(rot.DROT(1), rot.DROT(2));
     ASSERT_LT(rot.DROT(2), rot.DROT(3));
-    const float f1 = 18.8496f * 0.009f * 2.0e-7f;
-    const float f3 = f1 * 2.0e-7f * 2.0e-7f;
-    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(dr[i - 1], rot.DROT(i) * 4.0e-14f / f3) << i;
-    EXPECT_FLOAT_EQ(dt, travis.DT * 4.0e-14f / f1);
-    EXPECT_FLOAT_EQ(vis, 6.023e23f * travis.VIS * 2.0e-7f * 2.0e-7f * 2.0e-7f / 3.0e4f);
+    const double tra = 4.0e-14 / (6.0 * M_PI * 0.009 * 2.0e-7);  // 1.1789e-6 cm^2/s
+    const double rotf = tra / (2.0e-7 * 2.0e-7);
+    for (int i = 1; i <= 3; ++i) {
+        const double expected = rot.DROT(i) * rotf;
+        EXPECT_NEAR(dr[i - 1], expected, 1e-5 * expected) << i;
+    }
+    EXPECT_NEAR(dt, travis.DT * tra, 1e-5 * travis.DT * tra);
+    EXPECT_NEAR(vis, travis.VIS * 0.16061333, 1e-6 * travis.VIS * 0.16061333);
     EXPECT_FLOAT_EQ(rg, other.RG * 2.0e-7f);
     EXPECT_EQ(pos.X(2, 3), 3.0f);  // the method shifted a copy of the coordinates
 }

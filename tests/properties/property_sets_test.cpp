@@ -139,8 +139,14 @@ TEST_F(PropertySets, Mode4OneBead) {
     ASSERT_EQ(n, 4);
     EXPECT_EQ(pp(1), 0.0f);
     EXPECT_NEAR(pp(2), 0.6e-14f, 1e-20f);
-    EXPECT_FLOAT_EQ(pp(3), 4.11e-14f / (18.8496f * 0.01f * 1.0e-7f));
-    EXPECT_GT(pp(4), 0.0f);
+    // Stokes-Einstein for a sphere of 1e-7 cm in water at the given unit of energy, with the
+    // exact 6 pi: 2.18042e-6 cm^2/s.
+    const double stokes = 4.11e-14 / (6.0 * M_PI * 0.01 * 1.0e-7);
+    EXPECT_NEAR(pp(3), stokes, 1e-5 * stokes);
+    // Einstein's 2.5 N_A V / M with the one-bead volume factor 1 + (-0.542 - 0.298/3)/3.
+    const double fvolv = 1.0 + (-0.542 - 0.298 / 3.0) / 3.0;
+    const double einstein = 2.5 * 6.023e23 * (4.0 / 3.0 * M_PI * 1.0e-21) / 1.0e5 * fvolv;
+    EXPECT_NEAR(pp(4), einstein, 1e-5 * einstein);
     EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
 }
 

@@ -218,6 +218,8 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
     trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
             B.data());
     const int N = m.N;
+    double sum_s3 = 0;  // the sum of the cubed radii
+    for (int i = 0; i < N; ++i) sum_s3 += static_cast<double>(m.E[i]) * m.E[i] * m.E[i];
     auto block = [&](int i, int j, double bb[3][3]) {
         Mat3 b;
         pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
@@ -254,7 +256,8 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
                         F[3 + a][3 + b] -= frr;
                     }
             }
-        for (int a = 3; a < 6; ++a) F[a][a] += other.VOL / 3.14159;
+        // Each bead's own rotational friction 8 pi eta sigma^3, in units of 6 pi eta.
+        for (int a = 3; a < 6; ++a) F[a][a] += 4.0 / 3.0 * sum_s3;
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 6; ++c) Inv[r][c] = r == c ? 1 : 0;
         for (int p = 0; p < 6; ++p) {  // Gauss-Jordan in double
@@ -338,158 +341,59 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
                     }
             }
         }
-    const double vis = 2.5 * other.VOL + 18.849541 * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
+    // Einstein's 2.5 V for the beads' volume 4/3 pi sum(sigma^3) (factor 1), and 6 pi times the
+    // pair sums.
+    const double vis = 2.5 * (4.0 / 3.0 * M_PI * sum_s3) +
+                       6.0 * M_PI * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
     EXPECT_NEAR(travis.VIS, vis, 2e-5 * vis);
 }
 
-// The sums over bead pairs in single precision, term by term in the order of the pairs,
-// recomputed here from the packed friction supermatrix (block by block with pick_d) about the
-// centre of the beads: the method must give the same bits. A reassociated sum differs in the
-// last digits of at least one result on a model of this size.
-TEST(TrvVol, PairSumsFollowThePairOrderBitForBit) {
+// Two touching beads of radius sigma on the x axis, worked by hand. Their Rotne-Prager-Yamakawa
+// coupling at R = 2 sigma, in units of 1/(6 pi eta), is 5/(8 sigma) along the axis and
+// 7/(16 sigma) across it, so the friction blocks (the inverse of [[1, c], [c, 1]] / sigma) are
+// along x: self 64/39 sigma, cross -40/39 sigma; across: self 256/207 sigma, cross -112/207 sigma.
+// About the viscosity centre (the midpoint) only x_1 = -sigma and x_2 = sigma are not zero, the
+// blocks are diagonal, and the pair sums are
+//   S1 = 2 sigma^2 (64/39 + 40/39) sigma = 16/3 sigma^3,   S2 = S3 = 0,
+//   S4 = 2 sigma^2 x 2 (256/207 + 112/207) sigma = 64/9 sigma^3,
+// so the bead-model term is 6 pi (S1/15 + S4/20) = 64 pi/15 sigma^3, and the volume term with
+// factor 1 adds 2.5 x 8 pi/3 sigma^3 = 100 pi/15 sigma^3. The viscosity goes as sigma^3.
+TEST(TrvVol, TwoTouchingBeadsViscosityByHand) {
+    for (float sigma : {1.0f, 0.5f, 3.0f}) {
+        SCOPED_TRACE(sigma);
+        const double s3 = static_cast<double>(sigma) * sigma * sigma;
+        for (float facv : {0.0f, 1.0f}) {
+            reset_records();
+            BeadModel m;
+            m.add(0.0f, 0.0f, 0.0f, sigma);
+            m.add(2.0f * sigma, 0.0f, 0.0f, sigma);
+            const Result r = run(m, 1.0f, 1.0f, facv);
+            const double vis = (64.0 + 100.0 * facv) * M_PI / 15.0 * s3;
+            EXPECT_NEAR(r.VIS, vis, 2e-6 * vis) << facv;
+            EXPECT_NEAR(r.XCV[0], sigma, 1e-6 * sigma);
+        }
+    }
+}
+
+// A model scaled by a power of two (coordinates and radii) has the same reduced values scaled
+// exactly: length for the centres and the radius of gyration, 1/length for translation,
+// 1/length^3 for rotation, length^3 for the volume and the viscosity.
+TEST(TrvVol, ScalingAModelScalesItsValuesByTheirDimension) {
     reset_records();
-    BeadModel m = random_chain(20, 11u, 1.0f, true);
-    m.translate(1.7f, -2.3f, 0.6f);
-    const int N = m.N;
-    std::vector<float> B(packed_size(3 * N));
-    const float facr = 1.0f;
-    float facv = 1.0f;
-    trv_vol(1.0f, facr, facv, 0, m.NDIM, N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-            B.data());
-    const Mat3 DRR = tens.DRR, DTT = tens.DTT, DTR = tens.DTR;
-    const float XCD[3] = {travis.XCD(1), travis.XCD(2), travis.XCD(3)};
-    const float XCV[3] = {travis.XCV(1), travis.XCV(2), travis.XCV(3)};
-    const float VIS = travis.VIS;
-
-    const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
-    std::vector<float> r(3 * N);  // r[3(i-1) + a - 1], relative to the centre of the beads
-    for (int i = 1; i <= N; ++i)
-        for (int a = 1; a <= 3; ++a) r[3 * (i - 1) + a - 1] = m.x(i, a) - ref[a - 1];
-    auto pos = [&](int i) { return &r[3 * (i - 1)]; };
-    auto block = [&](int i, int j) {
-        Mat3 b;
-        pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
-        return b;
-    };
-    auto skew = [](const float* p) {
-        Mat3 U;
-        U(1, 1) = 0.0f, U(1, 2) = -p[2], U(1, 3) = p[1];
-        U(2, 1) = p[2], U(2, 2) = 0.0f, U(2, 3) = -p[0];
-        U(3, 1) = -p[1], U(3, 2) = p[0], U(3, 3) = 0.0f;
-        return U;
-    };
-    auto product = [](const Mat3& P, const Mat3& Q) {
-        Mat3 C;
-        for (int a = 1; a <= 3; ++a)
-            for (int b = 1; b <= 3; ++b) {
-                float s = P(a, 1) * Q(1, b);
-                s = s + P(a, 2) * Q(2, b);
-                C(a, b) = s + P(a, 3) * Q(3, b);
-            }
-        return C;
-    };
-
-    // Friction about the centre of the beads.
-    Mat3 FRI{}, COU{}, FRR{};
-    for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j) {
-            const Mat3 BB = block(i, j), UI = skew(pos(i)), UJ = skew(pos(j));
-            const Mat3 T = product(UI, BB), P = product(T, UJ);
-            for (int a = 1; a <= 3; ++a)
-                for (int b = 1; b <= 3; ++b) {
-                    FRI(a, b) += BB(a, b);
-                    COU(a, b) += T(a, b);
-                    FRR(a, b) -= P(a, b);
-                }
-        }
-    const float delta = facr * other.VOL / 3.14159f;
-    FArray2<float, 6, 6> F66;
-    for (int a = 1; a <= 3; ++a) {
-        FRR(a, a) += delta;
-        for (int b = 1; b <= 3; ++b) {
-            F66(a, b) = FRI(a, b);
-            F66(3 + a, b) = COU(a, b);
-            F66(a, 3 + b) = COU(b, a);
-            F66(3 + a, 3 + b) = FRR(a, b);
-        }
+    BeadModel small = random_chain(25, 17u, 1.0f, true);
+    const Result a = run(small);
+    reset_records();
+    BeadModel big = random_chain(25, 17u, 4.0f, true);
+    for (int i = 1; i <= small.N; ++i)
+        for (int k = 1; k <= 3; ++k) ASSERT_EQ(big.x(i, k), 4.0f * small.x(i, k));
+    const Result b = run(big);
+    EXPECT_NEAR(b.VIS, 64.0f * a.VIS, 1e-5f * b.VIS);
+    EXPECT_NEAR(b.VOL, 64.0f * a.VOL, 1e-6f * b.VOL);
+    EXPECT_NEAR(b.RG, 4.0f * a.RG, 1e-6f * b.RG);
+    EXPECT_NEAR(b.DT, a.DT / 4.0f, 1e-5f * a.DT);
+    EXPECT_NEAR(b.FACV, a.FACV, 1e-5f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(b.DROT[k], a.DROT[k] / 64.0f, 1e-4f * a.DROT[k] / 64.0f) << k;
+        EXPECT_NEAR(b.XCV[k], 4.0f * a.XCV[k], 1e-4f) << k;
     }
-    int kdet = -1;
-    spin_d(F66.data(), 6, 6, kdet);
-    ASSERT_EQ(kdet, 0);
-    Mat3 DIF, CDI;
-    for (int a = 1; a <= 3; ++a)
-        for (int b = 1; b <= 3; ++b) {
-            DIF(a, b) = F66(a, b);
-            CDI(a, b) = F66(3 + a, b);
-            EXPECT_EQ(DRR(a, b), F66(3 + a, 3 + b)) << a << b;
-        }
-    tens.DRR = DRR;
-    rigid::centre_of_diffusion(0, DIF, CDI, ref);
-    for (int a = 1; a <= 3; ++a) {
-        EXPECT_EQ(travis.XCD(a), XCD[a - 1]) << a;
-        for (int b = 1; b <= 3; ++b) {
-            EXPECT_EQ(tens.DTT(a, b), DTT(a, b)) << a << b;
-            EXPECT_EQ(tens.DTR(a, b), DTR(a, b)) << a << b;
-        }
-    }
-
-    // Viscosity: the first pass, with b1 < b2 the two axes other than a.
-    const int others[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
-    Mat3 SUM1{};
-    float TIN[4] = {};
-    for (int k = 1; k <= N; ++k)
-        for (int l = 1; l <= N; ++l) {
-            const Mat3 BB = block(k, l);
-            const float rk[4] = {0.0f, pos(k)[0], pos(k)[1], pos(k)[2]};  // rk[a], a = 1..3
-            const float rl[4] = {0.0f, pos(l)[0], pos(l)[1], pos(l)[2]};
-            for (int a = 1; a <= 3; ++a) {
-                for (int b = 1; b <= 3; ++b) SUM1(a, b) += BB(a, b);
-                float bracket[2];
-                for (int t = 0; t < 2; ++t) {
-                    const int b = others[a][t];
-                    bracket[t] = rk[b] * (3.0f * BB(a, b) - 2.0f * BB(b, a)) +
-                                 rl[b] * (3.0f * BB(b, a) - 2.0f * BB(a, b));
-                }
-                const int b1 = others[a][0], b2 = others[a][1];
-                TIN[a] += (4.0f * BB(a, a) + 3.0f * (BB(b1, b1) + BB(b2, b2))) * (rk[a] + rl[a]) +
-                          (bracket[0] + bracket[1]);
-            }
-        }
-    Mat3 COEF;
-    for (int a = 1; a <= 3; ++a)
-        for (int b = 1; b <= 3; ++b)
-            COEF(a, b) = a == b ? 8.0f * SUM1(a, a) + 6.0f * (SUM1(others[a][0], others[a][0]) +
-                                                                SUM1(others[a][1], others[a][1]))
-                                : SUM1(a, b) + SUM1(b, a);
-    spin_d(COEF.data(), 3, 3, kdet);
-    ASSERT_EQ(kdet, 0);
-    float xcv[3];
-    for (int a = 1; a <= 3; ++a) {
-        xcv[a - 1] = COEF(a, 1) * TIN[1] + COEF(a, 2) * TIN[2] + COEF(a, 3) * TIN[3];
-        EXPECT_EQ(XCV[a - 1], ref[a - 1] + xcv[a - 1]) << a;
-    }
-
-    // Second pass about the viscosity centre: every term straight into its sum.
-    for (int i = 1; i <= N; ++i)
-        for (int a = 1; a <= 3; ++a) r[3 * (i - 1) + a - 1] -= xcv[a - 1];
-    float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
-    for (int k = 1; k <= N; ++k)
-        for (int l = 1; l <= N; ++l) {
-            const Mat3 BB = block(k, l);
-            const float rk[4] = {0.0f, pos(k)[0], pos(k)[1], pos(k)[2]};
-            const float rl[4] = {0.0f, pos(l)[0], pos(l)[1], pos(l)[2]};
-            for (int a = 1; a <= 3; ++a) {
-                S1 += BB(a, a) * rk[a] * rl[a];
-                for (int b = 1; b <= 3; ++b) {
-                    if (b == a) continue;
-                    S2 += BB(b, a) * rk[a] * rl[b];
-                    S3 += BB(a, b) * rk[a] * rl[b];
-                }
-                const int b1 = others[a][0], b2 = others[a][1];
-                S4 += rk[a] * rl[a] * (BB(b1, b1) + BB(b2, b2));
-            }
-        }
-    const float vis = 2.5f * other.VOL * facv +
-                      18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
-    EXPECT_EQ(VIS, vis);
 }

@@ -56,7 +56,7 @@ TEST_F(BrowData, MonteCarloFileGivesTheDerivedCounts) {
     EXPECT_EQ(morebddata.nblocks, 100000);
     EXPECT_EQ(morebddata.nblkconf, 1000);
     EXPECT_EQ(morebddata.nblknotif, 5000);
-    EXPECT_EQ(morebddata.TTRAJ, 5000.0f / 1000.0f * 1000.0f);
+    EXPECT_EQ(morebddata.TTRAJ, 5000.0f);  // 5 and 5000 are exact in single precision
 
     const std::string s = screen();
     for (const char* line : {
