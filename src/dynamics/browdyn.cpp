@@ -59,7 +59,6 @@ void browdyn() {
     const bool flowing = flowdata.NPFLOW != 0 && flowfield.ITYPEFLOW != 0;
     FArray<bool, MAXBEADS> fixed;
     fixed_beads(fixed);
-    const SmallOrderBlasThreads threads(inter == 1 || inter == 2 ? n3 : 0);
 
     float* X = pos.X.data();
     const float* F = parfue.FUER.data();

@@ -8,19 +8,29 @@
 #include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/farray.hpp"
 
 namespace vardolin {
 
+void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
+    const char UPLO = 'U';
+    const int lda = std::max(1, n);
+    const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
+    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
+    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
+}
+
 namespace {
 
-// The full-storage copy of a packed upper matrix, allocated once at the largest order met.
+// The full-storage copy of a packed upper matrix of order n, allocated once per thread at the
+// largest order met and reused. Column q of the upper triangle, rows 1..q, is contiguous in
+// both layouts.
 float* unpack_upper(const float* B, int n) {
-    static std::vector<float> full;
+    thread_local std::vector<float> full;
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
     float* A = full.data();
-    // Column q of the upper triangle: rows 1..q, contiguous in both layouts.
     for (int q = 1; q <= n; ++q)
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
@@ -39,13 +49,9 @@ void pack_upper(const float* A, float* B, int n) {
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
 // packed routines at order 3000), and the result is packed back.
 float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
-    const char UPLO = 'U';
-    const int n = N3;
-    const int lda = std::max(1, n);
-    float* A = unpack_upper(B, n);
-    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
-    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
-    pack_upper(A, B, n);
+    float* A = unpack_upper(B, N3);
+    invert_full(A, N3, INFO1, INFO2);
+    pack_upper(A, B, N3);
     return A;
 }
 
@@ -53,7 +59,10 @@ void rigid::cholesky_packed(float* B, int n, int& INFO) {
     const char UPLO = 'U';
     const int lda = std::max(1, n);
     float* A = unpack_upper(B, n);
-    spotrf_(&UPLO, &n, A, &lda, &INFO, 1);
+    {
+        const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
+        spotrf_(&UPLO, &n, A, &lda, &INFO, 1);
+    }
     pack_upper(A, B, n);
 }
 
@@ -62,8 +71,8 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
 }
 
 void spin_d(float* Ap, int NA, int N, int& KDET) {
-    static FArray<int, 100> IPIVOT;
-    static FArray2<int, 100, 2> INDEX;
+    thread_local FArray<int, 100> IPIVOT;
+    thread_local FArray2<int, 100, 2> INDEX;
     auto A = [Ap, NA](int i, int j) -> float& {
         return Ap[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * NA];
     };

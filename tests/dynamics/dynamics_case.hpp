@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "records/records.hpp"
+#include "rigidbody/threads.hpp"
 
 namespace vardolin::testmodel {
 
+// As a run does, BLAS on one thread with its workers stopped.
 inline void dynamics_case(int inter, int iorder, float dt, std::int64_t steps, int npadif = 1) {
+    static const bool quiet = (rigid::quiet_blas(), true);
+    (void)quiet;
     mode.workmode = 2;
     bddata.INTER = inter;
     bddata.IORDER = iorder;
