@@ -435,6 +435,13 @@ bool same_file(std::string_view a, std::string_view b) {
 
 bool is_open(int ch) { return find(ch) != nullptr; }
 
+void open_default(int ch, bool append) {
+    open(ch, detail::default_file_name(ch), Status::unknown);
+    if (!append) return;
+    Channel& c = *find(ch);
+    if (fseeko(c.f, 0, SEEK_END) != 0) detail::fail(c, system_error_text(errno));
+}
+
 std::string file_name(int ch) {
     const Channel* c = find(ch);
     return c ? c->name : std::string();
