@@ -4,8 +4,13 @@
 // SPPTRF + SPPTRI on the same matrix) and the supermatrix build; the direct method with
 // Rotne-Prager-Yamakawa interaction and with none (no inversion: its own work alone), beside
 // the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage.
+//
+// BM_TrvVolVsLapack/N/T times, in the same loop and in turn, one conformation of trv_vol with a
+// budget of T cores and the bare SPOTRF + SPOTRI of the same order with OpenBLAS on T threads,
+// and reports both times and their ratio (counters trv_ms, lapack_ms, ratio).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -14,6 +19,9 @@
 #include "records/records.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
+
+extern "C" void openblas_set_num_threads(int num_threads);
 
 using namespace vardolin;
 
@@ -109,6 +117,49 @@ void BM_Inversion(benchmark::State& state) {
     }
 }
 
+void BM_TrvVolVsLapack(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const int n3 = 3 * n;
+    Chain c = chain(n);
+    std::vector<float>& B = work();
+    // The mobility matrix in full storage (upper triangle), the bare pair's input.
+    std::vector<float> mobility(static_cast<std::size_t>(n3) * n3), A(mobility.size());
+    build_d(B.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
+    for (int q = 1; q <= n3; ++q)
+        for (int p = 1; p <= q; ++p)
+            mobility[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * n3] =
+                B[packed_offset(p, q)];
+    hydropar.NTHREADS = threads;
+    double trv = 0.0, lapack = 0.0;
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        std::memcpy(A.data(), mobility.data(), A.size() * sizeof(float));
+        openblas_set_num_threads(threads);
+        auto t0 = clock::now();
+        int info1 = 0, info2 = 0;
+        spotrf_("U", &n3, A.data(), &n3, &info1, 1);
+        spotri_("U", &n3, A.data(), &n3, &info2, 1);
+        const double bare = std::chrono::duration<double>(clock::now() - t0).count();
+        rigid::quiet_blas();
+        if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
+
+        float facv = FACV_ESTIMATE;
+        t0 = clock::now();
+        trv_vol(1.0f, 1.0f, facv, 0, NDIM, n, c.X.data(), c.E.data(), NBDIM, B.data());
+        const double method = std::chrono::duration<double>(clock::now() - t0).count();
+        benchmark::DoNotOptimize(travis.VIS);
+        state.SetIterationTime(method);
+        trv += method;
+        lapack += bare;
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["trv_ms"] = 1e3 * trv / it;
+    state.counters["lapack_ms"] = 1e3 * lapack / it;
+    state.counters["ratio"] = trv / lapack;
+    hydropar.NTHREADS = 0;
+}
+
 void BM_TrvD(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int ind = static_cast<int>(state.range(1));
@@ -145,6 +196,11 @@ void BM_SpotrfSpotri(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_TrvVolVsLapack)
+    ->ArgsProduct({{100, 300, 1000}, {1, 8}})
+    ->ArgNames({"N", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrvVol)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildD)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inversion<false>)->Name("BM_InvstoD")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);

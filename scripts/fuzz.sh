@@ -38,7 +38,7 @@ status=0
 for i in "${!pids[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
-    echo "$t: $(grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$work/$t.log" | tr '\n' ' ')"
+    echo "$t: $(grep -E 'stat::number_of_executed_units|DONE' "$work/$t.log" | tr '\n' ' ')"
   else
     status=1
     echo "$t: FINDING"

@@ -18,4 +18,13 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
 // B the packed work array of NBDIM words.
 void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, float* B);
 
+// The rigid-body methods chosen by the hydrodynamic interaction type INTER: 0 Oseen, 1
+// Rotne-Prager-Yamakawa, 9 none (direct method trv_d, with the volume-correction flags IVOLG,
+// IVOLR, IVOLV), 3 the double-sum approximations, 4 the iterative method. Checks the array
+// sizes, lists what it does and the reduced results on channel 2, and converts them with the
+// case's values of record `data` into record `properties`, which it lists too. X is NDIM x 3
+// (bead index first), E the radii, B the packed work array of NBDIM words.
+void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X,
+           float* E, int NBDIM, float* B);
+
 }  // namespace vardolin

@@ -96,19 +96,29 @@ struct invinfo_t {
     std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
 };
 
-inline other_t other;
-inline tens_t tens;
-inline travis_t travis;
-inline rot_t rot;
-inline facvol_t facvol;
-inline estimfvolv_t estimfvolv;
 inline iter_t iter;
 inline ivolcorr_t ivolcorr;
 inline modehyd_t modehyd;
 inline modeind_t modeind;
 inline rigidforces_t rigidforces;
 inline modepub_t modepub;
-inline invinfo_t invinfo;
+
+// Threads of the hydrodynamics.
+struct hydropar_t {
+    std::int32_t NTHREADS;  // cores for the hydrodynamics; 0: as many as the BLAS library starts with
+};
+
+// The records that a rigid-body method writes are per thread: conformations whose properties
+// are computed concurrently each have their own (see docs/rigidbody.md). On the main thread
+// they are the program's records as everywhere else.
+inline thread_local other_t other;
+inline thread_local tens_t tens;
+inline thread_local travis_t travis;
+inline thread_local rot_t rot;
+inline thread_local facvol_t facvol;
+inline thread_local estimfvolv_t estimfvolv;
+inline thread_local invinfo_t invinfo;
+inline hydropar_t hydropar;
 
 // The value of FACV that asks for the estimated viscosity volume factor.
 inline constexpr float FACV_ESTIMATE = -7.7f;

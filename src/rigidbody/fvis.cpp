@@ -11,9 +11,10 @@ namespace vardolin {
 
 void fvis(const float* /*X*/, const float* E, int N, int /*NDIM*/, const Mat3& DTT,
           float& DIFANIS, float& AREAC, float& FVOLV) {
-    // Radii and volumes of every bead a model may hold.
-    static FArray<float, MAXBEADS> W;
-    static FArray<float, MAXBEADS> VOL;
+    // Radii and volumes of every bead a model may hold (per thread: conformations may be
+    // computed concurrently).
+    thread_local FArray<float, MAXBEADS> W;
+    thread_local FArray<float, MAXBEADS> VOL;
     for (int i = 1; i <= N; ++i) W(i) = E[i - 1];
 
     FArray<float, 3> V;

@@ -49,6 +49,17 @@ inline Mat3 skew(float x, float y, float z) {
 void centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
                             const float* E);
 
+// The column block of bead j of the mobility supermatrix (build_d): col[r] points at row 1 of
+// the column 3(j-1)+r, whose rows 1..3j receive the blocks (k, j), k <= j (upper triangle).
+void mobility_columns(float* const col[4], int IND, int j, CoordView<const float> x,
+                      const float* E);
+
+// Inverts in place the symmetric positive-definite matrix of order n whose upper triangle
+// (full storage, leading dimension n) A holds: SPOTRF + SPOTRI, INFO2 written only after a
+// successful factorisation. The strict lower triangle is neither read nor written. BLAS takes
+// blas_threads_for_order(n, thread_budget()) threads for the call.
+void invert_full(float* A, int n, int& INFO1, int& INFO2);
+
 // The entry listing of a rigid-body method (IP not 0): its name, IND and IP, then every bead.
 void list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X,
                 const float* E);
@@ -61,6 +72,10 @@ float* about_centre(int NDIM, int N, const float* X, std::vector<float>& work);
 // with leading dimension N3, valid until the next call. The strict lower triangle holds
 // whatever the work matrix held before; the caller may overwrite it.
 float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
+
+// Block (I, J) of the friction supermatrix (the inverse mobility) that the last trv_vol on this
+// thread left in its work matrix.
+void friction_block(int I, int J, Mat3& BB);
 
 // cendif_d with DIF and CDI referred to the point ref rather than to the origin: the centre of
 // diffusion found relative to ref is stored as ref + that offset.

@@ -8,19 +8,26 @@
 #include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/farray.hpp"
 
 namespace vardolin {
 
+void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
+    const char UPLO = 'U';
+    const int lda = std::max(1, n);
+    const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
+    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
+    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
+}
+
 // The matrix keeps its packed upper layout for every caller; the work itself runs through the
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
-// packed routines at order 3000), and the result is packed back. The copy is allocated once at
-// the largest order met and reused.
+// packed routines at order 3000), and the result is packed back. The copy is allocated once
+// per thread at the largest order met and reused.
 float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
-    static std::vector<float> full;
-    const char UPLO = 'U';
+    thread_local std::vector<float> full;
     const int n = N3;
-    const int lda = std::max(1, n);
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
     float* A = full.data();
@@ -30,8 +37,7 @@ float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
 
-    spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
-    if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
+    invert_full(A, n, INFO1, INFO2);
 
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
@@ -44,8 +50,8 @@ void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
 }
 
 void spin_d(float* Ap, int NA, int N, int& KDET) {
-    static FArray<int, 100> IPIVOT;
-    static FArray2<int, 100, 2> INDEX;
+    thread_local FArray<int, 100> IPIVOT;
+    thread_local FArray2<int, 100, 2> INDEX;
     auto A = [Ap, NA](int i, int j) -> float& {
         return Ap[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * NA];
     };

@@ -5,13 +5,19 @@
 // The friction and viscosity steps are sums over the ordered bead pairs (i, j), i outer and
 // j inner, of terms built from the 3x3 blocks Xi_ij of the friction supermatrix. Each sum is
 // accumulated term by term in exactly that pair order, in single precision, so the rounding is
-// the method's own. For speed the blocks are read from the full-storage inverse that the
-// inversion leaves, once its lower triangle has been filled in: for fixed i, row r of the
+// the method's own. For speed the supermatrix is built straight into full storage (its upper
+// triangle), inverted there, and the blocks are read from that inverse once its lower triangle
+// has been filled in: for fixed i, row r of the
 // blocks Xi_ij, j = 1..N, runs down the column 3(i-1)+r, so a pass over the pairs streams three
 // columns at a time. The friction sums and the first viscosity pass share one such sweep, the
 // second viscosity pass (about the viscosity centre) takes another. Short vectors carry
 // independent entries of a 3x3 accumulator, or the three entries of the viscosity vector TIN,
 // side by side; no entry's sum is ever split or regrouped.
+//
+// With more than one core (thread_budget) the build and the fill of the lower triangle, which
+// are not sums, are shared among helper threads, and each sweep is split by accumulators: every
+// thread runs over all the pairs in their order for the sums it owns, so every sum takes the
+// same terms in the same order whatever the number of threads.
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
@@ -23,10 +29,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -49,22 +57,43 @@ struct Friction {
 };
 
 // Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower
-// triangle, tile by tile so that both the rows read and the columns written stay in cache.
-Friction complete_lower(float* A, int n) {
+// triangle, tile by tile so that both the rows read and the columns written stay in cache. The
+// strips of TILE columns are dealt out to nt threads in turn (each writes only its own strips).
+Friction complete_lower(float* A, int n, int nt) {
     constexpr int TILE = 64;
     const std::size_t ld = static_cast<std::size_t>(n);
-    for (int q0 = 0; q0 < n; q0 += TILE) {
-        const int q1 = std::min(n, q0 + TILE);
-        for (int p0 = q0; p0 < n; p0 += TILE) {
-            const int p1 = std::min(n, p0 + TILE);
-            for (int q = q0; q < q1; ++q) {
-                float* col = A + static_cast<std::size_t>(q) * ld;
-                for (int p = std::max(p0, q + 1); p < p1; ++p)
-                    col[p] = A[static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld];
+    const int strips = (n + TILE - 1) / TILE;
+    const int m = std::min(nt, strips);
+    rigid::fork_join(m, [&](int t) {
+        for (int s = t; s < strips; s += m) {
+            const int q0 = s * TILE;
+            const int q1 = std::min(n, q0 + TILE);
+            for (int p0 = q0; p0 < n; p0 += TILE) {
+                const int p1 = std::min(n, p0 + TILE);
+                for (int q = q0; q < q1; ++q) {
+                    float* col = A + static_cast<std::size_t>(q) * ld;
+                    for (int p = std::max(p0, q + 1); p < p1; ++p)
+                        col[p] = A[static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld];
+                }
             }
         }
-    }
+    });
     return {A, n};
+}
+
+// The mobility supermatrix (interaction IND) of the N beads at X (N x 3) into the upper triangle
+// of the full n x n matrix A, n = 3N, the columns of the beads dealt out to nt threads in turn.
+void build_full(float* A, int IND, int N, const float* X, const float* E, int nt) {
+    const std::size_t n = 3 * static_cast<std::size_t>(N);
+    const auto x = rigid::coords(X, N);
+    const int m = std::min(nt, N);
+    rigid::fork_join(m, [&](int t) {
+        for (int j = 1 + t; j <= N; j += m) {
+            float* col[4] = {nullptr};
+            for (int r = 1; r <= 3; ++r) col[r] = A + (3 * static_cast<std::size_t>(j - 1) + r - 1) * n;
+            rigid::mobility_columns(col, IND, j, x, E);
+        }
+    });
 }
 
 // Row of a block, p[0..2], with a zero fourth lane. Reads p[3] too, which lies in the same
@@ -80,7 +109,7 @@ inline v4 load_last_row(const float* p) { return v4{p[0], p[1], p[2], 0.0f}; }
 // Per bead j, six vectors (lane 3 zero): the rows of the cross-product matrix U(r_j), and the
 // coordinates in the axis orders the first viscosity pass takes them, r = (x, y, z),
 // r^b1 = (y, x, x) and r^b2 = (z, z, y), with b1 < b2 the two axes other than the lane's.
-// Allocated once at the largest N met.
+// Allocated once per thread at the largest N met.
 struct BeadVectors {
     std::vector<v4> w;
     void fill(int N, const float* X) {
@@ -100,7 +129,16 @@ struct BeadVectors {
     const v4* at(int j) const { return &w[6 * static_cast<std::size_t>(j - 1)]; }
     v4* at(int j) { return &w[6 * static_cast<std::size_t>(j - 1)]; }
 };
-BeadVectors beads;
+
+// Work storage of the method on this thread, allocated at the largest N met: the friction
+// supermatrix in full storage, the coordinates about the centre of the beads, the bead vectors.
+struct Work {
+    std::vector<float> full;
+    int n = 0;  // order of the matrix in full
+    std::vector<float> xrel;
+    BeadVectors beads;
+};
+thread_local Work work;
 
 // The sums over the ordered pairs (i, j), i = 1..N outer and j = 1..N inner, i = j included,
 // that need only the friction supermatrix and the coordinates about the centre of the beads.
@@ -119,8 +157,28 @@ struct PairSums {
     float TIN[4];  // TIN[1..3]
 };
 
-PairSums sum_over_pairs(const Friction& xi, int N, const float* X) {
-    beads.fill(N, X);
+// A sweep split by its sums: kernel(true, true) for all of them on one thread (nt < 2), or
+// kernel(true, false) and kernel(false, true) at once on two.
+template <class Kernel>
+void split_sums(int nt, Kernel&& kernel) {
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (nt < 2) {
+        kernel(yes{}, yes{});
+        return;
+    }
+    rigid::fork_join(2, [&](int t) {
+        if (t == 0)
+            kernel(yes{}, no{});
+        else
+            kernel(no{}, yes{});
+    });
+}
+
+// The sweep for the sums it is asked for: FRI (= SUM1) and TIN when OWN_FT, COU and FRR when
+// OWN_CR. Each call runs over every pair in order; two calls with disjoint sums may run at once.
+template <bool OWN_FT, bool OWN_CR>
+void sweep_pairs(const Friction& xi, int N, const BeadVectors& beads, PairSums& s) {
     const v4i lane0 = {-1, 0, 0, 0}, lane1 = {0, -1, 0, 0}, lane2 = {0, 0, -1, 0};
     v4 FRI[3] = {}, COU[3] = {}, FRR[3] = {}, TIN = {};
     for (int i = 1; i <= N; ++i) {
@@ -135,36 +193,41 @@ PairSums sum_over_pairs(const Friction& xi, int N, const float* X) {
 
         // R1, R2, R3: the rows of Xi_ij.
         auto pair = [&](v4 R1, v4 R2, v4 R3, const v4* bj) {
-            FRI[0] += R1;
-            FRI[1] += R2;
-            FRI[2] += R3;
-            // Row a of T = U_i Xi_ij: T(a,b) = (U_i(a,1) Xi(1,b) + U_i(a,2) Xi(2,b)) + U_i(a,3) Xi(3,b).
-            const v4 T1 = UI[0][0] * R1 + UI[0][1] * R2 + UI[0][2] * R3;
-            const v4 T2 = UI[1][0] * R1 + UI[1][1] * R2 + UI[1][2] * R3;
-            const v4 T3 = UI[2][0] * R1 + UI[2][1] * R2 + UI[2][2] * R3;
-            COU[0] += T1;
-            COU[1] += T2;
-            COU[2] += T3;
-            // Row a of T U_j: (T(a,1) U_j(1,b) + T(a,2) U_j(2,b)) + T(a,3) U_j(3,b).
-            FRR[0] -= T1[0] * bj[0] + T1[1] * bj[1] + T1[2] * bj[2];
-            FRR[1] -= T2[0] * bj[0] + T2[1] * bj[1] + T2[2] * bj[2];
-            FRR[2] -= T3[0] * bj[0] + T3[1] * bj[1] + T3[2] * bj[2];
-
-            // Lane a-1 of D, D1, D2, A1, C1, A2, C2:
-            //   Xi(a,a), Xi(b1,b1), Xi(b2,b2), Xi(a,b1), Xi(b1,a), Xi(a,b2), Xi(b2,a).
-            const v4 D = reinterpret_cast<v4>((reinterpret_cast<v4i>(R1) & lane0) |
-                                              (reinterpret_cast<v4i>(R2) & lane1) |
-                                              (reinterpret_cast<v4i>(R3) & lane2));
-            const v4 D1 = {D[1], D[0], D[0], 0.0f};
-            const v4 D2 = {D[2], D[2], D[1], 0.0f};
-            const v4 A1 = {R1[1], R2[0], R3[0], 0.0f};
-            const v4 C1 = {R2[0], R1[1], R1[2], 0.0f};
-            const v4 A2 = {R1[2], R2[2], R3[1], 0.0f};
-            const v4 C2 = {R3[0], R3[1], R2[2], 0.0f};
-            const v4 rj = bj[3], rj_b1 = bj[4], rj_b2 = bj[5];
-            const v4 q1 = ri_b1 * (3.0f * A1 - 2.0f * C1) + rj_b1 * (3.0f * C1 - 2.0f * A1);
-            const v4 q2 = ri_b2 * (3.0f * A2 - 2.0f * C2) + rj_b2 * (3.0f * C2 - 2.0f * A2);
-            TIN += (4.0f * D + 3.0f * (D1 + D2)) * (ri + rj) + (q1 + q2);
+            if constexpr (OWN_FT) {
+                FRI[0] += R1;
+                FRI[1] += R2;
+                FRI[2] += R3;
+            }
+            if constexpr (OWN_CR) {
+                // Row a of T = U_i Xi_ij: T(a,b) = (U_i(a,1) Xi(1,b) + U_i(a,2) Xi(2,b)) + U_i(a,3) Xi(3,b).
+                const v4 T1 = UI[0][0] * R1 + UI[0][1] * R2 + UI[0][2] * R3;
+                const v4 T2 = UI[1][0] * R1 + UI[1][1] * R2 + UI[1][2] * R3;
+                const v4 T3 = UI[2][0] * R1 + UI[2][1] * R2 + UI[2][2] * R3;
+                COU[0] += T1;
+                COU[1] += T2;
+                COU[2] += T3;
+                // Row a of T U_j: (T(a,1) U_j(1,b) + T(a,2) U_j(2,b)) + T(a,3) U_j(3,b).
+                FRR[0] -= T1[0] * bj[0] + T1[1] * bj[1] + T1[2] * bj[2];
+                FRR[1] -= T2[0] * bj[0] + T2[1] * bj[1] + T2[2] * bj[2];
+                FRR[2] -= T3[0] * bj[0] + T3[1] * bj[1] + T3[2] * bj[2];
+            }
+            if constexpr (OWN_FT) {
+                // Lane a-1 of D, D1, D2, A1, C1, A2, C2:
+                //   Xi(a,a), Xi(b1,b1), Xi(b2,b2), Xi(a,b1), Xi(b1,a), Xi(a,b2), Xi(b2,a).
+                const v4 D = reinterpret_cast<v4>((reinterpret_cast<v4i>(R1) & lane0) |
+                                                  (reinterpret_cast<v4i>(R2) & lane1) |
+                                                  (reinterpret_cast<v4i>(R3) & lane2));
+                const v4 D1 = {D[1], D[0], D[0], 0.0f};
+                const v4 D2 = {D[2], D[2], D[1], 0.0f};
+                const v4 A1 = {R1[1], R2[0], R3[0], 0.0f};
+                const v4 C1 = {R2[0], R1[1], R1[2], 0.0f};
+                const v4 A2 = {R1[2], R2[2], R3[1], 0.0f};
+                const v4 C2 = {R3[0], R3[1], R2[2], 0.0f};
+                const v4 rj = bj[3], rj_b1 = bj[4], rj_b2 = bj[5];
+                const v4 q1 = ri_b1 * (3.0f * A1 - 2.0f * C1) + rj_b1 * (3.0f * C1 - 2.0f * A1);
+                const v4 q2 = ri_b2 * (3.0f * A2 - 2.0f * C2) + rj_b2 * (3.0f * C2 - 2.0f * A2);
+                TIN += (4.0f * D + 3.0f * (D1 + D2)) * (ri + rj) + (q1 + q2);
+            }
         };
         for (int j = 1; j < N; ++j) {
             const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
@@ -173,28 +236,80 @@ PairSums sum_over_pairs(const Friction& xi, int N, const float* X) {
         const std::size_t o = 3 * static_cast<std::size_t>(N - 1);
         pair(load_last_row(xi1 + o), load_last_row(xi2 + o), load_last_row(xi3 + o), beads.at(N));
     }
-    PairSums s;
-    s.TIN[0] = 0.0f;
     for (int a = 1; a <= 3; ++a) {
         for (int b = 1; b <= 3; ++b) {
-            s.FRI(a, b) = FRI[a - 1][b - 1];
-            s.COU(a, b) = COU[a - 1][b - 1];
-            s.FRR(a, b) = FRR[a - 1][b - 1];
-            s.SUM1(a, b) = FRI[a - 1][b - 1];
+            if constexpr (OWN_FT) {
+                s.FRI(a, b) = FRI[a - 1][b - 1];
+                s.SUM1(a, b) = FRI[a - 1][b - 1];
+            }
+            if constexpr (OWN_CR) {
+                s.COU(a, b) = COU[a - 1][b - 1];
+                s.FRR(a, b) = FRR[a - 1][b - 1];
+            }
         }
-        s.TIN[a] = TIN[a - 1];
+        if constexpr (OWN_FT) s.TIN[a] = TIN[a - 1];
     }
+}
+
+PairSums sum_over_pairs(const Friction& xi, int N, const float* X, int nt) {
+    work.beads.fill(N, X);
+    const BeadVectors& beads = work.beads;
+    PairSums s;
+    s.TIN[0] = 0.0f;
+    split_sums(nt, [&](auto first, auto second) {
+        sweep_pairs<decltype(first)::value, decltype(second)::value>(xi, N, beads, s);
+    });
     return s;
 }
 
 // The two axes other than a, in increasing order.
 constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 
+// Second pass over the ordered pairs (k, l) with the coordinates X (N x 3) about the viscosity
+// centre; within a pair, for a = 1..3 and b = 1..3, b != a, every term goes straight into its
+// sum:
+//   S1 += Xi(a,a) rk^a rl^a,   S2 += Xi(b,a) rk^a rl^b,   S3 += Xi(a,b) rk^a rl^b,
+//   S4 += rk^a rl^a (Xi(b1,b1) + Xi(b2,b2))  (once per a; b1 < b2 the axes other than a).
+// S1 and S2 when OWN_12, S3 and S4 when OWN_34, into S[1..4]; two calls with disjoint sums
+// may run at once.
+template <bool OWN_12, bool OWN_34>
+void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
+    const auto x = rigid::coords(X, N);
+    float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
+    for (int k = 1; k <= N; ++k) {
+        const float* const rows[4] = {nullptr, xi.row(k, 1), xi.row(k, 2), xi.row(k, 3)};
+        const float rk[4] = {0.0f, x(k, 1), x(k, 2), x(k, 3)};
+        for (int l = 1; l <= N; ++l) {
+            const std::size_t o = 3 * static_cast<std::size_t>(l - 1);
+            auto BB = [&rows, o](int a, int b) { return rows[a][o + b - 1]; };
+            const float rl[4] = {0.0f, x(l, 1), x(l, 2), x(l, 3)};
+            for (int a = 1; a <= 3; ++a) {
+                if constexpr (OWN_12) S1 += BB(a, a) * rk[a] * rl[a];
+                for (int b = 1; b <= 3; ++b) {
+                    if (b == a) continue;
+                    if constexpr (OWN_12) S2 += BB(b, a) * rk[a] * rl[b];
+                    if constexpr (OWN_34) S3 += BB(a, b) * rk[a] * rl[b];
+                }
+                if constexpr (OWN_34)
+                    S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
+            }
+        }
+    }
+    if constexpr (OWN_12) {
+        S[1] = S1;
+        S[2] = S2;
+    }
+    if constexpr (OWN_34) {
+        S[3] = S3;
+        S[4] = S4;
+    }
+}
+
 // Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter, from the first pass
 // in the sums and a second pass over the pairs. X (N x 3) holds the coordinates relative to
 // ref; they are shifted to the viscosity centre for the second pass and left there.
 void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, int N, float* X,
-                const float ref[3]) {
+                const float ref[3], int nt) {
     const auto x = rigid::coords(X, N);
     const Mat3& SUM1 = sums.SUM1;
     const float* TIN = sums.TIN;
@@ -221,29 +336,11 @@ void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, in
     if (IP != 0)
         fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
 
-    // Second pass over the ordered pairs (k, l) with the shifted coordinates; within a pair,
-    // for a = 1..3 and b = 1..3, b != a, every term goes straight into its sum:
-    //   S1 += Xi(a,a) rk^a rl^a,   S2 += Xi(b,a) rk^a rl^b,   S3 += Xi(a,b) rk^a rl^b,
-    //   S4 += rk^a rl^a (Xi(b1,b1) + Xi(b2,b2))  (once per a; b1 < b2 the axes other than a).
-    float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
-    for (int k = 1; k <= N; ++k) {
-        const float* const rows[4] = {nullptr, xi.row(k, 1), xi.row(k, 2), xi.row(k, 3)};
-        const float rk[4] = {0.0f, x(k, 1), x(k, 2), x(k, 3)};
-        for (int l = 1; l <= N; ++l) {
-            const std::size_t o = 3 * static_cast<std::size_t>(l - 1);
-            auto BB = [&rows, o](int a, int b) { return rows[a][o + b - 1]; };
-            const float rl[4] = {0.0f, x(l, 1), x(l, 2), x(l, 3)};
-            for (int a = 1; a <= 3; ++a) {
-                S1 += BB(a, a) * rk[a] * rl[a];
-                for (int b = 1; b <= 3; ++b) {
-                    if (b == a) continue;
-                    S2 += BB(b, a) * rk[a] * rl[b];
-                    S3 += BB(a, b) * rk[a] * rl[b];
-                }
-                S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
-            }
-        }
-    }
+    float S[5] = {};
+    split_sums(nt, [&](auto first, auto second) {
+        second_pass<decltype(first)::value, decltype(second)::value>(xi, N, X, S);
+    });
+    const float S1 = S[1], S2 = S[2], S3 = S[3], S4 = S[4];
 
     travis.VIS = 2.5f * other.VOL * FACV +
                  18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
@@ -253,54 +350,62 @@ void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, in
         fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
 }
 
-// The friction supermatrix of free beads in full storage (each bead's radius on its three
-// diagonal places, zero elsewhere), in a matrix allocated once at the largest order met.
-float* free_bead_friction(int N, const float* E) {
-    static std::vector<float> full;
-    const std::size_t n = 3 * static_cast<std::size_t>(N);
-    if (full.size() < n * n) full.resize(n * n);
-    std::fill(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n * n), 0.0f);
-    for (std::size_t k = 0; k < n; ++k) full[k * n + k] = E[k / 3];
-    return full.data();
-}
-
 }  // namespace
 
+void rigid::friction_block(int I, int J, Mat3& BB) {
+    const std::size_t n = static_cast<std::size_t>(work.n);
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 3; ++r) {
+            const std::size_t p = 3 * static_cast<std::size_t>(I - 1) + r - 1;
+            const std::size_t q = 3 * static_cast<std::size_t>(J - 1) + c - 1;
+            BB(r, c) = work.full[std::min(p, q) + std::max(p, q) * n];
+        }
+}
+
 void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP,
-                          int NDIM, int N, const float* X, const float* E, int NBDIM, float* B) {
+                          int NDIM, int N, const float* X, const float* E, int /*NBDIM*/,
+                          float* B) {
     const int N3 = 3 * N;
+    // Helper threads pay for themselves only on larger models.
+    const int nt = N >= 200 ? rigid::thread_budget() : 1;
 
     if (IP != 0) rigid::list_entry("TRV", IND, IP, NDIM, N, X, E);
 
     rigid::centre_volume_gyration(FACG, IP, NDIM, N, X, E);
 
-    // Coordinates relative to the centre of the beads, allocated once.
-    static std::vector<float> xwork;
-    float* xrel = rigid::about_centre(NDIM, N, X, xwork);
+    // Coordinates relative to the centre of the beads.
+    float* xrel = rigid::about_centre(NDIM, N, X, work.xrel);
     const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
 
-    float* full;
+    // The mobility supermatrix in full storage, inverted in place into the friction supermatrix
+    // (upper triangle).
+    const std::size_t nn = static_cast<std::size_t>(N3) * static_cast<std::size_t>(N3);
+    if (work.full.size() < nn) work.full.resize(nn);
+    work.n = N3;
+    float* full = work.full.data();
     if (IND == HI_NONE) {
         // Free beads: the friction of a bead is its radius; nothing to invert.
-        for (int k = 1; k <= N3; ++k) {
-            float* col = B + packed_offset(1, k);
-            std::fill(col, col + k - 1, 0.0f);
-            col[k - 1] = E[(k - 1) / 3];
-        }
-        full = free_bead_friction(N, E);
+        std::fill(full, full + nn, 0.0f);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(N3); ++k)
+            full[k * static_cast<std::size_t>(N3) + k] = E[k / 3];
     } else {
-        build_d(B, NBDIM, IND, N, N, xrel, E);
+        build_full(full, IND, N, xrel, E, nt);
         int INFO1 = 0;
-        full = rigid::invert_packed(B, N3, INFO1, INFO2);
+        rigid::invert_full(full, N3, INFO1, INFO2);
         if (INFO1 != 0 || INFO2 != 0)
             fio::write(6,
                        "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
                        "SUBROUTINE')",
                        INFO1, INFO2);
     }
+    // The caller that asks for it gets the friction supermatrix in packed storage as well.
+    if (B != nullptr)
+        for (int q = 1; q <= N3; ++q)
+            std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
+                        static_cast<std::size_t>(q) * sizeof(float));
 
-    const Friction xi = complete_lower(full, N3);
-    const PairSums sums = sum_over_pairs(xi, N, xrel);
+    const Friction xi = complete_lower(full, N3, nt);
+    const PairSums sums = sum_over_pairs(xi, N, xrel, nt);
     Mat3 DIF, CDI;
     rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
@@ -317,13 +422,16 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, sums, xi, N, xrel, ref);
+    viscos_vol(FACV, IP, sums, xi, N, xrel, ref, nt);
 }
 
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
-             const float* E, int NBDIM, float* B) {
+             const float* E, int NBDIM, float* /*B*/) {
     // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
-    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM, B);
+    // The friction supermatrix stays in the method's own full-storage work matrix (see
+    // rigid::friction_block); B is not needed.
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM,
+                         nullptr);
 }
 
 }  // namespace vardolin

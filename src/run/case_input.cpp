@@ -324,20 +324,9 @@ void refuse_run_without_conformations() {
 }
 
 // ---- case data file names -----------------------------------------------------------------
-// Each name is the prefix, the three digits of the case number and the main input file's
-// name, built through a scratch line and read back as one free-format text item.
+
 void build_case_file_names() {
-    const std::int32_t n = miscellanea.NCASE;
-    const std::int32_t d1 = n / 100, d2 = (n % 100) / 10, d3 = n % 10;
-    fio::open(SCRATCH, "", fio::Status::scratch);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, browfiles.INITFILE);
-    fio::read_list(SCRATCH, browfiles.moleculefile);
-    fio::read_list(SCRATCH, browfiles.BROWFILE);
-    fio::close(SCRATCH);
+    case_data_file_names(miscellanea.NCASE, browfiles.INITFILE, browfiles.moleculefile, browfiles.BROWFILE);
 }
 
 [[noreturn]] void refuse_bead_count(std::int64_t total) {
@@ -511,6 +500,46 @@ void read_solution() {
 }
 
 }  // namespace
+
+// Each name is built through a scratch line and read back as one free-format text item.
+void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown) {
+    const std::int32_t d1 = ncase / 100, d2 = (ncase % 100) / 10, d3 = ncase % 10;
+    fio::open(SCRATCH, "", fio::Status::scratch);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
+    fio::write(SCRATCH, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, initc);
+    fio::read_list(SCRATCH, molec);
+    fio::read_list(SCRATCH, brown);
+    fio::close(SCRATCH);
+}
+
+// Two files of one case that are one file overwrite each other: a generic name with a blank,
+// comma or slash gives every output file the same cut name, and an output file may be the main
+// input file or a case data file.
+void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs) {
+    FString<30> initc, molec, brown;
+    case_data_file_names(miscellanea.NCASE + 1, initc, molec, brown);
+    CaseFile files[12] = {{"main input file", generafiles.INPUTFILE.trimmed()},
+                          {"simulation data file", brown.trimmed()},
+                          {"molecular file", molec.trimmed()},
+                          {"initial-coordinates file", initc.trimmed()}};
+    int n = 4;
+    for (const CaseFile& f : outputs)
+        if (n < 12) files[n++] = f;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (!fio::same_file(files[i].name, files[j].name)) continue;
+            fio::write(SCREEN,
+                       "('ERROR! Generic name: ', A, /, '   the ', A, ' and the ', A, ' would be one file: ', A, /, "
+                       "'   THE FILES OF A CASE MUST BE DISTINCT FILES; A NAME ENDS AT ITS FIRST BLANK, COMMA OR "
+                       "SLASH')",
+                       generic, std::string_view(files[i].what), std::string_view(files[j].what), files[j].name);
+            stop_run();
+        }
+    }
+}
 
 void quentarisoinput() {
     miscellanea.NCASE += 1;

@@ -4,7 +4,28 @@
 // trajectory files.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "runtime/fstring.hpp"
+
 namespace vardolin {
+
+// The names of the three case data files of case `ncase`: prefix, three digits of the case
+// number and the main input file's name, cut at its first blank, comma or slash.
+void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown);
+
+// An output file of a case, named for the messages.
+struct CaseFile {
+    const char* what;
+    std::string_view name;
+};
+
+// Refuses (message on the screen, stop) a case whose files would not be distinct files: its
+// output files, named from the generic name, the main input file and the case data files of the
+// coming case. Called before any output file of the case is opened.
+void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs);
 
 // Reads the rest of the current case from channel 4 (positioned after its generic name).
 // Channels 8 (log), 17 (Monte Carlo trajectory) and 18 (results) must be open. Raises the case

@@ -83,14 +83,41 @@ void build_name(std::string_view suffix, FString<30>& name) {
     fio::read_list(SCRATCH, name);
 }
 
+// "finalcoor" followed by the main input file's name, built through the scratch channel 1.
+void build_final_coordinates_name() {
+    fio::rewind(SCRATCH);
+    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
+    fio::rewind(SCRATCH);
+    fio::read_list(SCRATCH, FINALCOORDFILE);
+}
+
 // ---- case head ------------------------------------------------------------------------------
 
 // Opens the log, trajectory, Monte Carlo trajectory, results and summary files of a Monte Carlo
 // case, then converts the case body into the three case data files.
 void mc_case_head() {
+    // Every name first, so that a case whose files would overwrite one another (or the main
+    // input file, or its case data files) is refused before any of them is opened.
     fio::open(SCRATCH, "scratch.txt", fio::Status::scratch);
     if (mode.extendedmode == 1) {
         build_name("-log.txt", generafiles.LOGFILE);
+        build_name("-tra.txt", browfiles.TRAJFILE);
+    }
+    build_name("-tmc.txt", moncarfiles.TMCFILE);
+    build_name("-res.txt", moncarfiles.RESFILE);
+    build_name("-val.txt", moncarfiles.VALFILE);
+    build_final_coordinates_name();
+    fio::close(SCRATCH);
+    const bool ext = mode.extendedmode == 1;
+    check_case_file_names(GENERICFILENAME.trimmed(),
+                          {{"Monte Carlo trajectory file", moncarfiles.TMCFILE.trimmed()},
+                           {"results file", moncarfiles.RESFILE.trimmed()},
+                           {"summary file", moncarfiles.VALFILE.trimmed()},
+                           {"final-coordinates file", FINALCOORDFILE.trimmed()},
+                           {"log file", ext ? generafiles.LOGFILE.trimmed() : std::string_view()},
+                           {"trajectory file", ext ? browfiles.TRAJFILE.trimmed() : std::string_view()}});
+
+    if (mode.extendedmode == 1) {
         fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
         fio::write(LOG, BANNER_MC);
         fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
@@ -99,7 +126,6 @@ void mc_case_head() {
         fio::write(SCREEN, "('NEW CASE ', 50('='))");
         fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
         fio::write({SCREEN, LOG}, "('Begin data reading in Monte Carlo mode')");
-        build_name("-tra.txt", browfiles.TRAJFILE);
         fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown);
         fio::write({SCREEN, LOG},
                    "('Open trajectory file:', A30, /, "
@@ -112,11 +138,9 @@ void mc_case_head() {
         fio::open(TRAJ, "", fio::Status::scratch, fio::Form::unformatted);
     }
 
-    build_name("-tmc.txt", moncarfiles.TMCFILE);
     fio::open(TMC, moncarfiles.TMCFILE.trimmed(), fio::Status::unknown);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo trajectory file:', A30)", moncarfiles.TMCFILE);
 
-    build_name("-res.txt", moncarfiles.RESFILE);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo results file:', A30)", moncarfiles.RESFILE);
     fio::open(RES, moncarfiles.RESFILE.trimmed(), fio::Status::unknown);
     fio::write(RES, BANNER_MC);
@@ -126,11 +150,9 @@ void mc_case_head() {
     fio::write(RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
                moncarfiles.RESFILE, moncarfiles.TMCFILE);
 
-    build_name("-val.txt", moncarfiles.VALFILE);
     fio::write({SCREEN, LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
                moncarfiles.VALFILE);
     fio::open(VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
-    fio::close(SCRATCH);
 
     quentarisoinput();
 
@@ -501,9 +523,7 @@ void results_block() {
 // stays connected; then the last conformation, in cm, one line per bead.
 void final_coordinates() {
     fio::open(SCRATCH, "", fio::Status::scratch);
-    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, FINALCOORDFILE);
+    build_final_coordinates_name();
     fio::write_list(SCREEN, "\tWrite finalcoords");
     fio::write_list(LOG, "\tWrite finalcoords");
 

@@ -1,6 +1,7 @@
 #include "run/program.hpp"
 
 #include "records/records.hpp"
+#include "rigidbody/threads.hpp"
 #include "run/driver.hpp"
 #include "runtime/fio.hpp"
 
@@ -8,6 +9,8 @@ namespace vardolin {
 
 int run_program(int workmode, int extendedmode, int propsmode) {
     set_fp_environment();
+    // BLAS on one thread and its idle workers stopped until an inversion asks for more.
+    rigid::quiet_blas();
     return run_guarded([&] {
         mode.workmode = workmode;
         mode.extendedmode = extendedmode;

@@ -164,6 +164,13 @@ void test_pair(int IOUT, int u) {
         const std::int32_t beads[] = {i, j};
         bad_bead_indices(IOUT, beads, 2);
     }
+    // A bead paired with itself sits at distance 0: its energy is infinite and every move is
+    // rejected.
+    if (i == j)
+        not_bonded(IOUT,
+                   "(' *** ERROR in moleculefile data', /, "
+                   "'     In a declared non-bonded pair, beads:', I3, 1X, I3, ' are the same bead')",
+                   i, j);
     const char* fmt = nullptr;
     const std::uint8_t ex = excluded[i - 1][j - 1];
     if (ex & 1) {

@@ -424,7 +424,23 @@ bool exists(std::string_view name) {
     return !n.empty() && ::stat(n.c_str(), &st) == 0;
 }
 
+bool same_file(std::string_view a, std::string_view b) {
+    const std::string na = trim_name(a), nb = trim_name(b);
+    if (na.empty() || nb.empty()) return false;
+    if (na == nb) return true;
+    struct stat sa {}, sb {};
+    return ::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 bool is_open(int ch) { return find(ch) != nullptr; }
+
+void open_default(int ch, bool append) {
+    open(ch, detail::default_file_name(ch), Status::unknown);
+    if (!append) return;
+    Channel& c = *find(ch);
+    if (fseeko(c.f, 0, SEEK_END) != 0) detail::fail(c, system_error_text(errno));
+}
 
 std::string file_name(int ch) {
     const Channel* c = find(ch);

@@ -38,7 +38,13 @@ void close(int ch);
 void rewind(int ch);
 void backspace(int ch);  // step back one record
 bool exists(std::string_view name);
+// Whether two names are one file: the same name, or two existing names of one file (a path, a
+// link).
+bool same_file(std::string_view a, std::string_view b);
 bool is_open(int ch);
+// Connects the channel to its default file ("fort.<channel>"), created when absent: written
+// from its start, or with `append` after the records it holds.
+void open_default(int ch, bool append);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
 void flush_all();
 void close_all();  // end of run: flush and close every channel (throws IoError if a file could not be written)

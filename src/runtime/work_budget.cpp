@@ -7,7 +7,7 @@
 namespace vardolin {
 
 namespace {
-constexpr std::int64_t BUDGET = 1'000'000;
+constexpr std::int64_t BUDGET = 200'000;
 std::int64_t spent = 0;
 }  // namespace
 

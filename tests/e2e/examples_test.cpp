@@ -47,6 +47,35 @@ TEST(Examples, ShippedCasesRunToTheEnd) {
     }
 }
 
+// The Brownian-dynamics examples: a reduced chain in shear flow (work mode 2) and a chain in
+// physical units (work mode 1), each with the data files it names.
+TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {
+    const struct {
+        int workmode;
+        const char* input;
+        const char* prefix;
+    } examples[] = {{2, "bd-reduced.dat", "bd-reduced-"}, {1, "bd-physical.dat", "bd-physical-"}};
+    for (const auto& e : examples) {
+        SCOPED_TRACE(e.input);
+        TempDir dir;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples")) {
+            const std::string name = f.path().filename().string();
+            if (name.rfind(e.prefix, 0) == 0 || name == e.input) std::filesystem::copy_file(f.path(), name);
+        }
+        const RunResult r = run_in_process(std::string(e.input) + "\n", e.workmode, 0);
+        EXPECT_NE(r.out.find("Molecule:  1   Initial coords. of bead no. 1 and n are:\n"
+                             "           0.000E+00 0.000E+00 0.000E+00 5.000E+00 0.000E+00 0.000E+00\n"),
+                  std::string::npos)
+            << r.out;
+        if (r.status != 0) {
+            // Until the Brownian propagators are part of the build the run stops at the first block.
+            EXPECT_NE(r.out.find("is not available in this build"), std::string::npos) << r.out << r.err;
+        } else {
+            EXPECT_NE(r.out.find("**** END OF INPUTFILE. END OF CALCULATIONS"), std::string::npos);
+        }
+    }
+}
+
 // One bead of radius sigma is a rigid sphere whatever the Monte Carlo steps do to it: its
 // translational diffusion coefficient is the Stokes value kT/(6 pi eta sigma) (with the unit of
 // energy in the place of kT), its square radius of gyration 0.6 sigma^2, and its end-to-end

@@ -368,23 +368,6 @@ TEST(MonteCarloCases, SecondCaseContinuesTheFirstCasesRandomNumbers) {
     EXPECT_NE(with_999, alone);
 }
 
-// A generic name given in quotes with a blank inside names every file by its part before the
-// blank, without the suffix.
-TEST(MonteCarloCases, QuotedGenericNameWithABlankLosesItsSuffixes) {
-    TempDir dir;
-    ChainCase c = second_case();
-    c.generic = "'ab cd'";
-    TempDir::write_file("in.dat", c.text() + "*\n");
-    const RunResult r = run_in_process("in.dat\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* what : {"Open Monte Carlo trajectory file:", "Open Monte Carlo results file:",
-                             "Open Monte Carlo summary file for multiexecution:"})
-        EXPECT_NE(r.out.find(what + padded("ab", 30) + "\n"), std::string::npos) << what;
-    const std::set<std::string> files = files_in(dir.path());
-    EXPECT_EQ(files.count("ab"), 1u);
-    EXPECT_EQ(files.count("ab-tmc.txt"), 0u);
-}
-
 TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
     TempDir dir;
     ChainCase c = second_case();

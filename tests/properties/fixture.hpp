@@ -24,7 +24,7 @@ protected:
         fio::set_console(&in_, &out_, &err_);
     }
     void TearDown() override {
-        fio::flush_all();
+        fio::close_all();
         fio::set_console(nullptr, nullptr, nullptr);
     }
 

@@ -29,7 +29,7 @@ TEST_F(Hydro, InvalidCalculationTypeStops) {
 
 TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
     beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
-    const int types[] = {0, 1, 10, 11, 20, 21, 90, 91};
+    const int types[] = {20, 21};
     std::vector<std::string> said;
     for (int icase : types) {
         codeprop.ICODE(22) = icase;
@@ -44,7 +44,7 @@ TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
                                   std::string(12 - std::to_string(types[k]).size(), ' ') +
                                   std::to_string(types[k]) + "\n";
         EXPECT_EQ(s.substr(0, first.size()), first);
-        EXPECT_NE(s.find(types[k] / 10 == 2 ? "TRANSLATION-ROTATION" : "DIRECT"), std::string::npos);
+        EXPECT_NE(s.find("TRANSLATION-ROTATION"), std::string::npos);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "fixture.hpp"
+#include "support/temp_dir.hpp"
 #include "properties/property_sets.hpp"
 
 using namespace vardolin;
+using vardolin::testing::TempDir;
 
 namespace {
 
@@ -75,23 +77,38 @@ TEST_F(PropertySets, Mode3SingleBeadHasZeroDistance) {
     EXPECT_EQ(props.PROPS(3), 42.0f);  // beyond the mode's count: left alone
 }
 
+// Property mode 2 always takes the direct method with Rotne-Prager-Yamakawa interaction and
+// every volume correction. Two equal beads at distance d translate as a rigid body with
+// Dt = (1 + s/d)/(2s) (the sigma^2 terms of the parallel and perpendicular interaction cancel
+// in the mean), converted with the unit of energy over 6 pi eta L.
 TEST_F(PropertySets, Mode2ForcesCalculationType11) {
+    TempDir dir;
     mode.propsmode = 2;
     codeprop.ICODE(22) = 12;
     codeprop.ICODE(23) = 1;
     codeprop.ICODE(24) = 1;
     codeprop.ICODE(25) = 1;
+    units.UNITL = 1.0e-7f;
+    units.UNITE = 4.0e-14f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e4f;
     beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
     int n = 0;
     FArray<float, MAXPROPS> pp{};
-    // Type 11 needs the direct method, which this program does not carry.
-    EXPECT_THROW(instpro(n, pp), RunStop);
+    instpro(n, pp);
+    EXPECT_EQ(n, 7);
     EXPECT_EQ(codeprop.ICODE(22), 11);
     EXPECT_EQ(codeprop.ICODE(23), 0);
     EXPECT_EQ(codeprop.ICODE(24), 0);
     EXPECT_EQ(codeprop.ICODE(25), 0);
     EXPECT_EQ(bddata.INTER, 1);
-    EXPECT_NE(screen().find("ICASE=          11"), std::string::npos);
+    EXPECT_NEAR(pp(1), 9.0e-14f, 1e-19f);
+    const double dt = 4.0e-14 * (2.0 / 3.0) / (18.8496 * 0.01 * 1.0e-7);
+    EXPECT_NEAR(pp(2), dt, 1e-5 * dt);
+    EXPECT_LE(pp(3), pp(4));
+    EXPECT_LE(pp(4), pp(5));
+    EXPECT_GT(pp(6), 0.0f);
+    EXPECT_FLOAT_EQ(pp(7), other.RG * other.RG * 1.0e-14f);
 }
 
 TEST_F(PropertySets, InvalidModeStops) {

@@ -208,7 +208,7 @@ TEST(Fvis, SizeSpreadAndAnisotropy) {
 
 // The friction and viscosity steps work about the centre of the beads. Here their sums are
 // recomputed pair by pair, as ordered pairs (i, j) about the caller's origin, in double
-// precision from the friction supermatrix the method leaves in B.
+// precision from the friction supermatrix the method leaves in its work matrix.
 TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
     reset_records();
     BeadModel m = random_chain(20, 9u, 1.0f, true);
@@ -222,7 +222,7 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
     for (int i = 0; i < N; ++i) sum_s3 += static_cast<double>(m.E[i]) * m.E[i] * m.E[i];
     auto block = [&](int i, int j, double bb[3][3]) {
         Mat3 b;
-        pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+        rigid::friction_block(i, j, b);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) bb[r][c] = b(r + 1, c + 1);
     };
@@ -396,4 +396,50 @@ TEST(TrvVol, ScalingAModelScalesItsValuesByTheirDimension) {
         EXPECT_NEAR(b.DROT[k], a.DROT[k] / 64.0f, 1e-4f * a.DROT[k] / 64.0f) << k;
         EXPECT_NEAR(b.XCV[k], 4.0f * a.XCV[k], 1e-4f) << k;
     }
+}
+
+// The supermatrix built in full storage (its columns shared among helper threads), inverted
+// there and completed, holds the bits of the packed build and inversion of the same model on
+// one thread; and every result of the method is the same with one thread and with four.
+TEST(TrvVol, HelperThreadsChangeNoBit) {
+    reset_records();
+    BeadModel m = random_chain(230, 8u, 1.0f, true);
+    const int N = m.N, N3 = 3 * N;
+    std::vector<float> B(packed_size(N3));
+    Result one{}, four{};
+    std::vector<float> blocks_four;
+    for (int threads : {4, 1}) {
+        hydropar.NTHREADS = threads;
+        const Result r = run(m);
+        (threads == 1 ? one : four) = r;
+        if (threads == 4)
+            for (int i = 1; i <= N; ++i)
+                for (int j = 1; j <= N; ++j) {
+                    Mat3 b;
+                    rigid::friction_block(i, j, b);
+                    blocks_four.insert(blocks_four.end(), b.data(), b.data() + 9);
+                }
+    }
+    EXPECT_EQ(std::memcmp(&one, &four, sizeof one), 0);
+
+    // The packed route about the same centre.
+    BeadModel exact = m;  // coordinates relative to the centre, formed as the method forms them
+    for (int i = 1; i <= N; ++i)
+        for (int a = 1; a <= 3; ++a) exact.x(i, a) = m.x(i, a) - other.XCM(a);
+    build_d(B.data(), static_cast<int>(B.size()), HI_RPY, exact.NDIM, N, exact.X.data(),
+            exact.E.data());
+    int info1 = -1, info2 = -1;
+    invsto_d(B.data(), static_cast<int>(B.size()), N3, info1, info2);
+    ASSERT_EQ(info1, 0);
+    ASSERT_EQ(info2, 0);
+    std::size_t k = 0;
+    int differing = 0;
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j) {
+            Mat3 b;
+            pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+            for (int e = 0; e < 9; ++e, ++k) differing += b.data()[e] != blocks_four[k];
+        }
+    EXPECT_EQ(differing, 0);
+    hydropar.NTHREADS = 0;
 }

@@ -1,0 +1,77 @@
+#include "rigidbody/threads.hpp"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "records/rigidbody_records.hpp"
+
+// OpenBLAS's own thread controls (the Debian header is not on every include path).
+// blas_thread_shutdown_ stops the library's worker threads; the next threaded call starts them
+// again (they are started with the caller's floating-point state).
+extern "C" {
+void openblas_set_num_threads(int num_threads);
+int openblas_get_num_threads(void);
+int blas_thread_shutdown_(void);
+}
+
+namespace vardolin::rigid {
+
+namespace {
+
+// The thread count the library started with, read before the program first changes it.
+int library_threads() {
+    static const int n = openblas_get_num_threads();
+    return n > 0 ? n : 1;
+}
+
+// Budget forced on this thread (0: none).
+thread_local int forced_budget = 0;
+
+}  // namespace
+
+int thread_budget() {
+    if (forced_budget > 0) return forced_budget;
+    if (hydropar.NTHREADS > 0) return hydropar.NTHREADS;
+    return library_threads();
+}
+
+SingleThreaded::SingleThreaded() : saved_(forced_budget) { forced_budget = 1; }
+SingleThreaded::~SingleThreaded() { forced_budget = saved_; }
+
+int blas_threads_for_order(int order, int budget) {
+    int n = order / ORDER_PER_BLAS_THREAD;
+    if (n > budget) n = budget;
+    return n < 1 ? 1 : n;
+}
+
+void quiet_blas() {
+    library_threads();
+    openblas_set_num_threads(1);
+    blas_thread_shutdown_();
+}
+
+BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
+    if (threaded_) openblas_set_num_threads(n);
+}
+BlasThreads::~BlasThreads() {
+    if (threaded_) quiet_blas();
+}
+
+unsigned fp_state() {
+#if defined(__SSE__)
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
+void set_fp_state(unsigned state) {
+#if defined(__SSE__)
+    _mm_setcsr(state);
+#else
+    (void)state;
+#endif
+}
+
+}  // namespace vardolin::rigid

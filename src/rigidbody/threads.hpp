@@ -1,0 +1,83 @@
+// Threads of the rigid-body hydrodynamics: how many cores a conformation's work may take, the
+// thread count of the BLAS library, and short-lived helper threads for work that is not an
+// ordered sum.
+//
+// OpenBLAS keeps a pool of worker threads that spin for a while after every threaded call (and
+// after the library starts). The program therefore runs BLAS on one thread and with its workers
+// stopped, except for the duration of an inversion large enough to gain from more threads;
+// nothing spins while the program does anything else.
+#pragma once
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vardolin::rigid {
+
+// Cores the hydrodynamics of one conformation may use: hydropar.NTHREADS when set, otherwise
+// the count the BLAS library started with (OPENBLAS_NUM_THREADS, or every core). A thread that
+// works on one conformation among several concurrent ones gets 1.
+int thread_budget();
+
+// For the life of the object, thread_budget() on this thread is 1.
+class SingleThreaded {
+public:
+    SingleThreaded();
+    ~SingleThreaded();
+    SingleThreaded(const SingleThreaded&) = delete;
+    SingleThreaded& operator=(const SingleThreaded&) = delete;
+
+private:
+    int saved_;
+};
+
+// BLAS threads for a Cholesky factorisation and inversion of the given order: one where more
+// are slower on a machine like this one's, then one more per `ORDER_PER_BLAS_THREAD` rows, at
+// most the budget.
+inline constexpr int ORDER_PER_BLAS_THREAD = 400;
+int blas_threads_for_order(int order, int budget);
+
+// BLAS on one thread and its worker threads stopped. Called at the start of a run (the
+// library's workers spin from its start) and after every threaded inversion.
+void quiet_blas();
+
+// For the life of the object BLAS runs on n threads (n > 1 only on a thread that owns the
+// library, i.e. outside concurrent conformations); then quiet_blas().
+class BlasThreads {
+public:
+    explicit BlasThreads(int n);
+    ~BlasThreads();
+    BlasThreads(const BlasThreads&) = delete;
+    BlasThreads& operator=(const BlasThreads&) = delete;
+
+private:
+    bool threaded_;
+};
+
+// The floating-point control state of the calling thread (flush-to-zero, denormals-are-zero),
+// to be set on a helper thread so that it rounds as its creator does.
+unsigned fp_state();
+void set_fp_state(unsigned state);
+
+// Runs task(0) .. task(n-1), task(0) on the calling thread and the others on helper threads
+// created for the call, and returns when all are done. Every helper takes the caller's
+// floating-point state. Tasks must not throw.
+template <class Task>
+void fork_join(int n, Task&& task) {
+    if (n <= 1) {
+        task(0);
+        return;
+    }
+    const unsigned fp = fp_state();
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(n - 1));
+    for (int t = 1; t < n; ++t)
+        helpers.emplace_back([&task, fp, t] {
+            set_fp_state(fp);
+            task(t);
+        });
+    task(0);
+    for (std::thread& h : helpers) h.join();
+}
+
+}  // namespace vardolin::rigid
