@@ -96,12 +96,21 @@ struct invinfo_t {
     std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
 };
 
+// The two-sphere functions of the last two-bead supermatrix, for the first sphere and for
+// the second (order XA11, XA12, YA11, YA12, YB11, YB12, YC11, YC12, XC11, XC12): a later call
+// whose keyboard flag keeps the caller's values starts from them.
+struct jonfuncs_t {
+    FArray<float, 10> F1;
+    FArray<float, 10> F2;
+};
+
 inline iter_t iter;
 inline ivolcorr_t ivolcorr;
 inline modehyd_t modehyd;
 inline modeind_t modeind;
 inline rigidforces_t rigidforces;
 inline modepub_t modepub;
+inline jonfuncs_t jonfuncs;
 
 // Threads of the hydrodynamics.
 struct hydropar_t {
