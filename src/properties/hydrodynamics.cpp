@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "properties/averages.hpp"
+#include "properties/concurrent_hydro.hpp"
 #include "properties/double_sum.hpp"
 #include "properties/kernels.hpp"
 #include "records/properties_records.hpp"
@@ -65,7 +66,9 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     bddata.INTER = ICASE / 10;
     switch (ICASE) {
         case 12:
-            hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            // Computed ahead on a worker when the conformations run concurrently.
+            if (!take_hydro_ahead())
+                hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
             break;
         case 20:
             hydroadv(7, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
