@@ -47,6 +47,25 @@ TEST(Examples, ShippedCasesRunToTheEnd) {
     }
 }
 
+// The extended-options example: tabulated springs from its potens.txt and the direct method
+// (calculation type 11), with the hydrodynamic listing in fort.2.
+TEST(Examples, ExtendedOptionsExampleRunsToTheEnd) {
+    TempDir dir;
+    for (const char* f : {"chain-tabulated.dat", "potens.txt"})
+        std::filesystem::copy_file(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples" / f, f);
+    const RunResult r = run_in_process("chain-tabulated.dat\n", 3, 1);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" Numeric potential for bond   1 .  Reading file potens.txt"), std::string::npos);
+    const std::vector<double> v = summary_values("chaintab-val.txt");
+    ASSERT_EQ(v.size(), 8u);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_GT(v[2 * p], 0.0) << "average of property " << p + 1;
+        EXPECT_GT(v[2 * p + 1], 0.0) << "error of property " << p + 1;
+        EXPECT_LT(v[2 * p + 1], 0.2 * v[2 * p]) << "error of property " << p + 1;
+    }
+    EXPECT_NE(TempDir::read_file("fort.2").find(" Calling TRV_D because INTER = 1\n"), std::string::npos);
+}
+
 // The Brownian-dynamics examples: a reduced chain in shear flow (work mode 2) and a chain in
 // physical units (work mode 1), each with the data files it names.
 TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {

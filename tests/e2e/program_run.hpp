@@ -76,6 +76,7 @@ struct ChainCase {
     std::string temp = "100.0";
     std::string icase;      // the ICASE item, read only with the extended options
     std::string visc, molw;  // read with the extended options (and property mode 4)
+    int propsmode = 3;
 
     std::string text() const {
         std::ostringstream s;
@@ -95,7 +96,7 @@ struct ChainCase {
         for (std::size_t i = 1; i < beads.size(); ++i) s << i << " " << i + 1 << " 2 " << spring_h << "\n";
         s << "0      NANGLES\n0      NTORS\n0      NNONBON\n"
           << temp << "      TEMP\n"
-          << "3      property mode\n";
+          << propsmode << "      property mode\n";
         if (!visc.empty()) s << visc << "      viscosity\n" << molw << "      molecular weight\n";
         return s.str();
     }

@@ -1,0 +1,132 @@
+// Monte Carlo cases with the extended options: the hydrodynamic calculation types of the
+// direct method and property mode 2, from the main input file to the summary file and the
+// channel-2 listing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vardolin::testing {
+namespace {
+
+ChainCase extended_case(const std::string& generic, int icase, int propsmode) {
+    ChainCase c;
+    c.generic = generic;
+    c.nmol = 2;
+    c.nsteps = 1000;
+    c.nconf = 5;
+    c.icase = std::to_string(icase);
+    c.visc = "0.01";
+    c.molw = "2.0E4";
+    c.propsmode = propsmode;
+    c.unite = "4.1415E-14";  // kT at 300 K
+    c.temp = "300.0";
+    c.beads = {"0 0 0 0.1", "1 0 0 0.05", "1 1 0 0.15"};  // radii sum to 0.3
+    return c;
+}
+
+std::vector<double> summary(const std::string& generic) {
+    std::istringstream s(TempDir::read_file(generic + "-val.txt"));
+    std::vector<double> v;
+    for (double x; s >> x;) v.push_back(x);
+    return v;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// Every calculation type of the direct method runs a property-mode-4 case; free beads (types
+// 90 and 91) give Dt = kT/(6 pi eta L sum(sigma)) for every conformation.
+TEST(ExtendedCases, CalculationTypesOfTheDirectMethod) {
+    for (const int icase : {0, 1, 10, 11, 90, 91}) {
+        SCOPED_TRACE(icase);
+        TempDir dir;
+        const ChainCase c = extended_case("ct", icase, 4);
+        TempDir::write_file("in.dat", c.text() + "*\n");
+        const RunResult r = run_in_process("in.dat\n", 3, 1);
+        ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::vector<double> v = summary("ct");
+        ASSERT_EQ(v.size(), 8u);  // four properties, each with its error
+        for (double x : v) EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(v[4], 0.0);  // Dt
+        EXPECT_GT(v[6], 0.0);  // intrinsic viscosity
+        if (icase / 10 == 9) {
+            const double dt = 4.1415e-14 / (18.8496 * 0.01 * 1.0e-7 * 0.3);
+            EXPECT_NEAR(v[4], dt, 2e-6 * dt);
+        }
+        const std::string l = TempDir::read_file("fort.2");
+        const std::string call = " Calling TRV_D because INTER = " + std::to_string(icase / 10) + "\n";
+        EXPECT_GT(count(l, call), 1);
+        EXPECT_EQ(count(l, call), count(l, " Subroutine HYDRO; Results in physical units\n"));
+        EXPECT_EQ(l.find("NaN"), std::string::npos);
+        EXPECT_EQ(l.find("Inf"), std::string::npos);
+    }
+}
+
+// Property mode 2 takes the direct method with Rotne-Prager-Yamakawa interaction and every
+// volume correction, whatever the case's type; the listing of a later case is added to that
+// of an earlier one.
+TEST(ExtendedCases, PropertyMode2AndTheListingOfTwoCases) {
+    TempDir dir;
+    const ChainCase first = extended_case("free", 90, 4);
+    const ChainCase second = extended_case("mode2", 12, 2);
+    TempDir::write_file("in.dat", first.text() + second.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n", 3, 1);
+    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    const std::vector<double> v = summary("mode2");
+    ASSERT_EQ(v.size(), 14u);  // seven properties, each with its error
+    for (double x : v) EXPECT_TRUE(std::isfinite(x));
+    for (int k : {1, 2, 3, 4, 5, 6}) EXPECT_GT(v[2 * k], 0.0) << k;
+    EXPECT_LE(v[4], v[6]);  // eigenvalues in increasing order
+    EXPECT_LE(v[6], v[8]);
+    // With interaction the model diffuses faster than its free beads.
+    EXPECT_GT(v[2], 4.1415e-14 / (18.8496 * 0.01 * 1.0e-7 * 0.3));
+
+    const std::string l = TempDir::read_file("fort.2");
+    const auto free_at = l.find(" Calling TRV_D because INTER = 9\n");
+    const auto rpy_at = l.find(" Calling TRV_D because INTER = 1\n NBEADS IVOLG IVOLR IVOLV INTER    IP\n"
+                               "      3      1      1      1      1      0\n");
+    ASSERT_NE(free_at, std::string::npos);
+    ASSERT_NE(rpy_at, std::string::npos);
+    EXPECT_LT(free_at, rpy_at);
+    EXPECT_EQ(l.find("NaN"), std::string::npos);
+}
+
+// The translation-rotation calculation types run property-mode-4 cases. Type 20 computes no
+// intrinsic viscosity: its average and error are the not-formed marks, and the results say so;
+// type 21 (eight beads for each) computes one. No file holds a number that is not one.
+TEST(ExtendedCases, TranslationRotationTypes) {
+    for (const int icase : {20, 21}) {
+        SCOPED_TRACE(icase);
+        TempDir dir;
+        const ChainCase c = extended_case("tr", icase, 4);
+        TempDir::write_file("in.dat", c.text() + "*\n");
+        const RunResult r = run_in_process("in.dat\n", 3, 1);
+        ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::vector<double> v = summary("tr");
+        ASSERT_EQ(v.size(), 8u);
+        for (double x : v) EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(v[4], 0.0);  // Dt
+        const std::string res = TempDir::read_file("tr-res.txt");
+        EXPECT_EQ(res.find("NaN"), std::string::npos);
+        if (icase == 20) {
+            EXPECT_FLOAT_EQ(static_cast<float>(v[6]), -8.8f);  // viscosity: no value
+            EXPECT_FLOAT_EQ(static_cast<float>(v[7]), -8.8f);
+            EXPECT_NE(res.find("computes no intrinsic viscosity"), std::string::npos) << res;
+        } else {
+            EXPECT_GT(v[6], 0.0);
+            EXPECT_EQ(res.find("computes no intrinsic viscosity"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vardolin::testing
