@@ -3,7 +3,8 @@
 // inversion alone (the full-storage routines behind invsto_d and the packed routines
 // SPPTRF + SPPTRI on the same matrix) and the supermatrix build; the direct method with
 // Rotne-Prager-Yamakawa interaction and with none (no inversion: its own work alone), beside
-// the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage.
+// the bare LAPACK pair SPOTRF + SPOTRI on the same matrix in full storage; the translation-rotation
+// method beside the same pair on its 6N x 6N matrix.
 //
 // BM_TrvVolVsLapack/N/T times, in the same loop and in turn, one conformation of trv_vol with a
 // budget of T cores and the bare SPOTRF + SPOTRI of the same order with OpenBLAS on T threads,
@@ -171,25 +172,59 @@ void BM_TrvD(benchmark::State& state) {
     }
 }
 
-// SPOTRF + SPOTRI on the unpacked mobility matrix (the copy is not timed).
+// The chain of bench beads stretched by half: no two beads closer than 2.25, so that the 6N x 6N
+// supermatrix of the translation-rotation method (non-overlapping forms) is positive definite.
+const Chain& stretched_chain(int n) {
+    static Chain c;
+    static int built = 0;
+    if (built != n) {
+        c = chain(n);
+        for (int a = 1; a <= 3; ++a)
+            for (int i = 1; i <= n; ++i) c.X(i, a) *= 1.5f;
+        built = n;
+    }
+    return c;
+}
+
+// The translation-rotation method (method code 7) on the stretched chain.
+void BM_TrvAdv(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Chain c = stretched_chain(n);
+    std::vector<float>& B = work();
+    for (auto _ : state) {
+        int ind = 7, nn = n;
+        trv_adv(1, ind, 0, NDIM, nn, c.X.data(), c.E.data(), NBDIM, B.data());
+        benchmark::DoNotOptimize(travis.DT);
+    }
+}
+
+// SPOTRF + SPOTRI on the unpacked mobility matrix (the copy is not timed): order 3N of the
+// direct methods (ORDER 3, the chain) or 6N of the translation-rotation method (ORDER 6, the
+// stretched chain).
+template <int ORDER>
 void BM_SpotrfSpotri(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const int n3 = 3 * n;
-    const Chain& c = chain(n);
-    std::vector<float> mobility(packed_size(n3));
-    build_d(mobility.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
-    const std::size_t nn = static_cast<std::size_t>(n3) * static_cast<std::size_t>(n3);
+    const int nd = ORDER * n;
+    std::vector<float> mobility(packed_size(nd));
+    if (ORDER == 3) {
+        const Chain& c = chain(n);
+        build_d(mobility.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
+    } else {
+        const Chain& c = stretched_chain(n);
+        bld3rd(mobility.data(), NBDIM, NDIM, n, c.X.data(), c.E.data());
+    }
+    const std::size_t nn = static_cast<std::size_t>(nd) * static_cast<std::size_t>(nd);
     std::vector<float> full(nn, 0.0f), A(nn);
-    for (int q = 1; q <= n3; ++q)
-        std::memcpy(&full[static_cast<std::size_t>(q - 1) * n3], &mobility[packed_offset(1, q)],
+    for (int q = 1; q <= nd; ++q)
+        std::memcpy(&full[static_cast<std::size_t>(q - 1) * nd], &mobility[packed_offset(1, q)],
                     static_cast<std::size_t>(q) * sizeof(float));
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(A.data(), full.data(), nn * sizeof(float));
         state.ResumeTiming();
         int info1 = 0, info2 = 0;
-        spotrf_("U", &n3, A.data(), &n3, &info1, 1);
-        spotri_("U", &n3, A.data(), &n3, &info2, 1);
+        spotrf_("U", &nd, A.data(), &nd, &info1, 1);
+        spotri_("U", &nd, A.data(), &nd, &info2, 1);
         if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
     }
 }
@@ -206,4 +241,6 @@ BENCHMARK(BM_BuildD)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Inversion<false>)->Name("BM_InvstoD")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inversion<true>)->Name("BM_PackedSpptrfSpptri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrvD)->ArgNames({"N", "IND"})->ArgsProduct({{100, 300, 1000}, {HI_RPY, HI_NONE}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpotrfSpotri)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpotrfSpotri<3>)->Name("BM_SpotrfSpotri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrvAdv)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpotrfSpotri<6>)->Name("BM_SpotrfSpotri6N")->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);

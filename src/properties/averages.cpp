@@ -3,6 +3,7 @@
 #include "properties/averages.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "properties/property_sets.hpp"
 #include "records/properties_records.hpp"
@@ -53,7 +54,9 @@ void add() {
             fio::write_list(fio::SCREEN, "   MAXIMUM DIMENSIONED=", MAXSTEAV);
             stop_run();
         }
-        steav.A(k) += PP(ip);
+        // A property without a value in a conformation leaves its molecule without a mean:
+        // the not-a-number stays in the sum and finish() turns it into the missing mark.
+        steav.A(k) += PP(ip) == NO_VALUE ? std::numeric_limits<float>::quiet_NaN() : PP(ip);
     }
 }
 
@@ -72,7 +75,7 @@ void finish() {
     for (int ip = 1; ip <= nprops; ++ip) {
         for (int j = 1; j <= nsub; ++j) {
             float& mean = A(ip, j + 1);
-            mean = m > 0 ? mean / static_cast<float>(m) : NO_VALUE;
+            mean = m > 0 && !std::isnan(mean) ? mean / static_cast<float>(m) : NO_VALUE;
             series(j) = mean;
         }
         float xmed = 0.0f, xdes = 0.0f, xerr = 0.0f, xerr99 = 0.0f;

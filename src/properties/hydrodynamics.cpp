@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "properties/averages.hpp"
+#include "properties/concurrent_hydro.hpp"
 #include "properties/double_sum.hpp"
 #include "properties/kernels.hpp"
 #include "records/properties_records.hpp"
@@ -21,13 +23,6 @@ HydRadii hyd_e;
 float hyd_b[NBDIMHYD];
 
 constexpr int LISTING = 2;  // the hydrodynamic listing, the default file of channel 2
-
-// A calculation type whose rigid-body method this program does not carry stops the run.
-[[noreturn]] void method_not_available(int icase, const char* needs) {
-    fio::write_list(fio::SCREEN, "****ERROR: HYDRODYNAMIC CALCULATION TYPE ICASE=", icase);
-    fio::write_list(fio::SCREEN, needs);
-    stop_run();
-}
 
 [[noreturn]] void supermatrix_too_large(int N, std::int64_t needed, int NBDIM) {
     fio::write(fio::SCREEN,
@@ -71,12 +66,16 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     bddata.INTER = ICASE / 10;
     switch (ICASE) {
         case 12:
-            hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            // Computed ahead on a worker when the conformations run concurrently.
+            if (!take_hydro_ahead())
+                hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
             break;
         case 20:
+            hydroadv(7, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            break;
         case 21:
-            method_not_available(
-                ICASE, "    NEEDS THE TRANSLATION-ROTATION METHOD, NOT AVAILABLE IN THIS VERSION");
+            hydroadv(8, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            break;
         default: {  // 0, 1, 10, 11, 90, 91
             // The layer converts with the case's own values; the buoyancy factor is not known,
             // so the sedimentation coefficient is reported as not computable.
@@ -104,6 +103,9 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     DIFROT2 = rot.DROT(2) * E / f3;
     DIFROT3 = rot.DROT(3) * E / f3;
     VISCOS = 6.023e23f * travis.VIS * L * L * L / M;
+    // The translation-rotation method computes no intrinsic viscosity: what travis holds is
+    // another calculation's, so the property is reported as having no value.
+    if (ICASE == 20) VISCOS = NO_VALUE;
     RG = other.RG * L;
 }
 
@@ -146,11 +148,10 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
         case 5:
             trv_vol(facvol.FACG, facvol.FACR, facvol.FACV, IP, NDIM, N, X, E, NBDIM, B);
             break;
-        default:
-            fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE HYDROADV");
-            fio::write_list(fio::SCREEN,
-                            "    METHOD NOT AVAILABLE IN THIS VERSION, IND=", IND);
-            stop_run();
+        default: {  // 7, 8, 11, 12, 13, 16, 18
+            int IVOLG = 1;
+            trv_adv(IVOLG, IND, IP, NDIM, N, X, E, NBDIM, B);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "properties/kernels.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "rigidbody/rigidbody.hpp"
 #include "runtime/fio.hpp"
@@ -15,15 +16,19 @@ HydCoords gyr_x;
 HydRadii gyr_e;
 }  // namespace
 
-void brotohyd(int N, HydCoords& XX, HydRadii& E) {
+void refuse_too_many_beads(const char* routine, int N) {
     if (N > NDIMHYD) {
-        // The work arrays cannot hold the model, so no calculation can follow the pause,
-        // whatever the answer: the run stops as the pause text announces.
-        fio::write_list(fio::SCREEN, "ERROR IN BROTOHYD (proper_x). NUMBER OF BEADS N=", N);
+        // The arrays cannot hold the model, so no calculation can follow the pause, whatever
+        // the answer: the run stops as the pause text announces.
+        fio::write_list(fio::SCREEN, std::string("ERROR IN ") + routine + " (proper_x). NUMBER OF BEADS N=", N);
         fio::write_list(fio::SCREEN, "EXCEEDS MAXIMUM DIMENSION=", NDIMHYD);
         pause("PRESS ANY KEY AND PROGRAM WILL STOP");
         stop_run();
     }
+}
+
+void brotohyd(int N, HydCoords& XX, HydRadii& E) {
+    refuse_too_many_beads("BROTOHYD", N);
     for (int i = 1; i <= N; ++i) {
         E(i) = pos.SIGMA(i);
         for (int k = 1; k <= 3; ++k) XX(i, k) = pos.X(k, i);

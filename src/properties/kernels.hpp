@@ -19,6 +19,9 @@ void squadist(int I, int J, float& R2);
 void unitaryb(int I, int J, float& R2, FArray<float, 3>& U);
 // Extension along axis K (1, 2, 3 = x, y, z): largest minus smallest coordinate, cm.
 void exten(int K, float& EXT);
+// A model of N beads beyond the rigid-body arrays (NDIMHYD): messages naming the routine, the
+// pause, and the stop of the run.
+void refuse_too_many_beads(const char* routine, int N);
 // Copies the N beads of pos into the rigid-body work arrays: XX(i, k) = X(k, i), E(i) = SIGMA(i).
 void brotohyd(int N, HydCoords& XX, HydRadii& E);
 

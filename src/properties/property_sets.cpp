@@ -122,6 +122,10 @@ void write_property_list(int ch, int propsmode) {
             fio::write(ch,
                        "('1, Square 1-N distance', /, '2, Square radius of gyration', /, "
                        "'3, Translational diffusion coefficient', /, '4, Intrinsic viscosity')");
+            if (codeprop.ICODE(22) == 20)
+                fio::write(ch,
+                           "('   (the translation-rotation method computes no intrinsic "
+                           "viscosity: it shows as -9.9 for a conformation, -8.8 for its average and error)')");
             break;
         default:
             break;

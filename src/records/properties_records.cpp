@@ -11,6 +11,9 @@ void reset_properties_records() {
     zero_record(properties);
     dobsumfacs = {1.0f, 1.0f, 1.0f};
     zero_record(hydrolisting);
+    zero_record(matriz);
+    zero_record(forsp);
+    zero_record(propkernels);
     reset_property_state();
 }
 

@@ -68,12 +68,33 @@ struct hydrolisting_t {
     std::int32_t CREATED;
 };
 
+// Cosine table of the scattering form factor: COSTAB[k] = cos(k pi/18000), k = 0..360000
+// (0 to 20 pi), filled once before its first use in a run.
+struct matriz_t {
+    float COSTAB[360001];
+};
+
+// A force per bead read by the stress kernel stressc1; nothing in the program writes it.
+struct forsp_t {
+    FArray2<float, 3, MAXBEADS> FSP;
+};
+
+// Values the further property kernels keep between calls.
+struct propkernels_t {
+    std::int32_t IFLAG;       // 1 once the cosine table is filled
+    FArray<float, 3> RCANT1;  // displcm: the centre of the last call, cm
+    FArray<float, 3> RCANT2;  // displace: the centre of the last call, cm
+};
+
 inline props_t props;
 inline steav_t steav;
 inline data_t data;
 inline properties_t properties;
 inline dobsumfacs_t dobsumfacs{1.0f, 1.0f, 1.0f};
 inline hydrolisting_t hydrolisting;
+inline matriz_t matriz;
+inline forsp_t forsp;
+inline propkernels_t propkernels;
 
 void reset_properties_records();
 

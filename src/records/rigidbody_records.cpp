@@ -16,6 +16,7 @@ void reset_rigidbody_records() {
     zero_record(rigidforces);
     zero_record(modepub);
     zero_record(invinfo);
+    zero_record(jonfuncs);
     zero_record(hydropar);
 }
 

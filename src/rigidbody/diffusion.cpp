@@ -63,17 +63,8 @@ void rigid::centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const 
     }
 }
 
-void rigid::friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR,
-                                  Mat3& DIF, Mat3& CDI) {
-    float delta;
-    if (FACR > 0.01f) {
-        delta = FACR * other.VOL / 3.14159f;
-    } else {
-        const float TRFRR = FRR(1, 1) + FRR(2, 2) + FRR(3, 3);
-        delta = 0.0001f * TRFRR;
-    }
-    for (int a = 1; a <= 3; ++a) FRR(a, a) += delta;
-
+void rigid::invert_rigid_friction(const Mat3& FRI, const Mat3& COU, const Mat3& FRR, Mat3& DIF,
+                                  Mat3& CDI, std::initializer_list<int> notice) {
     FArray2<float, 6, 6> F66;
     for (int b = 1; b <= 3; ++b)
         for (int a = 1; a <= 3; ++a) {
@@ -84,13 +75,26 @@ void rigid::friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, 
         }
     int KDET = 0;
     spin_d(F66.data(), 6, 6, KDET);
-    if (KDET != 0) fio::write(6, "(' ********** F66 IS SINGULAR')");
+    if (KDET != 0) fio::write(notice, "(' ********** F66 IS SINGULAR')");
     for (int b = 1; b <= 3; ++b)
         for (int a = 1; a <= 3; ++a) {
             DIF(a, b) = F66(a, b);
             CDI(a, b) = F66(3 + a, b);
             tens.DRR(a, b) = F66(3 + a, 3 + b);
         }
+}
+
+void rigid::friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR,
+                                  Mat3& DIF, Mat3& CDI) {
+    float delta;
+    if (FACR > 0.01f) {
+        delta = FACR * other.VOL / 3.14159f;
+    } else {
+        const float TRFRR = FRR(1, 1) + FRR(2, 2) + FRR(3, 3);
+        delta = 0.0001f * TRFRR;
+    }
+    for (int a = 1; a <= 3; ++a) FRR(a, a) += delta;
+    invert_rigid_friction(FRI, COU, FRR, DIF, CDI, {fio::SCREEN});
 }
 
 void cendif_d(int IP, const Mat3& DIF, const Mat3& CDI) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "rigidbody/rigidbody.hpp"
@@ -73,6 +74,9 @@ float* about_centre(int NDIM, int N, const float* X, std::vector<float>& work);
 // whatever the work matrix held before; the caller may overwrite it.
 float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
 
+// Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower one.
+void fill_lower(float* A, int n);
+
 // Block (I, J) of the friction supermatrix (the inverse mobility) that the last trv_vol on this
 // thread left in its work matrix.
 void friction_block(int I, int J, Mat3& BB);
@@ -89,6 +93,11 @@ void centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const float r
 // (rows rotation) and tens.DRR.
 void friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR, Mat3& DIF,
                            Mat3& CDI);
+
+// The inversion alone: F66 = [[FRI, COU^T], [COU, FRR]] into DIF, CDI and tens.DRR; the notice
+// of a singular F66 goes to the channels given.
+void invert_rigid_friction(const Mat3& FRI, const Mat3& COU, const Mat3& FRR, Mat3& DIF,
+                           Mat3& CDI, std::initializer_list<int> notice);
 
 // The direct method about the centre of the beads, shared by trv_vol and trv_d: interaction
 // IND (HI_NONE fills the free-bead friction supermatrix and inverts nothing), bead extent

@@ -121,4 +121,47 @@ void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIM
 // the start on entry and the result on return.
 void gausseidel(const float* B, const float* VEL, float* FRC, int NBDIM, int N3, int NIT);
 
+// ---- translation-rotation method ----------------------------------------------------------
+// The packed 6N x 6N mobility supermatrix: translation index t(i, a) = 3(i-1)+a, rotation index
+// r(i, a) = 3N + 3(i-1)+a. 6N(6N+1)/2 <= NBDIM is the caller's duty.
+// Packed position (1-based) of the element (I, J) of a symmetric matrix, either order.
+int index(int I, int J);
+// Rotne-Prager-Yamakawa translations with translation-rotation and rotation-rotation coupling.
+void bld3rd(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+// Translational interaction only (IHI 0 Oseen, 1 Rotne-Prager-Yamakawa, other none); each bead
+// rotates on its own, a thousand times more freely when IROT is 0.
+void buildkrm(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E, int IHI,
+              int IROT);
+// The pair blocks of bld3rd, self blocks corrected by every other bead in closed form.
+void buildgol(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+// Higher-order pair terms and corrected self blocks; buildre2 gives the same matrix.
+void buildreu(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+void buildre2(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+// Three- and four-bead sums added to every block (O(N^4): small models).
+void buildmaz(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+// A = [[0, z, -y], [-z, 0, x], [y, -x, 0]] for the position of bead I: A v = v x r.
+void mat(int I, Mat3& A, int NDIM, const float* X);
+// Friction of the rigid body about the origin from the packed 6N x 6N friction supermatrix B,
+// inverted into DIF, CDI and tens.DRR.
+void ori1212(const float* B, int NBDIM, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CDI);
+// Replaces every bead in place by eight beads of radius 0.4668 sigma at the corners of a cube
+// of half-side 0.4668 sigma; N becomes 8N. Stops the run when NDIM < 8N.
+void cubicsubs(int NDIM, int& N, float* X, float* E);
+// The translation-rotation method with method code IND (7 bld3rd, 11 buildgol, 12 buildreu,
+// 13 buildmaz, 16 buildkrm, 18 buildre2; 8 the eight-bead substitution through trv_d). On
+// return X(1..N), E(1..N), IND and N are as they came; method 8 zeroes X and E beyond N and
+// needs 9N <= NDIM.
+void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, int NBDIM,
+             float* B);
+
+// ---- two-sphere functions -------------------------------------------------------------------
+// The ten mobility functions of two spheres of radius ratio R at scaled distance S. Reads a
+// flag from the keyboard: 1 keeps the caller's XA11..YC12; XC11 and XC12 are always computed.
+// Reports on channel 8 and the screen.
+void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12, float& YB11,
+            float& YB12, float& YC11, float& YC12, float& XC11, float& XC12);
+// The packed 12 x 12 translation-rotation mobility supermatrix of beads 1 and 2 from the
+// two-sphere functions (78 words of B).
+void buildjon(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
+
 }  // namespace vardolin

@@ -62,7 +62,7 @@ void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIM
             int IVOLR, Mat3& DIF, Mat3& CDI, int ICALL, int NIT, float* F) {
     const auto x = rigid::coords(X, NDIM);
     const int N3 = 3 * N;
-    static std::vector<float> VEL, FRC;
+    thread_local std::vector<float> VEL, FRC;
     if (VEL.size() < static_cast<std::size_t>(N3)) {
         VEL.resize(static_cast<std::size_t>(N3));
         FRC.resize(static_cast<std::size_t>(N3));
@@ -144,7 +144,7 @@ void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDI
                IFOR, NUMIT, TOL, NCALLMAX);
 
     // Coordinates relative to the centre of the beads, allocated once.
-    static std::vector<float> xwork;
+    thread_local std::vector<float> xwork;
     const float* xrel = rigid::about_centre(NDIM, N, X, xwork);
     const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
 

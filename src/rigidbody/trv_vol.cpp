@@ -434,4 +434,6 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
                          nullptr);
 }
 
+void rigid::fill_lower(float* A, int n) { complete_lower(A, n, n >= 600 ? rigid::thread_budget() : 1); }
+
 }  // namespace vardolin

@@ -100,5 +100,33 @@ TEST(ExtendedCases, PropertyMode2AndTheListingOfTwoCases) {
     EXPECT_EQ(l.find("NaN"), std::string::npos);
 }
 
+// The translation-rotation calculation types run property-mode-4 cases. Type 20 computes no
+// intrinsic viscosity: its average and error are the not-formed marks, and the results say so;
+// type 21 (eight beads for each) computes one. No file holds a number that is not one.
+TEST(ExtendedCases, TranslationRotationTypes) {
+    for (const int icase : {20, 21}) {
+        SCOPED_TRACE(icase);
+        TempDir dir;
+        const ChainCase c = extended_case("tr", icase, 4);
+        TempDir::write_file("in.dat", c.text() + "*\n");
+        const RunResult r = run_in_process("in.dat\n", 3, 1);
+        ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::vector<double> v = summary("tr");
+        ASSERT_EQ(v.size(), 8u);
+        for (double x : v) EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(v[4], 0.0);  // Dt
+        const std::string res = TempDir::read_file("tr-res.txt");
+        EXPECT_EQ(res.find("NaN"), std::string::npos);
+        if (icase == 20) {
+            EXPECT_FLOAT_EQ(static_cast<float>(v[6]), -8.8f);  // viscosity: no value
+            EXPECT_FLOAT_EQ(static_cast<float>(v[7]), -8.8f);
+            EXPECT_NE(res.find("computes no intrinsic viscosity"), std::string::npos) << res;
+        } else {
+            EXPECT_GT(v[6], 0.0);
+            EXPECT_EQ(res.find("computes no intrinsic viscosity"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vardolin::testing

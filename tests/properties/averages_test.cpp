@@ -170,3 +170,27 @@ TEST_F(Steaver, SetBeyondTheArrayStops) {
 }
 
 }  // namespace
+
+// Property mode 4 with the translation-rotation method, which computes no intrinsic
+// viscosity: that property has no value in any conformation, so its average and error are
+// the not-formed marks, while the diffusion coefficient averages as usual.
+TEST_F(Steaver, PropertyWithoutValueIsNotAveraged) {
+    mode.propsmode = 4;
+    codeprop.ICODE(22) = 20;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e4f;
+    steav.NSUB = 2;
+    steaver(0);
+    for (int mol = 1; mol <= 2; ++mol) {
+        steav.isub = mol;
+        add(4.0f);
+        add(2.25f);
+    }
+    EXPECT_EQ(props.PROPS(4), NO_VALUE);
+    steav.NTOT = 4;
+    steaver(2);
+    EXPECT_EQ(steav.A(4), NOT_FORMED);      // viscosity: average
+    EXPECT_EQ(steav.A(4 + 4), NOT_FORMED);  // and error
+    EXPECT_GT(steav.A(3), 0.0f);            // diffusion coefficient
+    EXPECT_FALSE(std::isnan(steav.A(3)));
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.hpp"
+#include "properties/averages.hpp"
 #include "properties/hydrodynamics.hpp"
 
 using namespace vardolin;
@@ -27,27 +28,6 @@ TEST_F(Hydro, InvalidCalculationTypeStops) {
     EXPECT_EQ(bddata.INTER, 9);
 }
 
-TEST_F(Hydro, TypesWithoutTheirMethodStopNamingTheType) {
-    beads({{0, 0, 0, 1}, {3, 0, 0, 1}});
-    const int types[] = {20, 21};
-    std::vector<std::string> said;
-    for (int icase : types) {
-        codeprop.ICODE(22) = icase;
-        out_.str("");
-        EXPECT_THROW(run_trarotvi(), RunStop) << icase;
-        EXPECT_EQ(bddata.INTER, icase / 10);
-        said.push_back(screen());
-    }
-    for (std::size_t k = 0; k < said.size(); ++k) {
-        const std::string& s = said[k];
-        const std::string first = " ****ERROR: HYDRODYNAMIC CALCULATION TYPE ICASE=" +
-                                  std::string(12 - std::to_string(types[k]).size(), ' ') +
-                                  std::to_string(types[k]) + "\n";
-        EXPECT_EQ(s.substr(0, first.size()), first);
-        EXPECT_NE(s.find("TRANSLATION-ROTATION"), std::string::npos);
-    }
-}
-
 TEST_F(Hydro, MethodCodeLimits) {
     static std::vector<float> x(3 * 1000), e(1000), b(10);
     struct SizeCase {
@@ -64,9 +44,7 @@ TEST_F(Hydro, MethodCodeLimits) {
          "MAXIMUM =   111\n"},
         {2, 1001, NBDIMHYD, "NUMBER OF BEADS =  1001 SHOULD IS GREATER THAN MAXIMUM =  1000"},
         {5, 2, 20, " N=    2 requires a dimension of        21 for the supermatrix"},
-        // Within the limits the translation-rotation codes reach the method, not carried here.
-        {7, 500, NBDIMHYD, "METHOD NOT AVAILABLE IN THIS VERSION, IND=           7"},
-        {8, 111, NBDIMHYD, "METHOD NOT AVAILABLE IN THIS VERSION, IND=           8"},
+        {8, 2, 1000, " N=    2 requires a dimension of      1176 for the supermatrix"},
     };
     std::vector<std::string> said;
     for (const auto& c : cases) {
@@ -150,6 +128,37 @@ TEST_F(Hydro, SupermatrixThatJustFitsRuns) {
     EXPECT_NO_THROW(hydroadv(5, 0, 1000, 2, x.data(), e.data(), 21, b.data()));
     EXPECT_NEAR(other.RG, 1.5f, 1e-6f);  // code 5 keeps the factors it was given
     EXPECT_EQ(facvol.FACV, 1.0f);
+}
+
+// The translation-rotation calculation types through the property step: a sphere gives the
+// Stokes friction and the rotation of a sphere with type 20, and no intrinsic viscosity (the
+// property has no value); type 21 substitutes eight beads and computes one.
+TEST_F(Hydro, TranslationRotationTypes) {
+    for (int icase : {20, 21}) {
+        SCOPED_TRACE(icase);
+        reset_records();
+        units.UNITL = 1.0f;
+        units.UNITE = 1.0f;
+        beads({{1, 2, 3, 1}});
+        codeprop.ICODE(22) = icase;
+        soldata.VISC = 1.0f / 18.8496f;  // 6 pi eta = 1 in the conversion
+        soldata.MOLW = 6.023e23f;
+        travis.VIS = 123.0f;             // left by an earlier calculation
+        float dt, dr[3], vis, rg;
+        trarotvi(dt, dr[0], dr[1], dr[2], vis, rg);
+        EXPECT_EQ(bddata.INTER, 2);
+        if (icase == 20) {
+            EXPECT_NEAR(dt, 1.0f, 1e-6f);
+            for (float d : dr) EXPECT_NEAR(d, 0.75f, 1e-5f);
+            EXPECT_EQ(vis, NO_VALUE);
+        } else {
+            EXPECT_NEAR(dt, 1.0f, 0.02f);
+            EXPECT_GT(vis, 0.0f);
+            EXPECT_NE(vis, 123.0f);
+            EXPECT_EQ(pos.SIGMA(1), 1.0f);  // the model is given back
+            EXPECT_EQ(pos.SIGMA(2), 0.0f);
+        }
+    }
 }
 
 }  // namespace
