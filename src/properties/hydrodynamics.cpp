@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "properties/averages.hpp"
+#include "properties/concurrent_hydro.hpp"
 #include "properties/double_sum.hpp"
 #include "properties/kernels.hpp"
 #include "records/properties_records.hpp"
@@ -62,10 +63,13 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     const int N = pos.N;
     brotohyd(N, hyd_x, hyd_e);  // stops the run when the model does not fit the work arrays
 
-    bddata.INTER = ICASE / 10;
+    // The interaction type of the calculation (ICASE / 10) belongs to this step alone: the
+    // propagators of the Brownian work modes keep the case's own.
     switch (ICASE) {
         case 12:
-            hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            // Computed ahead on a worker when the conformations run concurrently.
+            if (!take_hydro_ahead())
+                hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
             break;
         case 20:
             hydroadv(7, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);

@@ -115,6 +115,7 @@ inline jonfuncs_t jonfuncs;
 // Threads of the hydrodynamics.
 struct hydropar_t {
     std::int32_t NTHREADS;  // cores for the hydrodynamics; 0: as many as the BLAS library starts with
+    std::int64_t NAHEAD;    // conformations whose hydrodynamics a worker thread computed
 };
 
 // The records that a rigid-body method writes are per thread: conformations whose properties
@@ -128,6 +129,30 @@ inline thread_local facvol_t facvol;
 inline thread_local estimfvolv_t estimfvolv;
 inline thread_local invinfo_t invinfo;
 inline hydropar_t hydropar;
+
+// The per-thread records above as one value: taken on the thread whose method wrote them, put
+// in place on another.
+struct rigid_results_t {
+    other_t other;
+    tens_t tens;
+    travis_t travis;
+    rot_t rot;
+    facvol_t facvol;
+    estimfvolv_t estimfvolv;
+    invinfo_t invinfo;
+};
+inline rigid_results_t take_rigid_results() {
+    return {other, tens, travis, rot, facvol, estimfvolv, invinfo};
+}
+inline void put_rigid_results(const rigid_results_t& r) {
+    other = r.other;
+    tens = r.tens;
+    travis = r.travis;
+    rot = r.rot;
+    facvol = r.facvol;
+    estimfvolv = r.estimfvolv;
+    invinfo = r.invinfo;
+}
 
 // The value of FACV that asks for the estimated viscosity volume factor.
 inline constexpr float FACV_ESTIMATE = -7.7f;

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dynamics/case_files.hpp"
+#include "dynamics/dynamics.hpp"
 #include "properties/averages.hpp"
+#include "properties/concurrent_hydro.hpp"
 #include "properties/property_sets.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
+#include "run/blocks_ahead.hpp"
 #include "run/case_input.hpp"
 #include "run/channels.hpp"
 #include "run/initial.hpp"
@@ -420,6 +424,17 @@ void warn_no_move(std::int32_t imol) {
                imol, moncar.NREJ);
 }
 
+// What block ib does besides sampling: store conformation iconf (trajectory files, then its
+// property set into the averages) and report progress.
+void block_outputs(std::int32_t imol, std::int32_t iconf, bool store, bool report) {
+    if (store) {
+        store_conformation(imol, iconf, clock_.TIME);
+        charge_work(static_cast<std::int64_t>(pos.N) * pos.N * (mode.propsmode == 4 ? pos.N / 8 + 1 : 1));
+        steaver(1);
+    }
+    if (report) progress_report(imol, iconf);
+}
+
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
@@ -427,7 +442,10 @@ void molecule_loop() {
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
         initial(LOG, IFLAGINI);
-        if (mode.workmode == 3) monini();
+        if (mode.workmode == 3)
+            monini();
+        else
+            start_dynamics_molecule(IFLAGINI == 1);
         if (nmol <= 100) {
             const EndBeads b = end_beads();
             fio::write({SCREEN, LOG},
@@ -451,19 +469,32 @@ void molecule_loop() {
         clock_.TIME = 0.0f;
         store_conformation(imol, 0, 0.0f);
 
+        // With concurrent hydrodynamics the blocks' outputs are held back until the property
+        // sets of their conformations are in, and then come out in block order.
+        std::optional<BlocksAhead> ahead;
+        if (const int workers = concurrent_hydro_workers(); workers > 0)
+            ahead.emplace(workers, [imol](std::int32_t iconf, bool store, bool report) {
+                block_outputs(imol, iconf, store, report);
+            });
         std::int32_t iconf = 0;
-        for (std::int32_t ib = 1; ib <= morebddata.nblocks; ++ib) {
-            clock_.TIME = static_cast<float>(ib) * deltatblock;
-            moving();
-            if (bddata.ICDM == 1) reducecdm();
-            if (is_multiple(ib, morebddata.nblkconf)) {
-                ++iconf;
-                store_conformation(imol, iconf, clock_.TIME);
-                charge_work(static_cast<std::int64_t>(pos.N) * pos.N * (mode.propsmode == 4 ? pos.N / 8 + 1 : 1));
-                steaver(1);
+        try {
+            for (std::int32_t ib = 1; ib <= morebddata.nblocks; ++ib) {
+                clock_.TIME = static_cast<float>(ib) * deltatblock;
+                moving();
+                if (bddata.ICDM == 1) reducecdm();
+                const bool store = is_multiple(ib, morebddata.nblkconf);
+                if (store) ++iconf;
+                const bool report = is_multiple(ib, morebddata.nblknotif);
+                if (ahead)
+                    ahead->block(iconf, store, report);
+                else
+                    block_outputs(imol, iconf, store, report);
             }
-            if (is_multiple(ib, morebddata.nblknotif)) progress_report(imol, iconf);
+        } catch (...) {
+            if (ahead) ahead->finish();
+            throw;
         }
+        if (ahead) ahead->finish();
         steav.NTOT = iconf * nmol;
         if (mode.workmode == 3 && moncar.NACC == 0) warn_no_move(imol);
 

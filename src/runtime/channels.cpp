@@ -343,7 +343,19 @@ std::size_t read_bytes(Channel& c, void* p, std::size_t n) {
 
 }  // namespace detail
 
+namespace {
+thread_local bool transfers_refused = false;
+}  // namespace
+
+RefuseTransfers::RefuseTransfers() : saved_(transfers_refused) { transfers_refused = true; }
+RefuseTransfers::~RefuseTransfers() { transfers_refused = saved_; }
+
+void check_transfer_allowed() {
+    if (transfers_refused) throw TransferRefused{};
+}
+
 void open(int ch, std::string_view name, Status status, Form form) {
+    check_transfer_allowed();
     check_channel_number(ch);
     close(ch);
     auto c = std::make_unique<Channel>();
@@ -378,6 +390,7 @@ void open(int ch, std::string_view name, Status status, Form form) {
 }
 
 void close(int ch) {
+    check_transfer_allowed();
     auto& t = table();
     auto it = t.find(ch);
     if (it == t.end()) {
@@ -390,6 +403,7 @@ void close(int ch) {
 }
 
 void rewind(int ch) {
+    check_transfer_allowed();
     Channel* c = find(ch);
     if (!c) return;
     if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));
@@ -400,6 +414,7 @@ void rewind(int ch) {
 }
 
 void backspace(int ch) {
+    check_transfer_allowed();
     Channel* c = find(ch);
     if (!c) {
         if (ch == KEYBOARD || ch == SCREEN) detail::fail(ch, "cannot step back on the console");

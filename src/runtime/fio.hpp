@@ -178,6 +178,24 @@ struct IoError : std::runtime_error {
     std::string file;
 };
 
+// Transfers refused on one thread. While a RefuseTransfers object lives, every transfer, open,
+// close or positioning on the thread that made it throws TransferRefused before it touches a
+// channel: a computation that runs beside the main thread (whose output must keep its order)
+// cannot write; its caller learns that it tried and redoes the work where writing is in order.
+struct TransferRefused {};
+class RefuseTransfers {
+public:
+    RefuseTransfers();
+    ~RefuseTransfers();
+    RefuseTransfers(const RefuseTransfers&) = delete;
+    RefuseTransfers& operator=(const RefuseTransfers&) = delete;
+
+private:
+    bool saved_;
+};
+// Throws TransferRefused when transfers are refused on this thread.
+void check_transfer_allowed();
+
 }  // namespace vardolin::fio
 
 namespace vardolin {

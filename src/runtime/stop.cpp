@@ -30,6 +30,7 @@ bool resumes(std::string_view answer) {
 }  // namespace
 
 void pause(std::string_view text) {
+    fio::check_transfer_allowed();
     std::ostream& out = fio::detail::screen_stream();
     out << (text.empty() ? std::string_view("Program paused.") : text) << " PAUSE prompt> ";
     fio::detail::flush_screen();

@@ -86,12 +86,8 @@ TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {
                              "           0.000E+00 0.000E+00 0.000E+00 5.000E+00 0.000E+00 0.000E+00\n"),
                   std::string::npos)
             << r.out;
-        if (r.status != 0) {
-            // Until the Brownian propagators are part of the build the run stops at the first block.
-            EXPECT_NE(r.out.find("is not available in this build"), std::string::npos) << r.out << r.err;
-        } else {
-            EXPECT_NE(r.out.find("**** END OF INPUTFILE. END OF CALCULATIONS"), std::string::npos);
-        }
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("**** END OF INPUTFILE. END OF CALCULATIONS"), std::string::npos);
     }
 }
 
