@@ -45,6 +45,20 @@ void check_box(int type, float L) {
     stop_run();
 }
 
+// The nearest whole number of box lengths L in the coordinate q of a bead (halves away from
+// zero). A coordinate that is not a number, or lies 2^31 box lengths or more away, belongs to a
+// molecule that has run away: the run stops rather than count images that no integer holds.
+std::int32_t box_lengths(float q, float L, std::int32_t bead, int axis) {
+    const float n = nint_away(q / L);
+    if (n >= -2147483648.0f && n < 2147483648.0f) return static_cast<std::int32_t>(n);
+    fio::write(fio::SCREEN,
+               "(' ***ERROR IN BOUNCEWALL. Bead', I5, ' coordinate', I2, ' =', 1PE10.3, "
+               "' is not a number or beyond', /, '    the periodic images that can be counted "
+               "(box length', 1PE10.3, ')')",
+               bead, axis, q, L);
+    stop_run();
+}
+
 // Moves the bead at (x, y[, z]) of radial distance r2 = squared radius back inside
 // [rmin, outer] by specular reflection along its radius. A bead exactly on the axis or at the
 // centre, inside the inner boundary, has no radial direction: it is moved along x.
@@ -82,8 +96,8 @@ void bouncewall() {
             if (t < 6 || t > 8) continue;
             const int a = t - 5;
             const float L = box[a - 1];
-            (*img[a - 1])(b) = (*img[a - 1])(b) - static_cast<std::int32_t>(nint_away(pos.X(a, I) / L)) +
-                               static_cast<std::int32_t>(nint_away(pos.X(a, J) / L));
+            (*img[a - 1])(b) = (*img[a - 1])(b) - box_lengths(pos.X(a, I), L, I, a) +
+                               box_lengths(pos.X(a, J), L, J, a);
         }
     }
 
@@ -119,7 +133,7 @@ void bouncewall() {
                 case 8: {
                     const int ax = t - 5;
                     const float L = box[ax - 1];
-                    const std::int32_t n = static_cast<std::int32_t>(nint_away(pos.X(ax, i) / L));
+                    const std::int32_t n = box_lengths(pos.X(ax, i), L, i, ax);
                     if (n != 0) {
                         periodic.IMGB(ax, i) += n;
                         pos.X(ax, i) = pos.X(ax, i) - L * static_cast<float>(n);

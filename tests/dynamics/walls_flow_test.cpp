@@ -83,6 +83,30 @@ TEST(Walls, PeriodicWallWithoutBoxLengthIsRefused) {
         << console.screen();
 }
 
+// A molecule that has run away (a coordinate that is not a number, or 2^31 box lengths out)
+// stops the run instead of converting the image count out of the integers.
+TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
+    for (float x : {NAN, 3.0e10f, -INFINITY}) {
+        start_model();
+        bead(0, 0, 0);
+        bead(x, 0, 0);
+        add_spring(1, 2, 2, {1.0f});
+        wall(6);
+        walldata.PARW(6, 1) = 10.0f;
+        vardolin::testing::ConsoleCapture console;
+        EXPECT_TRUE(stops(bouncewall)) << x;
+        EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos)
+            << console.screen();
+    }
+    start_model();  // a billion box lengths still count
+    bead(0, 0, 0);
+    bead(1.0e10f, 0, 0);
+    wall(6);
+    walldata.PARW(6, 1) = 10.0f;
+    EXPECT_FALSE(stops(bouncewall));
+    EXPECT_EQ(periodic.IMGB(1, 2), 1000000000);
+}
+
 TEST(Walls, UnknownTypeStops) {
     start_model();
     bead(0, 0, 0);
