@@ -36,7 +36,7 @@ void require_file(const FString<30>& name) {
 }
 
 // A value that must be above zero for the units to be positive and finite.
-void require_positive(std::string_view file, std::string_view item, float value, std::string_view why) {
+void require_positive_physical(std::string_view file, std::string_view item, float value, std::string_view why) {
     if (!(value > 0.0f) || !std::isfinite(value)) {
         fio::write({SCREEN, LOG}, "('*** ERROR in physical-unit file ', A, ': ', A, '=', 1PE12.4, /, '    ', A)",
                    file, item, value, why);
@@ -157,23 +157,23 @@ void browdynphys() {
     fio::write({SCREEN, LOG},
                "('   * Determine some units to transform physical', /, "
                "'     quantities into dimensionless quantities')");
-    require_positive(molfile, "TEMP+273", 273.0f + soldata.TEMP, "the absolute temperature must be above 0");
+    require_positive_physical(molfile, "TEMP+273", 273.0f + soldata.TEMP, "the absolute temperature must be above 0");
     units.UNITE = (273.0f + soldata.TEMP) * 1.38e-16f;
     fio::write({SCREEN, LOG}, "('   Energy unit = ', E9.3, ' erg')", units.UNITE);
 
     float sum = 0.0f;
     for (std::int32_t i = 1; i <= pos.N; ++i) sum += pos.SIGMA(i);
     const float m = 3.0f * sum / static_cast<float>(pos.N);
-    require_positive(molfile, "mean bead radius", m / 3.0f, "bead radii must give a positive mean");
-    require_positive(molfile, "SIGMA(1)", pos.SIGMA(1), "the radius of bead 1 sets the unit of time");
-    require_positive(molfile, "VISC", soldata.VISC, "the solvent viscosity must be above 0");
+    require_positive_physical(molfile, "mean bead radius", m / 3.0f, "bead radii must give a positive mean");
+    require_positive_physical(molfile, "SIGMA(1)", pos.SIGMA(1), "the radius of bead 1 sets the unit of time");
+    require_positive_physical(molfile, "VISC", soldata.VISC, "the solvent viscosity must be above 0");
     const int e = static_cast<int>(std::log10(m));  // truncated toward zero
     units.UNITL = std::pow(10.0f, static_cast<float>(e) - 1.0f);
     fio::write({SCREEN, LOG}, "('   Lenght unit = ', E9.3, ' cm')", units.UNITL);
 
     units.UNITT = 18.8496f * soldata.VISC * pos.SIGMA(1) * units.UNITL * units.UNITL / units.UNITE;
     fio::write({SCREEN, LOG}, "('   Time Unit = ', E9.3, ' s')", units.UNITT);
-    require_positive(molfile, "unit of time", units.UNITT, "radius, viscosity and temperature give no time unit");
+    require_positive_physical(molfile, "unit of time", units.UNITT, "radius, viscosity and temperature give no time unit");
 
     // From here on the temperature is absolute, as every user of TEMP takes it; the echo above
     // showed it in degrees Celsius as given.

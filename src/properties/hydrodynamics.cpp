@@ -63,7 +63,8 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     const int N = pos.N;
     brotohyd(N, hyd_x, hyd_e);  // stops the run when the model does not fit the work arrays
 
-    bddata.INTER = ICASE / 10;
+    // The interaction type of the calculation (ICASE / 10) belongs to this step alone: the
+    // propagators of the Brownian work modes keep the case's own.
     switch (ICASE) {
         case 12:
             // Computed ahead on a worker when the conformations run concurrently.

@@ -9,7 +9,7 @@ inline constexpr int NBDIMHYD = 4501500;
 // Translational diffusion coefficient (cm^2/s), the three rotational diffusion eigenvalues
 // (1/s), the intrinsic viscosity (cm^3/g) and the radius of gyration (cm) of the conformation
 // in pos, by the method that the calculation type ICASE (codeprop.ICODE(22)) selects; the unit
-// of energy stands where kT would. Stores ICASE/10 into bddata.INTER.
+// of energy stands where kT would. The simulation's INTER is left as the case set it.
 void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS,
               float& RG);
 

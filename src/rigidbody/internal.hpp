@@ -74,6 +74,10 @@ float* about_centre(int NDIM, int N, const float* X, std::vector<float>& work);
 // whatever the work matrix held before; the caller may overwrite it.
 float* invert_packed(float* B, int N3, int& INFO1, int& INFO2);
 
+// The upper Cholesky factor U (B = U^T U) of the packed upper matrix B of order n, in place,
+// through the full-storage routine on an unpacked copy. INFO as the LAPACK routine returns it.
+void cholesky_packed(float* B, int n, int& INFO);
+
 // Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower one.
 void fill_lower(float* A, int n);
 

@@ -21,28 +21,49 @@ void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
     if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
 }
 
-// The matrix keeps its packed upper layout for every caller; the work itself runs through the
-// blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
-// packed routines at order 3000), and the result is packed back. The copy is allocated once
-// per thread at the largest order met and reused.
-float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
+namespace {
+
+// The full-storage copy of a packed upper matrix of order n, allocated once per thread at the
+// largest order met and reused. Column q of the upper triangle, rows 1..q, is contiguous in
+// both layouts.
+float* unpack_upper(const float* B, int n) {
     thread_local std::vector<float> full;
-    const int n = N3;
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
     float* A = full.data();
-
-    // Column q of the upper triangle: rows 1..q, contiguous in both layouts.
     for (int q = 1; q <= n; ++q)
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
+    return A;
+}
 
-    invert_full(A, n, INFO1, INFO2);
-
+void pack_upper(const float* A, float* B, int n) {
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
                     static_cast<std::size_t>(q) * sizeof(float));
+}
+
+}  // namespace
+
+// The matrix keeps its packed upper layout for every caller; the work itself runs through the
+// blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
+// packed routines at order 3000), and the result is packed back.
+float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
+    float* A = unpack_upper(B, N3);
+    invert_full(A, N3, INFO1, INFO2);
+    pack_upper(A, B, N3);
     return A;
+}
+
+void rigid::cholesky_packed(float* B, int n, int& INFO) {
+    const char UPLO = 'U';
+    const int lda = std::max(1, n);
+    float* A = unpack_upper(B, n);
+    {
+        const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
+        spotrf_(&UPLO, &n, A, &lda, &INFO, 1);
+    }
+    pack_upper(A, B, n);
 }
 
 void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {

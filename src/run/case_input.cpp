@@ -157,7 +157,7 @@ void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items
 
 bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
-void require_positive(const char* item, float v) {
+void require_positive_input(const char* item, float v) {
     if (finite_positive(v)) return;
     fio::write({SCREEN, LOG}, "('ERROR! ', A, '=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')",
                std::string_view(item), v);
@@ -459,7 +459,7 @@ void write_simulation_data() {
 void read_solution() {
     fio::read_list(MAIN, soldata.TEMP);
     fio::write({SCREEN, LOG}, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
-    require_positive("Temperature (Kelvin)", soldata.TEMP);
+    require_positive_input("Temperature (Kelvin)", soldata.TEMP);
     fio::write(RES, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
     fio::write_list(TMC, soldata.TEMP);
 
@@ -490,8 +490,8 @@ void read_solution() {
         fio::write({SCREEN, LOG}, echo, soldata.MOLW, soldata.VISC);
         // The extended options give a negative molecular weight a meaning of its own.
         if (mode.extendedmode == 0) {
-            require_positive("Solvent viscosity (poise)", soldata.VISC);
-            require_positive("Molecular weight", soldata.MOLW);
+            require_positive_input("Solvent viscosity (poise)", soldata.VISC);
+            require_positive_input("Molecular weight", soldata.MOLW);
         }
         fio::write(RES, echo, soldata.MOLW, soldata.VISC);
         fio::write_list(TMC, soldata.VISC);
@@ -612,8 +612,8 @@ void quentarisoinput() {
     {
         const char* const echo = "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')";
         fio::write({SCREEN, LOG}, echo, units.UNITL, units.UNITE);
-        require_positive("Unit of length (cm)", units.UNITL);
-        require_positive("Unit of energy (erg)", units.UNITE);
+        require_positive_input("Unit of length (cm)", units.UNITL);
+        require_positive_input("Unit of energy (erg)", units.UNITE);
         fio::write(RES, echo, units.UNITL, units.UNITE);
     }
     fio::write_list(TMC, units.UNITL);
@@ -629,7 +629,7 @@ void quentarisoinput() {
     {
         const char* const echo = "('Amplitude of Monte Carlo steps, deltamc:', F9.3)";
         fio::write({SCREEN, LOG}, echo, w.DELTAMC);
-        require_positive("Amplitude of Monte Carlo steps, DELTAMC", w.DELTAMC);
+        require_positive_input("Amplitude of Monte Carlo steps, DELTAMC", w.DELTAMC);
         refuse_run_without_conformations();
         fio::write(RES, echo, w.DELTAMC);
     }

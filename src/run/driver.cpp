@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dynamics/case_files.hpp"
+#include "dynamics/dynamics.hpp"
 #include "properties/averages.hpp"
 #include "properties/concurrent_hydro.hpp"
 #include "properties/property_sets.hpp"
@@ -441,7 +442,10 @@ void molecule_loop() {
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
         initial(LOG, IFLAGINI);
-        if (mode.workmode == 3) monini();
+        if (mode.workmode == 3)
+            monini();
+        else
+            start_dynamics_molecule(IFLAGINI == 1);
         if (nmol <= 100) {
             const EndBeads b = end_beads();
             fio::write({SCREEN, LOG},

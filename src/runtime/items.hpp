@@ -69,7 +69,7 @@ inline void store_text(const Elem& e, std::string_view s) {
     char* dst = static_cast<char*>(e.p);
     const std::size_t n = static_cast<std::size_t>(e.len);
     const std::size_t k = s.size() < n ? s.size() : n;
-    std::memcpy(dst, s.data(), k);
+    if (k > 0) std::memcpy(dst, s.data(), k);  // an empty view may carry no pointer at all
     std::memset(dst + k, ' ', n - k);
 }
 

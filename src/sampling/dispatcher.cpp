@@ -1,5 +1,6 @@
 #include "sampling/dispatcher.hpp"
 
+#include "dynamics/dynamics.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
@@ -20,25 +21,6 @@ namespace {
     stop_run();
 }
 
-// A valid combination whose propagator this build does not hold.
-[[noreturn]] void not_built(std::int32_t iorder, std::int32_t inter) {
-    fio::write(fio::SCREEN,
-               "(' *** ERROR: CASE IORDER=', I3, ' INTER=', I3, "
-               "' is not available in this build')",
-               iorder, inter);
-    stop_run();
-}
-
-// Whether a Brownian-dynamics, Langevin or molecular-dynamics propagator serves the combination.
-bool has_propagator(std::int32_t inter, std::int32_t iorder) {
-    switch (inter) {
-        case 0: return iorder >= 1 && iorder <= 3;
-        case 1: case 2: case 4: return iorder == 1 || iorder == 2;
-        case 6: case 7: case 8: return iorder == 1;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 void moving() {
@@ -52,10 +34,13 @@ void moving() {
         }
         not_valid(iorder, inter);
     }
+    if (inter == 0 && (iorder == 1 || iorder == 2)) return browdyn();
+    if (inter == 0 && iorder == 3) return berendsen();
+    if ((inter == 1 || inter == 2 || inter == 4) && (iorder == 1 || iorder == 2)) return browdyn();
     if (inter == 3) not_available(iorder, inter);
-    // The Brownian-dynamics, Langevin and molecular-dynamics propagators are not built yet:
-    // a combination that selects one says so; any other is invalid.
-    if (has_propagator(inter, iorder)) not_built(iorder, inter);
+    if (inter == 6 && iorder == 1) return verletvel();
+    if (inter == 7 && iorder == 1) return verlet();
+    if (inter == 8 && iorder == 1) return bbkarplus();
     not_valid(iorder, inter);
 }
 

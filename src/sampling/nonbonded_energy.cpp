@@ -21,6 +21,14 @@
 
 namespace vardolin {
 
+void nonbonded_bead_error(int u) {
+    fio::write(fio::SCREEN,
+               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, /, "
+               "'    refers to a bead that does not exist (number of beads:', I5, ')')",
+               u, nonbonded.INB(u), nonbonded.JNB(u), pos.N);
+    stop_run();
+}
+
 namespace {
 
 // The energy of one pair by its type's formula, at distance r.
@@ -54,20 +62,13 @@ inline float pair_formula(int u, int t, float r, float p1, float p2) {
     }
 }
 
-[[noreturn]] void bead_index_error(int u) {
-    fio::write(fio::SCREEN,
-               "('****ERROR: Non-bonded pair #', I7, ' between elements', I7, '-', I7, /, "
-               "'    refers to a bead that does not exist (number of beads:', I5, ')')",
-               u, nonbonded.INB(u), nonbonded.JNB(u), pos.N);
-    stop_run();
-}
 
 // Pair u, one at a time: adds its term to en unless the pre-test or the cutoff leaves it out.
 inline void add_pair(int u, float& en) {
     const int t = nonbonded.ITYPENB(u);
     const int i = nonbonded.INB(u);
     const int j = nonbonded.JNB(u);
-    if (i < 1 || i > pos.N || j < 1 || j > pos.N) bead_index_error(u);
+    if (i < 1 || i > pos.N || j < 1 || j > pos.N) nonbonded_bead_error(u);
     const float p1 = nonbonded.PARNB(u, 1);
     const float p2 = nonbonded.PARNB(u, 2);
     const float rc = t == 7 ? p2 : nonbonded.PARNB(u, 3);

@@ -12,4 +12,7 @@ float nonbonded_energy();
 // The message of a pair whose type has no formula; stops the run.
 [[noreturn]] void nonbonded_type_error(int u);
 
+// The message of a pair that names a bead beyond the model's N; stops the run.
+[[noreturn]] void nonbonded_bead_error(int u);
+
 }  // namespace vardolin

@@ -73,7 +73,7 @@ TEST_F(Hydro, OneBeadInPhysicalUnits) {
     soldata.MOLW = 1.0e5f;
     float dt, dr1, dr2, dr3, vis, rg;
     trarotvi(dt, dr1, dr2, dr3, vis, rg);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
     const double stokes = 4.11e-14 / (6.0 * M_PI * 0.01 * 1.0e-7);
     EXPECT_NEAR(dt, stokes, 1e-5 * stokes);
     EXPECT_NEAR(dt, 2.18e-6f, 0.01e-6f);
@@ -146,7 +146,7 @@ TEST_F(Hydro, TranslationRotationTypes) {
         travis.VIS = 123.0f;             // left by an earlier calculation
         float dt, dr[3], vis, rg;
         trarotvi(dt, dr[0], dr[1], dr[2], vis, rg);
-        EXPECT_EQ(bddata.INTER, 2);
+        EXPECT_EQ(bddata.INTER, 0);  // the case's, not the calculation's
         if (icase == 20) {
             EXPECT_NEAR(dt, 1.0f, 1e-6f);
             for (float d : dr) EXPECT_NEAR(d, 0.75f, 1e-5f);

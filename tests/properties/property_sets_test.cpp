@@ -101,7 +101,7 @@ TEST_F(PropertySets, Mode2ForcesCalculationType11) {
     EXPECT_EQ(codeprop.ICODE(23), 0);
     EXPECT_EQ(codeprop.ICODE(24), 0);
     EXPECT_EQ(codeprop.ICODE(25), 0);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
     EXPECT_NEAR(pp(1), 9.0e-14f, 1e-19f);
     const double dt = 4.0e-14 * (2.0 / 3.0) / (18.8496 * 0.01 * 1.0e-7);
     EXPECT_NEAR(pp(2), dt, 1e-5 * dt);
@@ -164,7 +164,7 @@ TEST_F(PropertySets, Mode4OneBead) {
     const double fvolv = 1.0 + (-0.542 - 0.298 / 3.0) / 3.0;
     const double einstein = 2.5 * 6.023e23 * (4.0 / 3.0 * M_PI * 1.0e-21) / 1.0e5 * fvolv;
     EXPECT_NEAR(pp(4), einstein, 1e-5 * einstein);
-    EXPECT_EQ(bddata.INTER, 1);
+    EXPECT_EQ(bddata.INTER, 0);  // the property step keeps its interaction type to itself
 }
 
 }  // namespace

@@ -232,6 +232,28 @@ TEST(TrvAdv, CubicSubstitutionGeometry) {
     EXPECT_FLOAT_EQ(m.E[15], 0.4668f);
 }
 
+// The size checks of the substitution: room for the saved model, then for the 8N beads.
+TEST(TrvAdv, SubstitutionSizeChecks) {
+    struct Case {
+        int n;
+        const char* message;
+    } cases[] = {
+        {9, " ERROR IN SUBROUTINE TRV_ADV WITH IND=8:\n N GREATER THAN NDIM-8,           9           8\n"},
+        {3, "  N=   3 REQUIERES A DIMENSION FOR THE COORDINATES AND RADII ARRAYS (X AND E) OF   24\n"
+            " HOWEVER, THE DECLARED DIMENSION IS   16\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        Console console;
+        BeadModel m(16);
+        for (int i = 1; i <= c.n; ++i) m.add(3.0f * i, 0.0f, 0.0f, 1.0f);
+        std::vector<float> B(10);
+        int ind = 8, n = c.n;
+        EXPECT_THROW(trv_adv(1, ind, 0, m.NDIM, n, m.X.data(), m.E.data(), 10, B.data()), RunStop);
+        EXPECT_EQ(console.text(), c.message);
+    }
+}
+
 // Turning a model changes none of its values.
 TEST(TrvAdv, RotationChangesNothing) {
     double q[3][3];

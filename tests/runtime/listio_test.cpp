@@ -150,6 +150,7 @@ TEST(FormattedRead, ColumnsWithoutQuoteProcessing) {
     ConsoleCapture con(
         "'A quoted title' that runs past thirty columns\n"
         "short\n"
+        "\n"
         "  123 4.5  -17\n"
         "  123\n");
     FString<30> title, other;
@@ -157,6 +158,8 @@ TEST(FormattedRead, ColumnsWithoutQuoteProcessing) {
     read(KEYBOARD, "(A30)", other);
     EXPECT_EQ(title.view(), "'A quoted title' that runs pas");
     EXPECT_EQ(other.view(), "short                         ");
+    read(KEYBOARD, "(A30)", other);  // an empty line: all blanks
+    EXPECT_EQ(other.view(), std::string(30, ' '));
     std::int32_t i = 0, k = 0;
     float x = 0;
     read(KEYBOARD, "(I5, F4.1, I5)", i, x, k);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/dispatcher.hpp"
@@ -241,7 +242,7 @@ TEST(Metropolis, GaussianChainMeanSquareBondLength) {
 }
 
 TEST(Moving, DispatchTable) {
-    enum Outcome { STEP, STOP };
+    enum Outcome { STEP, MOVE, STOP };
     struct Case {
         int workmode, inter, iorder;
         Outcome outcome;
@@ -256,12 +257,18 @@ TEST(Moving, DispatchTable) {
         {2, 5, 1, STOP},
         {1, -1, 1, STOP},
         {2, 9, 1, STOP},
-        // the Brownian, Langevin and molecular-dynamics propagators are not in this program
-        {2, 0, 1, STOP},
-        {1, 1, 2, STOP},
-        {2, 0, 3, STOP},
-        {2, 7, 1, STOP},
-        {2, 8, 1, STOP},
+        {2, 0, 4, STOP},
+        {2, 4, 1, STOP},   // the Brownian step refuses INTER 4
+        // the propagators: Brownian (first and second order, with and without HI),
+        // extrapolated-force, velocity Verlet, position Verlet, Langevin
+        {2, 0, 1, MOVE},
+        {1, 0, 2, MOVE},
+        {1, 1, 2, MOVE},
+        {2, 2, 1, MOVE},
+        {2, 0, 3, MOVE},
+        {2, 6, 1, MOVE},
+        {2, 7, 1, MOVE},
+        {2, 8, 1, MOVE},
     };
     for (const auto& c : cases) {
         start_model();
@@ -270,12 +277,23 @@ TEST(Moving, DispatchTable) {
         bddata.INTER = c.inter;
         bddata.IORDER = c.iorder;
         bddata.DELTAT = 0.1f;
+        bddata.NPASOS = 1;
+        bddata.NPADIF = 1;
+        // a constant pull along z, so that every propagator moves the bead
+        intatom.NAT = 1;
+        intatom.IAT(1) = 1;
+        intatom.IATTYPE(1) = 2;
+        intatom.PARAT(1, 1) = 1.0f;
         monini();
+        if (c.workmode != 3) start_dynamics_molecule(true);
         const bool stopped = stops(moving);
-        const char* what = c.outcome == STEP ? "step" : "stop";
+        const char* what = c.outcome == STEP ? "step" : c.outcome == MOVE ? "move" : "stop";
         EXPECT_EQ(moncar.NACC + moncar.NREJ, c.outcome == STEP ? 1 : 0)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
         EXPECT_EQ(stopped, c.outcome == STOP)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
+        if (c.outcome == MOVE) {
+            EXPECT_NE(pos.X(3, 1), 0.0f) << c.workmode << " " << c.inter << " " << c.iorder;
+        }
     }
 }

@@ -1,0 +1,16 @@
+// The single-precision BLAS products of the Brownian step, declared with the Fortran calling
+// convention (every argument by address, a hidden length per character argument).
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+// x := op(A) x, A triangular in packed storage.
+void stpmv_(const char* uplo, const char* trans, const char* diag, const int* n, const float* ap,
+            float* x, const int* incx, std::size_t uplo_len, std::size_t trans_len,
+            std::size_t diag_len);
+// y := alpha A x + beta y, A symmetric in packed storage.
+void sspmv_(const char* uplo, const int* n, const float* alpha, const float* ap, const float* x,
+            const int* incx, const float* beta, float* y, const int* incy, std::size_t uplo_len);
+}
+

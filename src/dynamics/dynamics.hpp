@@ -1,0 +1,54 @@
+// Brownian-dynamics work modes: Gaussian deviates, the diffusion matrix of a conformation, the
+// force field, solvent flows, walls, and the propagators that advance a molecule by one block.
+// Everything is in reduced units: lengths in the case's unit of length, times in the unit of
+// time, diffusion coefficients relative to that of bead 1, energies in kT.
+#pragma once
+
+#include <cstdint>
+
+namespace vardolin {
+
+// --- Gaussian deviates -------------------------------------------------------------------
+// Fills X(1..N) (X pointing at the first) with independent standard Gaussian deviates by the
+// polar method, drawing the uniforms from ranuni. Deviates come in pairs: for an odd N one more
+// is made and stored in X(N+1).
+void gau11(const std::int32_t& ISEED, const std::int32_t& N, float* X);
+
+// X := U^T Z with Z from gau11 and U the upper Cholesky factor (COV = U^T U) of the packed
+// upper symmetric N x N matrix COV. When IMAT is 1 COV is factorised in place first; otherwise
+// it must already hold the factor. A matrix that is not positive definite stops the run.
+void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& NDIM,
+                    const std::int32_t& N, const std::int32_t& IMAT, float* X);
+
+// --- Diffusion matrix --------------------------------------------------------------------
+// S := 2 DELTAT D (packed upper, order 3N) of the current conformation, with Oseen (INTER 1) or
+// Rotne-Prager-Yamakawa (INTER 2) interaction; G := DELTAT div D (nonzero for INTER 1 only).
+void diften(float* S, float* G);
+
+// --- Force field -------------------------------------------------------------------------
+// FUER of record parfue := the force on every bead: minus the gradient of the conformational
+// energy for springs, valence angles, dihedral angles and non-bonded pairs (a constant force
+// inside the cutoff for pair type 7), plus the constant special forces along z.
+void forces();
+
+// --- Flow, walls, pull-back --------------------------------------------------------------
+// VFLOW of record flowdata := solvent velocity at every bead at the current time.
+void flow();
+// Pulls back springs stretched beyond 0.9 of their allowed range.
+void bounce();
+// Applies the walls of the case and the periodic boundaries, counting box crossings.
+void bouncewall();
+
+// --- Propagators (one block of NPASOS steps each) ----------------------------------------
+void browdyn();     // Brownian dynamics, first or second order, with or without HI
+void berendsen();   // free-draining Brownian dynamics with extrapolated force
+void bbkarplus();   // BBK Langevin dynamics
+void verlet();      // position-Verlet molecular dynamics
+void verletvel();   // velocity-Verlet molecular dynamics
+
+// Start of a molecule in work modes 1 and 2: bead masses from their radii, XOLD := X, zero
+// velocities; when the molecule starts from fresh coordinates (FRESH), the periodic image
+// counters restart at 0.
+void start_dynamics_molecule(bool FRESH);
+
+}  // namespace vardolin

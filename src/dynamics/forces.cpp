@@ -1,0 +1,331 @@
+// The force field of the Brownian and molecular-dynamics propagators: minus the gradient of the
+// conformational energy that the Monte Carlo sampling uses, term by term, so that both sample
+// the same model. Forces in kT per unit of length.
+#include <cmath>
+#include <cstdlib>
+
+#include "dynamics/dynamics.hpp"
+#include "records/dynamics_records.hpp"
+#include "records/sampling_records.hpp"
+#include "runtime/fio.hpp"
+#include "sampling/nonbonded_energy.hpp"
+#include "sampling/recentre.hpp"
+#include "sampling/vectors.hpp"
+
+namespace vardolin {
+
+namespace {
+
+struct V3 {
+    float x, y, z;
+};
+inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V3 operator*(float s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
+inline float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline V3 from(const FArray<float, 3>& u) { return {u(1), u(2), u(3)}; }
+
+inline void add_force(int i, V3 f) {
+    parfue.FUER(1, i) += f.x;
+    parfue.FUER(2, i) += f.y;
+    parfue.FUER(3, i) += f.z;
+}
+
+// Springs: tension T along the unit vector from the first bead to the second; a positive
+// tension pulls the beads together. T = dV/dQ of the spring energy.
+void spring() {
+    for (int ib = 1; ib <= intbond.NBOND; ++ib) {
+        const std::int32_t i1 = intbond.IB1(ib);
+        const std::int32_t i2 = intbond.IB2(ib);
+        float q;
+        FArray<float, 3> u;
+        distijbond(ib, i1, i2, q, u);
+        const float p1 = intbond.PARBO(ib, 1);
+        const float p2 = intbond.PARBO(ib, 2);
+        float t;
+        switch (intbond.IBOTYPE(ib)) {
+            case 1: t = p1 * (q - p2); break;
+            case 7: {
+                const float d = q - p2;
+                t = (p1 + (3.0f * intbond.PARBO(ib, 3) + 4.0f * intbond.PARBO(ib, 4) * d) * d) * d;
+                break;
+            }
+            case 2: t = p1 * q; break;
+            case 3: {
+                const float x = q / p2;
+                t = p1 * q / (1.0f - x * x);
+                break;
+            }
+            case 4: {
+                const float x = q / p2;
+                const float om = 1.0f - x;
+                t = p1 * 0.6666667f * p2 * (0.25f / (om * om) - 0.25f + x);
+                break;
+            }
+            case 5: {
+                const float q2 = q * q;
+                const float b2 = p2 * p2;
+                t = p1 * q * (3.0f * b2 - q2) / ((b2 - q2) * 3.0f);
+                break;
+            }
+            case 6: {
+                const float x = q / intbond.PARBO(ib, 3);
+                t = p1 * (q - p2) / (1.0f - x * x);
+                break;
+            }
+            case 8: {
+                float f;
+                float v;
+                poten_num(q, f, v);
+                t = -f;
+                break;
+            }
+            default:
+                fio::write(fio::SCREEN,
+                           "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
+                           "I3, '-', I3, ' is not valid')",
+                           intbond.IBOTYPE(ib), ib, i1, i2);
+                stop_run();
+        }
+        const V3 f = t * from(u);
+        add_force(i1, f);
+        add_force(i2, V3{0.0f, 0.0f, 0.0f} - f);
+    }
+}
+
+// Valence angles. c is the scalar product of the two (signed) bond unit vectors, as in the
+// energy; theta = acos(c). With e1, e2 the signs of the bond vectors, the exact forces are
+// F1 = e1 D (c U1 - U2)/B1 and F3 = e2 D (U1 - c U2)/B2, D = dV/dtheta / sin(theta).
+void bending() {
+    for (int k = 1; k <= angles.NANGLES; ++k) {
+        const std::int32_t ia1 = angles.IA1(k);
+        const std::int32_t ia2 = angles.IA2(k);
+        const std::int32_t ia3 = angles.IA3(k);
+        const std::int32_t type = angles.ITYPEANG(k);
+        if (type != 1 && type != 3) {
+            fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE BENDING");
+            fio::write_list(fio::SCREEN, "    ANGLE", k, " TYPE", type, " NOT VALID");
+            if (type == 2)
+                fio::write_list(fio::SCREEN,
+                                "    Valence-angle type 2 has no energy and no force law; use type 1.");
+            stop_run();
+        }
+        FArray<float, 3> u1;
+        FArray<float, 3> u2;
+        float b1;
+        float b2;
+        distijbond(std::abs(angles.IBA1(k)), ia1, ia2, b1, u1);
+        distijbond(std::abs(angles.IBA2(k)), ia2, ia3, b2, u2);
+        const float e1 = angles.IBA1(k) < 0 ? -1.0f : 1.0f;
+        const float e2 = angles.IBA2(k) < 0 ? -1.0f : 1.0f;
+        const V3 U1 = e1 * from(u1);
+        const V3 U2 = e2 * from(u2);
+        float c = dot(U1, U2);
+        if (c > 1.0f) c = 1.0f;
+        if (c < -1.0f) c = -1.0f;
+        const float one_c2 = 1.0f - c * c;
+        const float s = one_c2 > 1e-8f ? std::sqrt(one_c2) : 1e-4f;
+        const float theta = std::acos(c);
+        const float d = theta - angles.PARANG(k, 1);
+        const float kk = angles.PARANG(k, 2);
+        float dvdt = kk * d;  // dV/dtheta
+        if (type == 3) dvdt = dvdt + (angles.PARANG(k, 3) + angles.PARANG(k, 4) * d) * (d * d);
+        const float D = dvdt / s;
+        const V3 F1 = (e1 * D / b1) * (c * U1 - U2);
+        const V3 F3 = (e2 * D / b2) * (U1 - c * U2);
+        add_force(ia1, F1);
+        add_force(ia3, F3);
+        add_force(ia2, V3{0.0f, 0.0f, 0.0f} - (F1 + F3));
+    }
+}
+
+// The vector from bead i to bead j along bond |ib| (continued through the periodic box);
+// a negative ib means the bond is stored from j to i.
+V3 bond_vector(std::int32_t ib, std::int32_t i, std::int32_t j) {
+    float q;
+    FArray<float, 3> u;
+    if (ib >= 0) {
+        distijbond(ib, i, j, q, u);
+        return q * from(u);
+    }
+    distijbond(-ib, j, i, q, u);
+    return (-q) * from(u);
+}
+
+// dV/dphi of dihedral k at the angle phi (trans 0, cis pi) with c = cos phi, s = sin phi.
+float dihedral_slope(int k, float c, float s) {
+    const float a1 = torsions.PARTOR(k, 1);
+    const float a2 = torsions.PARTOR(k, 2);
+    const float a3 = torsions.PARTOR(k, 3);
+    const float phi = std::atan2(s, c);
+    switch (torsions.ITYPETOR(k)) {
+        case 1: {
+            const float a4 = torsions.PARTOR(k, 4);
+            const float a5 = torsions.PARTOR(k, 5);
+            const float a6 = torsions.PARTOR(k, 6);
+            const float dvdc = a2 + (2.0f * a3 + (3.0f * a4 + (4.0f * a5 + 5.0f * a6 * c) * c) * c) * c;
+            return -s * dvdc;
+        }
+        case 2:  // a1 (1 + cos 3(phi - pi))
+            return -3.0f * a1 * std::sin(3.0f * (phi - 3.1415927f));
+        case 3:
+            return a1 / 2.0f * (a2 * s + 3.0f * (1.0f - a2) * std::sin(3.0f * phi));
+        case 4:
+            return -a1 * s + 2.0f * a2 * std::sin(2.0f * phi) - 3.0f * a3 * std::sin(3.0f * phi);
+        case 5:
+            return -2.0f * a2 * (c - std::cos(a1)) * s;
+        case 6: {
+            const float d = phi - a1;
+            return -a2 * std::sin(d) - 3.0f * a3 * std::sin(3.0f * d);
+        }
+        case 7: {
+            const float d = phi - a1;
+            return a2 * std::sin(d) + 3.0f * a3 * std::sin(3.0f * d);
+        }
+        case 9:  // dV/dc = 2 a1 c^2 (1 - c^2)
+            return -s * (2.0f * a1 * (c * c) * (1.0f - c * c));
+        default:
+            fio::write(fio::SCREEN,
+                       "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, ' is not valid')",
+                       torsions.ITYPETOR(k), k);
+            stop_run();
+    }
+}
+
+// Dihedral angles, on the bond vectors b1 = r2 - r1, b2 = r3 - r2, b3 = r4 - r3. With
+// m = b1 x b2 and n = b2 x b3 the angle (trans 0, cis pi, as the energy measures it) has
+// cos phi = -m.n/(|m||n|) and sin phi = |b2| (m.b3)/(|m||n|), and gradients
+//   dphi/dr1 = |b2| m/|m|^2, dphi/dr4 = -|b2| n/|n|^2,
+//   dphi/dr2 = -(1 + p) dphi/dr1 + q dphi/dr4, dphi/dr3 = p dphi/dr1 - (1 + q) dphi/dr4,
+// p = (b1.b2)/|b2|^2, q = (b3.b2)/|b2|^2. Bonds in a line (m or n zero) give no direction
+// for the angle: such a dihedral adds no force at that step.
+void introt() {
+    for (int k = 1; k <= torsions.NTORS; ++k) {
+        const std::int32_t i1 = torsions.IT1(k), i2 = torsions.IT2(k);
+        const std::int32_t i3 = torsions.IT3(k), i4 = torsions.IT4(k);
+        const V3 b1 = bond_vector(torsions.IBT1(k), i1, i2);
+        const V3 b2 = bond_vector(torsions.IBT2(k), i2, i3);
+        const V3 b3 = bond_vector(torsions.IBT3(k), i3, i4);
+        const V3 m = cross(b1, b2);
+        const V3 n = cross(b2, b3);
+        const float mm = dot(m, m);
+        const float nn = dot(n, n);
+        const float bb = dot(b2, b2);
+        if (mm == 0.0f || nn == 0.0f || bb == 0.0f) {
+            dihedral_slope(k, 1.0f, 0.0f);  // an invalid type still stops the run
+            continue;
+        }
+        const float lb = std::sqrt(bb);
+        const float inv = 1.0f / std::sqrt(mm * nn);
+        const float c = -dot(m, n) * inv;
+        const float s = lb * dot(m, b3) * inv;
+        const float slope = dihedral_slope(k, c, s);
+        const V3 g1 = (lb / mm) * m;
+        const V3 g4 = (-lb / nn) * n;
+        const float p = dot(b1, b2) / bb;
+        const float q = dot(b3, b2) / bb;
+        const V3 g2 = q * g4 - (1.0f + p) * g1;
+        const V3 g3 = p * g1 - (1.0f + q) * g4;
+        add_force(i1, (-slope) * g1);
+        add_force(i2, (-slope) * g2);
+        add_force(i3, (-slope) * g3);
+        add_force(i4, (-slope) * g4);
+    }
+}
+
+// Non-bonded pairs: f = -dV/dQ along the pair vector (a positive f pushes the beads apart),
+// with the cutoff and the pre-test of the energy; type 7 is a constant force p1 inside its
+// cutoff.
+void nonbon() {
+    for (int k = 1; k <= nonbonded.NNONBON; ++k) {
+        const std::int32_t i = nonbonded.INB(k);
+        const std::int32_t j = nonbonded.JNB(k);
+        if (i < 1 || i > pos.N || j < 1 || j > pos.N) nonbonded_bead_error(k);
+        const std::int32_t t = nonbonded.ITYPENB(k);
+        const float p1 = nonbonded.PARNB(k, 1);
+        const float p2 = nonbonded.PARNB(k, 2);
+        const float p3 = nonbonded.PARNB(k, 3);
+        float rc;
+        bool cut = true;
+        if (t == 6) {
+            cut = false;
+            rc = 1e30f;
+        } else if (t == 7) {
+            rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
+            cut = rc < 1e30f;
+        } else {
+            rc = p3;
+        }
+        if (cut && (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc ||
+                    std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
+                    std::fabs(pos.X(3, j) - pos.X(3, i)) > rc))
+            continue;
+        float r;
+        FArray<float, 3> u;
+        distijnonbond(i, j, r, u);
+        if (cut && r > rc) continue;
+        float f;
+        switch (t) {
+            case 1: {
+                const float r2 = r * r, r6 = r2 * r2 * r2, r12 = r6 * r6;
+                f = (12.0f * p1 / r12 - 6.0f * p2 / r6) / r;
+                break;
+            }
+            case 2: f = 2.0f * p2 * p1 * r * std::exp(-p2 * (r * r)); break;
+            case 3: f = p2 * p1 * std::exp(-p2 * r); break;
+            case 4:
+                f = p2 <= 0.0f ? p1 / (r * r) : (p2 + 1.0f / r) * p1 * std::exp(-p2 * r) / r;
+                break;
+            case 5:
+            case 6: {
+                const float y = p2 / r, y2 = y * y, x = y2 * y2 * y2;
+                f = (t == 6 && x < 0.5f) ? 0.0f : 4.0f * p1 * (6.0f / r) * x * (2.0f * x - 1.0f);
+                break;
+            }
+            case 7: f = p1; break;
+            case 8: {
+                const float x = (p2 / r) * (p2 / r), y = x * x;
+                f = (60.0f / r) * p1 * (y - x) * y * y;
+                break;
+            }
+            case 9: {
+                const float y2 = (p2 / r) * (p2 / r), y = y2 * y2;
+                f = (12.0f / r) * p1 * (y * y * y);
+                break;
+            }
+            default:
+                fio::write(fio::SCREEN,
+                           "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
+                           "' between pair of', /, '    elements', I3, '-', I3, ' is not valid')",
+                           t, k, i, j);
+                stop_run();
+        }
+        const V3 fu = f * from(u);
+        add_force(i, V3{0.0f, 0.0f, 0.0f} - fu);
+        add_force(j, fu);
+    }
+}
+
+// Special beads of type 2: a constant force along z.
+void specialforces() {
+    for (int k = 1; k <= intatom.NAT; ++k)
+        if (intatom.IATTYPE(k) == 2) parfue.FUER(3, intatom.IAT(k)) += intatom.PARAT(k, 1);
+}
+
+}  // namespace
+
+void forces() {
+    const int n3 = 3 * pos.N;
+    float* F = parfue.FUER.data();
+    for (int c = 0; c < n3; ++c) F[c] = 0.0f;
+    if (intbond.NBOND != 0) spring();
+    if (angles.NANGLES != 0) bending();
+    if (torsions.NTORS != 0) introt();
+    if (nonbonded.NNONBON != 0) nonbon();
+    specialforces();
+}
+
+}  // namespace vardolin

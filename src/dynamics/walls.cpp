@@ -1,0 +1,154 @@
+// Spring pull-back, walls and periodic boundaries after each position update.
+#include <cmath>
+
+#include "dynamics/dynamics.hpp"
+#include "records/dynamics_records.hpp"
+#include "records/sampling_records.hpp"
+#include "records/sidelist_records.hpp"
+#include "runtime/fio.hpp"
+#include "sampling/vectors.hpp"
+
+namespace vardolin {
+
+void bounce() {
+    for (int ib = 1; ib <= intbond.NBOND; ++ib) {
+        const float qmax = springsqmax.QMAX(ib);
+        if (qmax < 0.0f) continue;
+        float q;
+        FArray<float, 3> u;
+        distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q, u);
+        const float q0 = intbond.IBOTYPE(ib) == 6 ? intbond.PARBO(ib, 2) : 0.0f;
+        const float limit = (qmax - q0) * 0.9f + q0;
+        if (!(q > limit)) continue;
+        const float d = q - limit;
+        const bool first_side = bounceleft.NCHILD(ib) < bounceright.NCHILD(ib);
+        const sidelist_t& side = first_side ? bounceleft : bounceright;
+        const std::int32_t end = first_side ? intbond.IB1(ib) : intbond.IB2(ib);
+        const float sign = first_side ? d : -d;
+        auto shift = [&](std::int32_t i) {
+            for (int a = 1; a <= 3; ++a) pos.X(a, i) += sign * u(a);
+        };
+        shift(end);
+        for (int m = 1; m <= side.NCHILD(ib); ++m) shift(side.LCHILD(ib, m));
+    }
+}
+
+namespace {
+
+// A periodic wall needs a box length above 0 along its axis.
+void check_box(int type, float L) {
+    if (L > 0.0f) return;
+    fio::write(fio::SCREEN,
+               "(' ***ERROR IN BOUNCEWALL. Periodic wall of type', I2, ' has box length', 1PE10.3, "
+               "/, '    (must be above 0; it is the first parameter of wall record', I2, ')')",
+               type, L, type);
+    stop_run();
+}
+
+// The nearest whole number of box lengths L in the coordinate q of a bead (halves away from
+// zero). A coordinate that is not a number, or lies 2^31 box lengths or more away, belongs to a
+// molecule that has run away: the run stops rather than count images that no integer holds.
+std::int32_t box_lengths(float q, float L, std::int32_t bead, int axis) {
+    const float n = nint_away(q / L);
+    if (n >= -2147483648.0f && n < 2147483648.0f) return static_cast<std::int32_t>(n);
+    fio::write(fio::SCREEN,
+               "(' ***ERROR IN BOUNCEWALL. Bead', I5, ' coordinate', I2, ' =', 1PE10.3, "
+               "' is not a number or beyond', /, '    the periodic images that can be counted "
+               "(box length', 1PE10.3, ')')",
+               bead, axis, q, L);
+    stop_run();
+}
+
+// Moves the bead at (x, y[, z]) of radial distance r2 = squared radius back inside
+// [rmin, outer] by specular reflection along its radius. A bead exactly on the axis or at the
+// centre, inside the inner boundary, has no radial direction: it is moved along x.
+void reflect_radial(float* c, int dims, float rmin, float outer) {
+    float r2 = 0.0f;
+    for (int a = 0; a < dims; ++a) r2 += c[a] * c[a];
+    if (!(r2 < rmin * rmin || r2 > outer * outer)) return;
+    const float r = std::sqrt(r2);
+    const float rrr = r < rmin ? 2.0f * rmin - r : 2.0f * outer - r;
+    if (r == 0.0f) {
+        c[0] = rrr;
+        return;
+    }
+    for (int a = 0; a < dims; ++a) c[a] = rrr * c[a] / r;
+}
+
+}  // namespace
+
+void bouncewall() {
+    if (walldata.itypewall(1) == 0) return;
+    const int nwall = walldata.NWALL;
+    const float box[3] = {walldata.PARW(6, 1), walldata.PARW(7, 1), walldata.PARW(8, 1)};
+    for (int w = 1; w <= nwall; ++w) {
+        const int t = walldata.itypewall(w);
+        if (t >= 6 && t <= 8) check_box(t, box[t - 6]);
+    }
+
+    // Spring image counters, from the positions before folding.
+    FArray<std::int32_t, MAXBONDS>* img[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
+    for (int b = 1; b <= intbond.NBOND; ++b) {
+        const std::int32_t I = intbond.IB1(b);
+        const std::int32_t J = intbond.IB2(b);
+        for (int w = 1; w <= nwall; ++w) {
+            const int t = walldata.itypewall(w);
+            if (t < 6 || t > 8) continue;
+            const int a = t - 5;
+            const float L = box[a - 1];
+            (*img[a - 1])(b) = (*img[a - 1])(b) - box_lengths(pos.X(a, I), L, I, a) +
+                               box_lengths(pos.X(a, J), L, J, a);
+        }
+    }
+
+    for (int i = 1; i <= pos.N; ++i) {
+        const float sigma = pos.SIGMA(i);
+        for (int w = 1; w <= nwall; ++w) {
+            const int t = walldata.itypewall(w);
+            const float a = walldata.PARW(w, 1);
+            const float e = walldata.PARW(w, 2);
+            switch (t) {
+                case 1:
+                case 2:
+                case 3: {
+                    float& q = pos.X(t, i);
+                    const float xmax = e - sigma;
+                    const float xmin = a + sigma;
+                    if (q > xmax) q = 2.0f * xmax - q;
+                    if (q < xmin) q = 2.0f * xmin - q;
+                    break;
+                }
+                case 4:
+                case 5: {
+                    const float outer = e - sigma;
+                    const float rmin = a != 0.0f ? sigma + a : 0.0f;
+                    const int dims = t == 4 ? 2 : 3;
+                    float c[3] = {pos.X(1, i), pos.X(2, i), pos.X(3, i)};
+                    reflect_radial(c, dims, rmin, outer);
+                    for (int k = 0; k < dims; ++k) pos.X(k + 1, i) = c[k];
+                    break;
+                }
+                case 6:
+                case 7:
+                case 8: {
+                    const int ax = t - 5;
+                    const float L = box[ax - 1];
+                    const std::int32_t n = box_lengths(pos.X(ax, i), L, i, ax);
+                    if (n != 0) {
+                        periodic.IMGB(ax, i) += n;
+                        pos.X(ax, i) = pos.X(ax, i) - L * static_cast<float>(n);
+                    }
+                    break;
+                }
+                default:
+                    fio::write(fio::SCREEN,
+                               "('***ERROR IN BOUNCEWALL. Interaction type', I2, "
+                               "' has not been programmed so far. (Sorry!)')",
+                               t);
+                    stop_run();
+            }
+        }
+    }
+}
+
+}  // namespace vardolin

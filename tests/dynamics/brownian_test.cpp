@@ -1,0 +1,172 @@
+// The Brownian step and the other propagators against exact results of the physics: free
+// diffusion, drift under a constant force, the equilibrium of harmonic dumbbells and chains.
+// Reduced units: bead 1 has diffusion coefficient 1, kT = 1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dynamics/dynamics.hpp"
+#include "records/records.hpp"
+#include "dynamics/dynamics_case.hpp"
+#include "sampling/model_builder.hpp"
+#include "sampling/sidelists.hpp"
+
+using namespace vardolin;
+using namespace vardolin::testmodel;
+
+namespace {
+
+// Beads on a cubic grid of spacing a, radius sigma.
+void grid(int n, float a, float sigma = 1.0f) {
+    for (int i = 0; i < n; ++i) bead(a * (i % 10), a * ((i / 10) % 10), a * (i / 100), sigma);
+}
+
+}  // namespace
+
+TEST(BrownianStep, FreeBeadMeanSquareDisplacementIsSixDt) {
+    struct Case {
+        int inter, iorder;
+        float dt;
+        int nbeads, repeats;
+    };
+    // Free draining with 1000 beads; with hydrodynamic interaction 100 beads far apart (their
+    // own diffusion is still 1 whatever the others do), the block repeated from the start.
+    const Case cases[] = {{0, 1, 0.01f, 1000, 1}, {0, 2, 0.5f, 1000, 1}, {2, 1, 0.1f, 100, 10},
+                          {1, 2, 0.25f, 100, 10}};
+    for (const Case& c : cases) {
+        start_model();
+        grid(c.nbeads, 50.0f);
+        const float t = 1.0f;
+        dynamics_case(c.inter, c.iorder, c.dt, static_cast<std::int64_t>(std::lround(t / c.dt)), 1000);
+        const auto start = pos.X;
+        std::vector<double> r2;
+        for (int rep = 0; rep < c.repeats; ++rep) {
+            pos.X = start;
+            browdyn();
+            for (int i = 1; i <= pos.N; ++i) {
+                double s = 0;
+                for (int a = 1; a <= 3; ++a) s += std::pow(double(pos.X(a, i)) - start(a, i), 2);
+                r2.push_back(s);
+            }
+        }
+        const Estimate e = estimate(r2);
+        EXPECT_NEAR(e.mean, 6.0 * t, 4.0 * e.error) << c.inter << " " << c.iorder << " " << c.dt;
+    }
+}
+
+TEST(BrownianStep, ConstantForceDriftsByDft) {
+    // 200 special beads pulled along z with f = 2: beads of radius 1 (D = 1) and of radius 2
+    // (D = 1/2), free draining, first and second order; and one bead with hydrodynamic
+    // interaction, the block repeated.
+    for (int iorder : {1, 2}) {
+        start_model();
+        grid(200, 50.0f);
+        for (int i = 101; i <= 200; ++i) pos.SIGMA(i) = 2.0f;
+        for (int k = 1; k <= 200; ++k) add_special(k, 2, 2.0f);
+        dynamics_case(0, iorder, 0.1f, 100);
+        const auto start = pos.X;
+        std::vector<double> dz1, dz2;
+        for (int rep = 0; rep < 10; ++rep) {
+            pos.X = start;
+            browdyn();
+            for (int i = 1; i <= 200; ++i) (i <= 100 ? dz1 : dz2).push_back(pos.X(3, i) - start(3, i));
+        }
+        const Estimate e1 = estimate(dz1), e2 = estimate(dz2);
+        EXPECT_NEAR(e1.mean, 1.0 * 2.0 * 10.0, 4.0 * e1.error) << iorder;
+        EXPECT_NEAR(e2.mean, 0.5 * 2.0 * 10.0, 4.0 * e2.error) << iorder;
+    }
+    start_model();
+    bead(0, 0, 0);
+    add_special(1, 2, 2.0f);
+    dynamics_case(2, 1, 0.1f, 10, 3);
+    std::vector<double> dz;
+    for (int rep = 0; rep < 2000; ++rep) {
+        pos.X(1, 1) = pos.X(2, 1) = pos.X(3, 1) = 0.0f;
+        browdyn();
+        dz.push_back(pos.X(3, 1));
+    }
+    const Estimate e = estimate(dz);
+    EXPECT_NEAR(e.mean, 2.0, 4.0 * e.error);
+}
+
+namespace {
+
+// 500 dumbbells of Gaussian springs (spring constant H), free draining, so that they do not
+// interact wherever they are; after a burn-in, the mean of Q^2 over the dumbbells every `gap`
+// steps, `samples` times.
+Estimate dumbbell_q2(float H, int iorder, float dt, int gap, int samples) {
+    start_model();
+    const int m = 500;
+    for (int d = 0; d < m; ++d) {
+        bead(0, 0, 0);
+        bead(1.0f, 0, 0);
+        add_spring(2 * d + 1, 2 * d + 2, 2, {H});
+    }
+    dynamics_case(0, iorder, dt, gap);
+    for (int b = 0; b < 20; ++b) browdyn();
+    std::vector<double> means;
+    for (int s = 0; s < samples; ++s) {
+        browdyn();
+        double sum = 0;
+        for (int d = 0; d < m; ++d)
+            for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, 2 * d + 2)) - pos.X(a, 2 * d + 1), 2);
+        means.push_back(sum / m);
+    }
+    return estimate(means);
+}
+
+}  // namespace
+
+TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
+    // First order: Q' = (1 - 2 H dt) Q + noise of variance 4 dt per axis, so
+    // <Q^2> = 3 / (H (1 - H dt)). Second order (a fresh deviate in the corrector):
+    // Q' = a Q - H dt xi1 + xi2, a = 1 - 2 H dt + 2 H^2 dt^2, so
+    // <Q^2> = 3 * 4 dt (1 + H^2 dt^2) / (1 - a^2). Both tend to 3/H as dt -> 0.
+    const double H = 1.0;
+    for (double dt : {0.1, 0.02}) {
+        const int gap = static_cast<int>(std::lround(1.0 / dt));
+        const Estimate e1 = dumbbell_q2(H, 1, float(dt), gap, 150);
+        EXPECT_NEAR(e1.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * e1.error) << dt;
+        const double a = 1.0 - 2.0 * H * dt + 2.0 * H * H * dt * dt;
+        const Estimate e2 = dumbbell_q2(H, 2, float(dt), gap, 150);
+        EXPECT_NEAR(e2.mean, 3.0 * 4.0 * dt * (1.0 + H * H * dt * dt) / (1.0 - a * a), 4.0 * e2.error) << dt;
+    }
+}
+
+TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
+    // Ten Gaussian chains of 5 beads (H = 0.5, so <b^2> = 3/H = 6) with Rotne-Prager-Yamakawa
+    // interaction: whatever the diffusion matrix, the equilibrium is Boltzmann's, so
+    // <R^2> = 4 <b^2> = 24 and <Rg^2> = <b^2> (N^2 - 1)/(6 N) = 4.8. The small time step keeps
+    // the bias of the first-order scheme below a percent.
+    start_model();
+    const int nc = 10, nb = 5;
+    const float H = 0.5f;
+    for (int c = 0; c < nc; ++c)
+        for (int j = 0; j < nb; ++j) {
+            const int i = bead(100.0f * c + 2.0f * j, 0, 0);
+            if (j > 0) add_spring(i - 1, i, 2, {H});
+        }
+    dynamics_case(2, 1, 0.02f, 100, 4);
+    for (int b = 0; b < 20; ++b) browdyn();
+    std::vector<double> r2, rg2;
+    for (int s = 0; s < 150; ++s) {
+        browdyn();
+        double sr = 0, sg = 0;
+        for (int c = 0; c < nc; ++c) {
+            const int f = c * nb + 1, l = f + nb - 1;
+            double cm[3] = {0, 0, 0};
+            for (int i = f; i <= l; ++i)
+                for (int a = 1; a <= 3; ++a) cm[a - 1] += pos.X(a, i) / double(nb);
+            for (int a = 1; a <= 3; ++a) {
+                sr += std::pow(double(pos.X(a, l)) - pos.X(a, f), 2);
+                for (int i = f; i <= l; ++i) sg += std::pow(pos.X(a, i) - cm[a - 1], 2) / nb;
+            }
+        }
+        r2.push_back(sr / nc);
+        rg2.push_back(sg / nc);
+    }
+    const Estimate er = estimate(r2), eg = estimate(rg2);
+    EXPECT_NEAR(er.mean, 24.0, 4.0 * er.error + 0.01 * 24.0);
+    EXPECT_NEAR(eg.mean, 4.8, 4.0 * eg.error + 0.01 * 4.8);
+}

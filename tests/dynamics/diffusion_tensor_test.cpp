@@ -1,0 +1,97 @@
+// The packed diffusion matrix of the Brownian step, by hand for two beads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dynamics/dynamics.hpp"
+#include "records/records.hpp"
+#include "sampling/model_builder.hpp"
+
+using namespace vardolin;
+using namespace vardolin::testmodel;
+
+namespace {
+
+// Element (p, q) of the packed upper matrix S, either triangle.
+float at(const std::vector<float>& S, int p, int q) {
+    if (p > q) std::swap(p, q);
+    return S[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q) * (q - 1) / 2];
+}
+
+struct Result {
+    std::vector<float> S, G;
+};
+
+Result two_beads(int inter, float r, float s1, float s2, float dt) {
+    start_model();
+    bead(0, 0, 0, s1);
+    bead(r * 0.6f, 0, r * 0.8f, s2);  // direction (0.6, 0, 0.8)
+    bddata.INTER = inter;
+    bddata.DELTAT = dt;
+    Result res{std::vector<float>(21), std::vector<float>(6)};
+    diften(res.S.data(), res.G.data());
+    return res;
+}
+
+}  // namespace
+
+TEST(DiffusionTensor, OneBeadIsTwiceTheTimeStep) {
+    start_model();
+    bead(1, 2, 3, 1.5f);
+    bddata.INTER = 2;
+    bddata.DELTAT = 0.01f;
+    std::vector<float> S(6), G(3, 9.0f);
+    diften(S.data(), G.data());
+    const float expect[6] = {0.02f, 0, 0.02f, 0, 0, 0.02f};
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(S[k], expect[k]);
+    for (float g : G) EXPECT_EQ(g, 0.0f);
+}
+
+TEST(DiffusionTensor, PairBlocksOfEachForm) {
+    const double u[3] = {0.6, 0.0, 0.8};
+    struct Case {
+        int inter;
+        float r, s1, s2;
+        double c1, c2;  // block = c1 I + c2 u u^T, in units of the diffusion of bead 1
+    };
+    // Oseen: 3 sigma1 / (4 r) (I + uu); RPY (two radii a, b; t = (a^2 + b^2)/r^2):
+    // 3 sigma1/(4 r) [(1 + t/3) I + (1 - t) uu]; overlapping RPY of two beads of radius 1 at
+    // r = 1: (1 - 9/32) I + (3/32) uu, times sigma1 = 1; overlapping Oseen at distance s.
+    const Case cases[] = {
+        {1, 5.0f, 1.0f, 1.0f, 0.15, 0.15},
+        {2, 5.0f, 1.0f, 2.0f, 0.15 * (1.0 + 5.0 / 75.0), 0.15 * (1.0 - 5.0 / 25.0)},
+        {2, 1.0f, 1.0f, 1.0f, 1.0 - 9.0 / 32.0, 3.0 / 32.0},
+        {1, 1.0f, 1.0f, 1.0f, 0.375, 0.375},
+        {2, 2.0f, 1.0f, 1.0f, 0.375 * (1.0 + 2.0 / 12.0), 0.375 * (1.0 - 2.0 / 4.0)},  // touching
+    };
+    for (const Case& c : cases) {
+        const float dt = 0.05f;
+        const Result res = two_beads(c.inter, c.r, c.s1, c.s2, dt);
+        for (int a = 1; a <= 3; ++a) {
+            EXPECT_FLOAT_EQ(at(res.S, a, a), 2 * dt) << c.inter;
+            EXPECT_NEAR(at(res.S, 3 + a, 3 + a), 2 * dt * c.s1 / c.s2, 1e-7);
+            for (int b = 1; b <= 3; ++b) {
+                const double expect = 2 * dt * (c.c1 * (a == b) + c.c2 * u[a - 1] * u[b - 1]);
+                EXPECT_NEAR(at(res.S, a, 3 + b), expect, 1e-6) << c.inter << " r " << c.r;
+                if (a != b) {
+                    EXPECT_EQ(at(res.S, a, b), 0.0f);
+                }
+            }
+        }
+        // Divergence: overlapping Oseen only, dt * 3 sigma1 u / (2 r s) on bead 1.
+        const bool div = c.inter == 1 && c.r < c.s1 + c.s2;
+        for (int a = 1; a <= 3; ++a) {
+            const double g = div ? dt * 1.5 * u[a - 1] / (c.r * (c.s1 + c.s2)) : 0.0;
+            EXPECT_NEAR(res.G[a - 1], g, 1e-7);
+            EXPECT_NEAR(res.G[2 + a], -g, 1e-7);
+        }
+    }
+}
+
+TEST(DiffusionTensor, CoincidentBeadsKeepTheIsotropicPart) {
+    const Result res = two_beads(2, 0.0f, 1.0f, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(at(res.S, 1, 4), 1.0f);  // 2 dt (2 sigma1 / s), s = 2
+    EXPECT_EQ(at(res.S, 1, 6), 0.0f);
+    for (float v : res.S) EXPECT_FALSE(std::isnan(v));
+}

@@ -1,0 +1,229 @@
+// The force field against a central-difference gradient of the conformational energy, term by
+// term, and the force laws that have no energy (spring types 4 and 5, pair type 7).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "dynamics/dynamics.hpp"
+#include "records/records.hpp"
+#include "sampling/energy.hpp"
+#include "sampling/model_builder.hpp"
+#include "sampling/stops.hpp"
+#include "support/console.hpp"
+
+using namespace vardolin;
+using namespace vardolin::testmodel;
+
+namespace {
+
+// Energy in units of kT (start_model makes UNITE = kT).
+double energy() {
+    potential();
+    return moncar.EPOT;
+}
+
+// Every force component against -(V(x + h) - V(x - h)) / 2h.
+void expect_minus_gradient(const char* what, float h = 2e-3f, double tol = 2e-3) {
+    forces();
+    for (int i = 1; i <= pos.N; ++i)
+        for (int a = 1; a <= 3; ++a) {
+            const float x0 = pos.X(a, i);
+            pos.X(a, i) = x0 + h;
+            const double vp = energy();
+            pos.X(a, i) = x0 - h;
+            const double vm = energy();
+            pos.X(a, i) = x0;
+            const double fd = -(vp - vm) / (2.0 * h);
+            const double f = parfue.FUER(a, i);
+            EXPECT_NEAR(f, fd, tol * (1.0 + std::fabs(fd))) << what << " bead " << i << " axis " << a;
+        }
+}
+
+void chain4() {
+    bead(0.1f, 0.2f, -0.1f);
+    bead(1.3f, 0.1f, 0.2f);
+    bead(1.9f, 1.2f, 0.1f);
+    bead(3.0f, 1.4f, 0.9f);
+}
+
+}  // namespace
+
+TEST(Forces, SpringsAreMinusTheGradientOfTheirEnergy) {
+    struct S {
+        int type;
+        std::initializer_list<float> par;
+    };
+    const S springs[] = {{1, {2.0f, 0.8f}}, {2, {1.5f}}, {3, {2.0f, 2.5f}},
+                         {6, {3.0f, 1.0f, 2.2f}}, {7, {2.0f, 1.0f, 0.5f, 0.3f}}};
+    for (const S& s : springs) {
+        start_model();
+        bead(0.1f, 0.2f, 0.3f);
+        bead(1.0f, 0.9f, -0.2f);
+        add_spring(1, 2, s.type, s.par);
+        expect_minus_gradient(("spring type " + std::to_string(s.type)).c_str());
+    }
+}
+
+TEST(Forces, SpringLawsWithoutEnergy) {
+    // Type 4 (worm-like chain) and 5 (Pade): tensions by hand at Q = 1, p1 = 2, p2 = 2.
+    const double x = 0.5;
+    const double wlc = 2.0 * (2.0 / 3.0) * 2.0 * (0.25 / ((1 - x) * (1 - x)) - 0.25 + x);
+    const double pade = 2.0 * 1.0 * (3.0 * 4.0 - 1.0) / ((4.0 - 1.0) * 3.0);
+    for (auto [type, t] : {std::pair{4, wlc}, std::pair{5, pade}}) {
+        start_model();
+        bead(0, 0, 0);
+        bead(0, 1, 0);
+        add_spring(1, 2, type, {2.0f, 2.0f});
+        forces();
+        EXPECT_NEAR(parfue.FUER(2, 1), t, 1e-5 * t) << type;
+        EXPECT_NEAR(parfue.FUER(2, 2), -t, 1e-5 * t) << type;
+    }
+    // FENE at half its maximum extension: T = p1 Q / 0.75.
+    start_model();
+    bead(0, 0, 0);
+    bead(1, 0, 0);
+    add_spring(1, 2, 3, {3.0f, 2.0f});
+    forces();
+    EXPECT_FLOAT_EQ(parfue.FUER(1, 1), 3.0f * 1.0f / 0.75f);
+}
+
+TEST(Forces, ValenceAnglesIncludingReversedBonds) {
+    // Bonds 1-2 and 2-3 stored in chain order, then each reversed.
+    for (int variant = 0; variant < 4; ++variant) {
+        for (int type : {1, 3}) {
+            start_model();
+            bead(0.1f, 0.0f, 0.2f);
+            bead(1.2f, 0.3f, 0.1f);
+            bead(1.6f, 1.4f, -0.3f);
+            const bool r1 = variant & 1, r2 = variant & 2;
+            const int k1 = r1 ? add_spring(2, 1, 2, {0.0f}) : add_spring(1, 2, 2, {0.0f});
+            const int k2 = r2 ? add_spring(3, 2, 2, {0.0f}) : add_spring(2, 3, 2, {0.0f});
+            add_angle(1, 2, 3, type, {1.2f, 4.0f, 1.5f, 0.7f}, r1 ? -k1 : k1, r2 ? -k2 : k2);
+            expect_minus_gradient(("angle type " + std::to_string(type) + " variant " +
+                                   std::to_string(variant)).c_str());
+        }
+    }
+}
+
+TEST(Forces, AngleTypeTwoIsRefused) {
+    start_model();
+    bead(0, 0, 0);
+    bead(1, 0, 0);
+    bead(1, 1, 0);
+    add_angle(1, 2, 3, 2, {1.0f, 1.0f}, add_spring(1, 2, 2, {0.0f}), add_spring(2, 3, 2, {0.0f}));
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops(forces));
+    EXPECT_EQ(console.screen(),
+              " *** ERROR IN SUBROUTINE BENDING\n"
+              "     ANGLE           1 TYPE           2 NOT VALID\n"
+              "     Valence-angle type 2 has no energy and no force law; use type 1.\n");
+}
+
+TEST(Forces, DihedralsOfEveryTypeOnBondVectors) {
+    struct T {
+        int type;
+        std::initializer_list<float> par;
+    };
+    const T types[] = {{1, {0.3f, 1.1f, -0.7f, 0.4f, 0.2f, -0.3f}},
+                       {2, {1.3f}},
+                       {3, {2.0f, 0.4f}},
+                       {4, {0.8f, 0.5f, 1.2f}},
+                       {5, {0.6f, 2.0f}},
+                       {6, {0.7f, 1.5f, 0.6f}},
+                       {7, {-0.9f, 1.1f, 0.8f}}};
+    // Both handednesses (the fourth bead above and below the plane of the first three), and
+    // a middle bond stored in reverse order.
+    for (const T& t : types)
+        for (float z4 : {0.9f, -0.9f})
+            for (bool reversed : {false, true}) {
+                start_model();
+                chain4();
+                pos.X(3, 4) = z4;
+                const int k1 = add_spring(1, 2, 2, {0.0f});
+                const int k2 = reversed ? add_spring(3, 2, 2, {0.0f}) : add_spring(2, 3, 2, {0.0f});
+                const int k3 = add_spring(3, 4, 2, {0.0f});
+                const int u = add_torsion(1, 2, 3, 4, t.type, t.par);
+                torsions.IBT1(u) = k1;
+                torsions.IBT2(u) = reversed ? -k2 : k2;
+                torsions.IBT3(u) = k3;
+                expect_minus_gradient(("torsion type " + std::to_string(t.type) + " z4 " +
+                                       std::to_string(z4) + (reversed ? " reversed" : ""))
+                                          .c_str());
+            }
+}
+
+TEST(Forces, NonBondedPairsAndTheConstantForceOfTypeSeven) {
+    struct P {
+        int type;
+        std::initializer_list<float> par;
+    };
+    const P pairs[] = {{1, {2.0f, 3.0f, 10.0f}}, {2, {2.0f, 0.3f, 10.0f}}, {3, {2.0f, 0.7f, 10.0f}},
+                       {4, {2.0f, 0.5f, 10.0f}}, {4, {2.0f, 0.0f, 10.0f}}, {5, {1.5f, 1.1f, 10.0f}},
+                       {6, {1.5f, 1.3f}},        {8, {1.0f, 1.2f, 10.0f}}, {9, {1.0f, 1.2f, 10.0f}}};
+    for (const P& p : pairs) {
+        start_model();
+        bead(0.1f, 0.2f, 0.3f);
+        bead(1.0f, 1.0f, -0.3f);
+        add_pair(1, 2, p.type, p.par);
+        expect_minus_gradient(("pair type " + std::to_string(p.type)).c_str());
+    }
+    // Type 7: a constant p1 along the pair vector inside the cutoff p2, nothing outside.
+    start_model();
+    bead(0, 0, 0);
+    bead(0, 0, 2);
+    add_pair(1, 2, 7, {0.5f, 3.0f, 0.0f});
+    forces();
+    EXPECT_FLOAT_EQ(parfue.FUER(3, 1), -0.5f);
+    EXPECT_FLOAT_EQ(parfue.FUER(3, 2), 0.5f);
+    nonbonded.PARNB(1, 2) = 1.5f;
+    forces();
+    EXPECT_EQ(parfue.FUER(3, 2), 0.0f);
+}
+
+TEST(Forces, PairOutsideItsCutoffAlongOneAxisIsSkipped) {
+    start_model();
+    walldata.PARW(6, 1) = 10.0f;  // periodic along x: the minimum image is 1 apart
+    bead(-4.5f, 0, 0);
+    bead(4.5f, 0, 0);
+    add_pair(1, 2, 5, {1.0f, 1.0f, 2.0f});
+    forces();
+    EXPECT_EQ(parfue.FUER(1, 1), 0.0f);
+}
+
+TEST(Forces, SpecialForcesAddAlongZAndNothingElseGivesZero) {
+    start_model();
+    bead(0, 0, 0);
+    bead(3, 0, 0);
+    forces();
+    for (int i = 1; i <= 2; ++i)
+        for (int a = 1; a <= 3; ++a) EXPECT_EQ(parfue.FUER(a, i), 0.0f);
+    intatom.NAT = 3;
+    const int iat[] = {2, 2, 1}, type[] = {2, 2, 1};
+    const float f[] = {0.25f, 0.5f, 7.0f};
+    for (int k = 1; k <= 3; ++k) {
+        intatom.IAT(k) = iat[k - 1];
+        intatom.IATTYPE(k) = type[k - 1];
+        intatom.PARAT(k, 1) = f[k - 1];
+    }
+    forces();
+    EXPECT_FLOAT_EQ(parfue.FUER(3, 2), 0.75f);
+    EXPECT_EQ(parfue.FUER(3, 1), 0.0f);  // a fixed bead gets no force
+}
+
+TEST(Forces, WholeModelAtOnce) {
+    start_model();
+    chain4();
+    const int k1 = add_spring(1, 2, 1, {3.0f, 1.0f});
+    const int k2 = add_spring(2, 3, 3, {2.0f, 3.0f});
+    const int k3 = add_spring(3, 4, 2, {1.0f});
+    add_angle(1, 2, 3, 1, {2.0f, 3.0f}, k1, k2);
+    add_angle(2, 3, 4, 1, {1.8f, 2.0f}, k2, k3);
+    const int u = add_torsion(1, 2, 3, 4, 4, {0.5f, 0.3f, 0.8f});
+    torsions.IBT1(u) = k1;
+    torsions.IBT2(u) = k2;
+    torsions.IBT3(u) = k3;
+    add_pair(1, 4, 5, {0.5f, 1.0f, 8.0f});
+    add_pair(1, 3, 6, {0.5f, 1.9f});
+    expect_minus_gradient("whole model");
+}

@@ -1,0 +1,197 @@
+// Walls, periodic images, spring pull-back and flow velocities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dynamics/dynamics.hpp"
+#include "records/records.hpp"
+#include "sampling/model_builder.hpp"
+#include "sampling/sidelists.hpp"
+#include "sampling/stops.hpp"
+#include "sampling/vectors.hpp"
+#include "support/console.hpp"
+
+using namespace vardolin;
+using namespace vardolin::testmodel;
+
+namespace {
+
+void wall(int type, float a = 0.0f, float e = 0.0f) {
+    const int w = ++walldata.NWALL;
+    walldata.itypewall(w) = type;
+    walldata.PARW(w, 1) = a;
+    walldata.PARW(w, 2) = e;
+}
+
+}  // namespace
+
+TEST(Walls, PlanesCylinderAndSphereReflectTheBead) {
+    struct Case {
+        int type;
+        float a, e;
+        float x, y, z;       // start
+        float ex, ey, ez;    // after the walls step
+    };
+    const Case cases[] = {
+        {1, 0, 10, 9.5f, 0, 0, 8.5f, 0, 0},
+        {1, 0, 10, 0.5f, 3, 0, 1.5f, 3, 0},
+        {2, -5, 5, 0, 4.5f, 0, 0, 3.5f, 0},
+        {3, -5, 5, 0, 0, -4.5f, 0, 0, -3.5f},
+        {5, 0, 10, 0, 9.5f * 0.6f, 9.5f * 0.8f, 0, 8.5f * 0.6f, 8.5f * 0.8f},
+        {4, 0, 10, 9.5f * 0.8f, 9.5f * 0.6f, 20, 8.5f * 0.8f, 8.5f * 0.6f, 20},
+        {4, 2, 10, 2.5f, 0, 0, 3.5f, 0, 0},  // inner radius 2 + bead radius 1
+        {5, 2, 10, 0, 0, 0, 6, 0, 0},        // at the centre: moved along x to 2 (2 + 1)
+        {4, 2, 10, 0, 0, 5, 6, 0, 5},        // on the axis
+    };
+    for (const Case& c : cases) {
+        start_model();
+        bead(c.x, c.y, c.z, 1.0f);
+        wall(c.type, c.a, c.e);
+        bouncewall();
+        EXPECT_NEAR(pos.X(1, 1), c.ex, 1e-5) << c.type;
+        EXPECT_NEAR(pos.X(2, 1), c.ey, 1e-5) << c.type;
+        EXPECT_NEAR(pos.X(3, 1), c.ez, 1e-5) << c.type;
+    }
+}
+
+TEST(Walls, PeriodicFoldingKeepsTheSpringVector) {
+    start_model();
+    bead(4, 0, 0);
+    bead(6, 0, 0);
+    add_spring(1, 2, 2, {1.0f});
+    wall(6);
+    walldata.PARW(6, 1) = 10.0f;  // box length along x
+    bouncewall();
+    EXPECT_FLOAT_EQ(pos.X(1, 2), -4.0f);
+    EXPECT_EQ(periodic.IMGB(1, 2), 1);
+    EXPECT_EQ(periodic.IMGX(1), 1);
+    float q;
+    FArray<float, 3> u;
+    distijbond(1, 1, 2, q, u);
+    EXPECT_FLOAT_EQ(q, 2.0f);
+    EXPECT_FLOAT_EQ(u(1), 1.0f);
+}
+
+TEST(Walls, PeriodicWallWithoutBoxLengthIsRefused) {
+    start_model();
+    bead(4, 0, 0);
+    wall(7);
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops(bouncewall));
+    EXPECT_NE(console.screen().find("Periodic wall of type 7 has box length 0.000E+00"),
+              std::string::npos)
+        << console.screen();
+}
+
+// A molecule that has run away (a coordinate that is not a number, or 2^31 box lengths out)
+// stops the run instead of converting the image count out of the integers.
+TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
+    for (float x : {NAN, 3.0e10f, -INFINITY}) {
+        start_model();
+        bead(0, 0, 0);
+        bead(x, 0, 0);
+        add_spring(1, 2, 2, {1.0f});
+        wall(6);
+        walldata.PARW(6, 1) = 10.0f;
+        vardolin::testing::ConsoleCapture console;
+        EXPECT_TRUE(stops(bouncewall)) << x;
+        EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos)
+            << console.screen();
+    }
+    start_model();  // a billion box lengths still count
+    bead(0, 0, 0);
+    bead(1.0e10f, 0, 0);
+    wall(6);
+    walldata.PARW(6, 1) = 10.0f;
+    EXPECT_FALSE(stops(bouncewall));
+    EXPECT_EQ(periodic.IMGB(1, 2), 1000000000);
+}
+
+TEST(Walls, UnknownTypeStops) {
+    start_model();
+    bead(0, 0, 0);
+    wall(1, -5, 5);
+    wall(0);
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops(bouncewall));
+    EXPECT_EQ(console.screen(),
+              "***ERROR IN BOUNCEWALL. Interaction type 0 has not been programmed so far. (Sorry!)\n");
+}
+
+TEST(Walls, FreshMoleculeRestartsTheImageCounters) {
+    start_model();
+    bead(0, 0, 0, 2.0f);
+    bead(1, 0, 0, 1.0f);
+    periodic.IMGB(1, 1) = 3;
+    periodic.IMGX(1) = 2;
+    moldyn.VEL(1, 1) = 5.0f;
+    start_dynamics_molecule(false);
+    EXPECT_EQ(periodic.IMGB(1, 1), 3);
+    EXPECT_EQ(moldyn.VEL(1, 1), 0.0f);
+    EXPECT_EQ(moldyn.XOLD(1, 2), 1.0f);
+    EXPECT_FLOAT_EQ(moldyn.MASS(1), 1.0f);
+    EXPECT_FLOAT_EQ(moldyn.MASS(2), 0.125f);  // (1/2)^3
+    start_dynamics_molecule(true);
+    EXPECT_EQ(periodic.IMGB(1, 1), 0);
+    EXPECT_EQ(periodic.IMGX(1), 0);
+}
+
+TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
+    // A chain 1-2-...-7 along x; spring 2-3 (QMAX 10, Hookean) stretched to 9.5: the side of
+    // bead 2 (beads 1 and 2) is smaller and moves 0.5 towards bead 3.
+    for (bool equal : {false, true}) {
+        start_model();
+        const int n = equal ? 4 : 7;
+        for (int i = 1; i <= n; ++i) bead(static_cast<float>(i), 0, 0);
+        const int mid = equal ? 2 : 2;
+        for (int i = 1; i < n; ++i) add_spring(i, i + 1, 1, {1.0f, 1.0f});
+        for (int i = mid + 1; i <= n; ++i) pos.X(1, i) += 8.5f;  // spring mid: 9.5 long
+        bouncelist();
+        for (int k = 1; k <= intbond.NBOND; ++k) springsqmax.QMAX(k) = -9.0f;
+        springsqmax.QMAX(mid) = 10.0f;
+        springsqmax.IBOUNCE = 1;
+        const float before1 = pos.X(1, 1), beforen = pos.X(1, n);
+        bounce();
+        float q;
+        FArray<float, 3> u;
+        distijbond(mid, mid, mid + 1, q, u);
+        EXPECT_NEAR(q, 9.0f, 1e-5);
+        if (equal) {  // two beads each side: the second side moves back
+            EXPECT_EQ(pos.X(1, 1), before1);
+            EXPECT_NEAR(pos.X(1, n), beforen - 0.5f, 1e-5);
+        } else {
+            EXPECT_NEAR(pos.X(1, 1), before1 + 0.5f, 1e-5);
+            EXPECT_EQ(pos.X(1, n), beforen);
+        }
+    }
+}
+
+TEST(Flow, IntervalsAndVelocityFields) {
+    start_model();
+    bead(2, 1, 3);
+    flowfield.NINTFLOW = 2;
+    flowfield.TFLOW(1) = 1.0f;
+    flowfield.TFLOW(2) = 2.0f;
+    flowfield.PFLOW(1, 1) = 0.1f;
+    flowfield.PFLOW(1, 2) = 0.4f;
+    struct Case {
+        int type;
+        float time;
+        float v[3];
+    };
+    const Case cases[] = {
+        {1, 0.5f, {0, 0, 0.2f}},       {1, 1.0f, {0, 0, 0.8f}},
+        {1, 5.0f, {0, 0, 0.8f}},       {2, 0.5f, {-0.1f, -0.05f, 0.3f}},
+        {3, 0.5f, {-0.2f, 0, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        flowfield.ITYPEFLOW = c.type;
+        clock_.TIME = c.time;
+        flow();
+        for (int a = 1; a <= 3; ++a) EXPECT_FLOAT_EQ(flowdata.VFLOW(a, 1), c.v[a - 1]) << c.type;
+    }
+    flowfield.ITYPEFLOW = 4;
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops(flow));
+    EXPECT_EQ(console.screen(), "*** ERROR type of flow (itypeflow) = 4 is not 0, 1, 2 or 3\n");
+}
