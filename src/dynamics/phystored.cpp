@@ -6,6 +6,7 @@
 // lies far below the single-precision range.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "dynamics/case_files.hpp"
@@ -30,15 +31,14 @@ struct Item {
 // v := v * f, rounded once; a reduced value beyond the single-precision range is refused.
 void scale(float& v, double f, const Item& item, int k) {
     const double r = static_cast<double>(v) * f;
-    const float rounded = static_cast<float>(r);
-    if (!std::isfinite(rounded)) {
+    if (!(std::fabs(r) <= static_cast<double>(std::numeric_limits<float>::max()))) {
         fio::write({SCREEN, LOG},
                    "('*** ERROR in physical-unit file ', A, ': ', A, I8, ' parameter', I3, ' =', 1PE12.4, /, "
                    "'    its value in reduced units,', 1PE12.4, ', is beyond single precision')",
                    item.file.trimmed(), std::string_view(item.what), item.index, k, v, r);
         stop_run();
     }
-    v = rounded;
+    v = static_cast<float>(r);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "run/driver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -170,6 +171,13 @@ void mc_case_head() {
 // Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
 // names belong to them); then, in work mode 2, the seven file names of a case in reduced
 // quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
+// The seven file names of a case, in the order the main input file and the trajectory file give
+// them.
+std::array<FString<30>*, 7> case_file_names() {
+    return {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE, &WALLFILE, &SPECFILE,
+            &browfiles.BROWFILE};
+}
+
 void bd_case_head() {
     fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
     fio::write(LOG, BANNER_BD);
@@ -193,13 +201,9 @@ void bd_case_head() {
     traj_record(mode.workmode);
 
     if (mode.workmode == 2) {
-        for (FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
-                                  &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
-            fio::read_list(MAIN, *name);
+        for (FString<30>* name : case_file_names()) fio::read_list(MAIN, *name);
         fio::write_list(SCREEN, "Filenames:");
-        for (const FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
-                                        &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
-            fio::write_list(SCREEN, *name);
+        for (const FString<30>* name : case_file_names()) fio::write_list(SCREEN, *name);
         // Reduced quantities: lengths, energies and times in the case's own units, kT = 1.
         units.UNITL = 1.0f;
         units.UNITE = 1.0f;
@@ -575,9 +579,7 @@ void run_case() {
     else
         bd_case_head();
 
-    for (const FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE,
-                                    &WALLFILE, &SPECFILE, &browfiles.BROWFILE})
-        traj_record(*name);
+    for (const FString<30>* name : case_file_names()) traj_record(*name);
     units_block();
     read_case_data();
     run_summary();

@@ -91,6 +91,53 @@ TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {
     }
 }
 
+// The physical-unit example is the reduced example without its flow, written in cm, erg and s
+// (L = 1e-7 cm, kT = 4.0434e-14 erg at 20 C, time unit 2.3309096e-9 s). Run both ways from the
+// same seed, the chain follows the same trajectory up to the rounding of the converted values,
+// so every average in cm^2 is the reduced one times L^2 = 1e-14, and the last conformation in
+// the two trajectory files (reduced lengths) is the same.
+TEST(Examples, PhysicalUnitExampleMatchesItsReducedTwin) {
+    const auto example = std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples";
+    auto averages = [](const std::string& out) {
+        const auto at = out.find(" 2 Averages  :");
+        EXPECT_NE(at, std::string::npos) << out;
+        std::istringstream s(out.substr(at + 14, 20));
+        double r2 = 0, rg2 = 0;
+        s >> r2 >> rg2;
+        return std::pair{r2, rg2};
+    };
+    std::pair<double, double> physical, reduced;
+    std::string physical_traj, reduced_traj;
+    {
+        TempDir dir;
+        for (const char* f : {"bd-physical.dat", "bd-physical-sim.txt", "bd-physical-mol.txt", "bd-physical-init.txt"})
+            std::filesystem::copy_file(example / f, f);
+        const RunResult r = run_in_process("bd-physical.dat\n", 1, 0);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        physical = averages(r.out);
+        physical_traj = TempDir::read_file("bd-physical-tra.txt");
+    }
+    {
+        TempDir dir;
+        for (const char* f : {"bd-reduced-sim.txt", "bd-reduced-mol.txt", "bd-reduced-init.txt"})
+            std::filesystem::copy_file(example / f, f);
+        TempDir::write_file("twin.dat", "twin-log.txt\ntwin-tra.txt\nbd-reduced-mol.txt\nbd-reduced-init.txt\n-\n-\n-\n-\n"
+                                        "bd-reduced-sim.txt\n*\n");
+        const RunResult r = run_in_process("twin.dat\n", 2, 0);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        reduced = averages(r.out);
+        reduced_traj = TempDir::read_file("twin-tra.txt");
+    }
+    // The averages line prints three significant digits.
+    EXPECT_NEAR(physical.first, reduced.first * 1e-14, reduced.first * 1e-14 * 0.011);
+    EXPECT_NEAR(physical.second, reduced.second * 1e-14, reduced.second * 1e-14 * 0.011);
+    // The last record: 18 coordinates of six beads and the closing byte count.
+    const std::size_t tail = 18 * 4 + 4;
+    ASSERT_GT(physical_traj.size(), tail);
+    ASSERT_GT(reduced_traj.size(), tail);
+    EXPECT_EQ(physical_traj.substr(physical_traj.size() - tail), reduced_traj.substr(reduced_traj.size() - tail));
+}
+
 // One bead of radius sigma is a rigid sphere whatever the Monte Carlo steps do to it: its
 // translational diffusion coefficient is the Stokes value kT/(6 pi eta sigma) (with the unit of
 // energy in the place of kT), its square radius of gyration 0.6 sigma^2, and its end-to-end
