@@ -8,8 +8,12 @@
 //
 // BM_TrvVolVsLapack/N/T times, in the same loop and in turn, one conformation of trv_vol with a
 // budget of T cores and the bare SPOTRF + SPOTRI of the same order with OpenBLAS on T threads,
-// and reports both times and their ratio (counters trv_ms, lapack_ms, ratio).
+// and reports both times and their ratio (counters trv_ms, lapack_ms, ratio). With one thread
+// it also reports the same from the CPU time of the calling thread (cpu_ratio), which a busy
+// machine disturbs far less than the elapsed time.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,8 +25,6 @@
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
-
-extern "C" void openblas_set_num_threads(int num_threads);
 
 using namespace vardolin;
 
@@ -125,30 +127,46 @@ void BM_TrvVolVsLapack(benchmark::State& state) {
     Chain c = chain(n);
     std::vector<float>& B = work();
     // The mobility matrix in full storage (upper triangle), the bare pair's input.
-    std::vector<float> mobility(static_cast<std::size_t>(n3) * n3), A(mobility.size());
+    // Both on huge pages where granted, as the method's own work matrix.
+    const std::size_t nn = static_cast<std::size_t>(n3) * n3;
+    rigid::WorkArray mobility_store, A_store;
+    float* const mobility = mobility_store.get(nn);
+    float* const A = A_store.get(nn);
     build_d(B.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
     for (int q = 1; q <= n3; ++q)
         for (int p = 1; p <= q; ++p)
             mobility[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * n3] =
                 B[packed_offset(p, q)];
     hydropar.NTHREADS = threads;
-    double trv = 0.0, lapack = 0.0;
+    rigid::quiet_blas();
+    double trv = 0.0, lapack = 0.0, trv_cpu = 0.0, lapack_cpu = 0.0;
     using clock = std::chrono::steady_clock;
+    auto cpu_now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
     for (auto _ : state) {
-        std::memcpy(A.data(), mobility.data(), A.size() * sizeof(float));
-        openblas_set_num_threads(threads);
+        std::memcpy(A, mobility, nn * sizeof(float));
+        double c0 = cpu_now();
         auto t0 = clock::now();
         int info1 = 0, info2 = 0;
-        spotrf_("U", &n3, A.data(), &n3, &info1, 1);
-        spotri_("U", &n3, A.data(), &n3, &info2, 1);
+        {
+            // The library on `threads` threads for the pair, as the method's inversion has it.
+            const rigid::BlasThreads pool(threads);
+            spotrf_("U", &n3, A, &n3, &info1, 1);
+            spotri_("U", &n3, A, &n3, &info2, 1);
+        }
         const double bare = std::chrono::duration<double>(clock::now() - t0).count();
-        rigid::quiet_blas();
+        lapack_cpu += cpu_now() - c0;
         if (info1 != 0 || info2 != 0) state.SkipWithError("inversion failed");
 
         float facv = FACV_ESTIMATE;
+        c0 = cpu_now();
         t0 = clock::now();
         trv_vol(1.0f, 1.0f, facv, 0, NDIM, n, c.X.data(), c.E.data(), NBDIM, B.data());
         const double method = std::chrono::duration<double>(clock::now() - t0).count();
+        trv_cpu += cpu_now() - c0;
         benchmark::DoNotOptimize(travis.VIS);
         state.SetIterationTime(method);
         trv += method;
@@ -158,6 +176,7 @@ void BM_TrvVolVsLapack(benchmark::State& state) {
     state.counters["trv_ms"] = 1e3 * trv / it;
     state.counters["lapack_ms"] = 1e3 * lapack / it;
     state.counters["ratio"] = trv / lapack;
+    if (threads == 1) state.counters["cpu_ratio"] = trv_cpu / lapack_cpu;
     hydropar.NTHREADS = 0;
 }
 

@@ -1,5 +1,10 @@
 #include "rigidbody/threads.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -47,7 +52,9 @@ int blas_threads_for_order(int order, int budget) {
 
 void quiet_blas() {
     library_threads();
-    openblas_set_num_threads(1);
+    // Setting a count starts the library's workers again when they are stopped: only when
+    // needed.
+    if (openblas_get_num_threads() != 1) openblas_set_num_threads(1);
     blas_thread_shutdown_();
 }
 
@@ -72,6 +79,25 @@ void set_fp_state(unsigned state) {
 #else
     (void)state;
 #endif
+}
+
+WorkArray::~WorkArray() { std::free(p_); }
+
+float* WorkArray::get(std::size_t n) {
+    if (n <= cap_) return p_;
+    constexpr std::size_t HUGE_PAGE = 2u << 20;
+    const std::size_t bytes = (n * sizeof(float) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    std::free(p_);
+    p_ = static_cast<float*>(std::aligned_alloc(HUGE_PAGE, bytes));
+    if (p_ == nullptr) {
+        cap_ = 0;
+        throw std::bad_alloc();
+    }
+#if defined(MADV_HUGEPAGE)
+    madvise(p_, bytes, MADV_HUGEPAGE);  // a request: without huge pages nothing changes
+#endif
+    cap_ = bytes / sizeof(float);
+    return p_;
 }
 
 }  // namespace vardolin::rigid

@@ -8,6 +8,7 @@
 // nothing spins while the program does anything else.
 #pragma once
 
+#include <cstddef>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -79,5 +80,23 @@ void fork_join(int n, Task&& task) {
     task(0);
     for (std::thread& h : helpers) h.join();
 }
+
+// A float work array kept from call to call and grown as needed, on huge pages where the system
+// grants them on request: the sweeps over a large matrix read across its columns, and with
+// 4 KB pages nearly every such read would miss the address-translation cache.
+class WorkArray {
+public:
+    WorkArray() = default;
+    ~WorkArray();
+    WorkArray(const WorkArray&) = delete;
+    WorkArray& operator=(const WorkArray&) = delete;
+    // At least n floats; the contents are unspecified after a growth.
+    float* get(std::size_t n);
+    float* data() const { return p_; }
+
+private:
+    float* p_ = nullptr;
+    std::size_t cap_ = 0;
+};
 
 }  // namespace vardolin::rigid

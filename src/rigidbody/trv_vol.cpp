@@ -133,7 +133,7 @@ struct BeadVectors {
 // Work storage of the method on this thread, allocated at the largest N met: the friction
 // supermatrix in full storage, the coordinates about the centre of the beads, the bead vectors.
 struct Work {
-    std::vector<float> full;
+    rigid::WorkArray full;
     int n = 0;  // order of the matrix in full
     std::vector<float> xrel;
     BeadVectors beads;
@@ -358,7 +358,7 @@ void rigid::friction_block(int I, int J, Mat3& BB) {
         for (int r = 1; r <= 3; ++r) {
             const std::size_t p = 3 * static_cast<std::size_t>(I - 1) + r - 1;
             const std::size_t q = 3 * static_cast<std::size_t>(J - 1) + c - 1;
-            BB(r, c) = work.full[std::min(p, q) + std::max(p, q) * n];
+            BB(r, c) = work.full.data()[std::min(p, q) + std::max(p, q) * n];
         }
 }
 
@@ -380,9 +380,8 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // The mobility supermatrix in full storage, inverted in place into the friction supermatrix
     // (upper triangle).
     const std::size_t nn = static_cast<std::size_t>(N3) * static_cast<std::size_t>(N3);
-    if (work.full.size() < nn) work.full.resize(nn);
     work.n = N3;
-    float* full = work.full.data();
+    float* full = work.full.get(nn);
     if (IND == HI_NONE) {
         // Free beads: the friction of a bead is its radius; nothing to invert.
         std::fill(full, full + nn, 0.0f);

@@ -1,0 +1,111 @@
+// Results computed ahead on workers are taken in the order of the conformations; a conformation
+// whose method writes a notice (or stops) on a worker is computed again in its turn, so its
+// notice comes where the one-by-one run has it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "properties/concurrent_hydro.hpp"
+#include "properties/hydrodynamics.hpp"
+#include "records/records.hpp"
+#include "support/console.hpp"
+
+using namespace vardolin;
+
+namespace {
+
+struct Conformation {
+    std::vector<float> x;  // x, y, z of each bead
+};
+
+// Three beads on a bent line; `coincide` puts the third bead on the second, which no
+// rigid-body method can treat without a notice.
+Conformation make(float bend, bool coincide) {
+    Conformation c{{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, bend, 0.0f}};
+    if (coincide) std::memcpy(&c.x[6], &c.x[3], 3 * sizeof(float));
+    return c;
+}
+
+void place(const Conformation& c) {
+    for (int i = 1; i <= pos.N; ++i)
+        for (int k = 1; k <= 3; ++k) pos.X(k, i) = c.x[3 * (i - 1) + k - 1];
+}
+
+void setup() {
+    reset_records();
+    mode.propsmode = 4;
+    codeprop.ICODE(22) = 12;
+    pos.N = 3;
+    for (int i = 1; i <= 3; ++i) pos.SIGMA(i) = 0.4f;
+    units.UNITE = 4.1415e-14f;
+    units.UNITL = 1.0e-7f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e5f;
+}
+
+struct Taken {
+    std::string screen;
+    std::vector<float> values;  // DIFTRA, the rotations, VISCOS, RG of each conformation
+    bool stopped = false;
+};
+
+// trarotvi for each conformation in turn, one by one or with the results computed ahead.
+Taken take_all(const std::vector<Conformation>& confs, bool ahead) {
+    setup();
+    vardolin::testing::ConsoleCapture console;
+    Taken t;
+    try {
+        if (!ahead) {
+            for (const Conformation& c : confs) {
+                place(c);
+                float v[6];
+                trarotvi(v[0], v[1], v[2], v[3], v[4], v[5]);
+                t.values.insert(t.values.end(), v, v + 6);
+            }
+        } else {
+            HydroAhead pool(2);
+            for (const Conformation& c : confs) {
+                place(c);
+                pool.submit();
+            }
+            for (const Conformation& c : confs) {
+                const HydroAhead::Turn turn = pool.next();
+                place(c);
+                float v[6];
+                trarotvi(v[0], v[1], v[2], v[3], v[4], v[5]);
+                t.values.insert(t.values.end(), v, v + 6);
+            }
+        }
+    } catch (const RunStop&) {
+        t.stopped = true;
+    }
+    fio::flush_all();
+    t.screen = console.screen();
+    return t;
+}
+
+}  // namespace
+
+TEST(HydroAhead, NoticesAndResultsInTheOrderOfTheConformations) {
+    const std::vector<Conformation> clean = {make(0.5f, false), make(1.0f, false), make(-0.7f, false)};
+    const Taken one = take_all(clean, false);
+    const Taken two = take_all(clean, true);
+    ASSERT_FALSE(one.stopped);
+    EXPECT_EQ(one.screen, "");
+    EXPECT_EQ(one.values, two.values);
+    EXPECT_EQ(hydropar.NAHEAD, 3);
+
+    // The second conformation cannot be treated without a notice (or a stop): the worker's
+    // attempt is dropped and the main thread computes it between the other two.
+    const std::vector<Conformation> faulty = {make(0.5f, false), make(0.0f, true), make(-0.7f, false)};
+    const Taken seq = take_all(faulty, false);
+    const Taken par = take_all(faulty, true);
+    EXPECT_NE(seq.screen, "");
+    EXPECT_EQ(seq.screen, par.screen);
+    EXPECT_EQ(seq.stopped, par.stopped);
+    ASSERT_EQ(seq.values.size(), par.values.size());
+    EXPECT_EQ(std::memcmp(seq.values.data(), par.values.data(), seq.values.size() * sizeof(float)), 0);
+    EXPECT_LT(hydropar.NAHEAD, 3);
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "records/records.hpp"
+#include "rigidbody/threads.hpp"
+
+extern "C" int openblas_get_num_threads(void);
+
+using namespace vardolin;
+
+// One BLAS thread below order 800 (eight are slower than one at order 300 on this kind of
+// machine), then one more per 400 rows, never more than the budget.
+TEST(HydroThreads, BlasThreadsByOrder) {
+    struct Case {
+        int order, budget, threads;
+    };
+    for (const Case& c : {Case{3, 8, 1}, Case{300, 8, 1}, Case{799, 8, 1}, Case{800, 8, 2},
+                          Case{900, 8, 2}, Case{3000, 8, 7}, Case{3000, 4, 4}, Case{3000, 1, 1}})
+        EXPECT_EQ(rigid::blas_threads_for_order(c.order, c.budget), c.threads) << c.order << " " << c.budget;
+}
+
+TEST(HydroThreads, BudgetFromTheRecordAndOneOnAWorker) {
+    reset_records();
+    hydropar.NTHREADS = 3;
+    EXPECT_EQ(rigid::thread_budget(), 3);
+    {
+        const rigid::SingleThreaded one;
+        EXPECT_EQ(rigid::thread_budget(), 1);
+    }
+    EXPECT_EQ(rigid::thread_budget(), 3);
+    hydropar.NTHREADS = 0;
+    EXPECT_GE(rigid::thread_budget(), 1);  // the library's own count
+}
+
+// Every task runs once, the helpers with the caller's floating-point state; after a threaded
+// scope BLAS is back on one thread.
+TEST(HydroThreads, ForkJoinAndBlasScope) {
+    std::vector<int> runs(5, 0);
+    std::vector<unsigned> states(5, 0);
+    const unsigned caller = rigid::fp_state();
+    rigid::set_fp_state(caller | 0x8040u);  // flush to zero and denormals are zero
+    rigid::fork_join(5, [&](int t) {
+        ++runs[t];
+        states[t] = rigid::fp_state();
+    });
+    const unsigned expected = rigid::fp_state();
+    rigid::set_fp_state(caller);
+    for (int t = 0; t < 5; ++t) {
+        EXPECT_EQ(runs[t], 1) << t;
+        EXPECT_EQ(states[t], expected) << t;
+    }
+    {
+        const rigid::BlasThreads four(4);
+        EXPECT_EQ(openblas_get_num_threads(), 4);
+    }
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+}
