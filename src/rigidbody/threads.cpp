@@ -45,7 +45,7 @@ SingleThreaded::SingleThreaded() : saved_(forced_budget) { forced_budget = 1; }
 SingleThreaded::~SingleThreaded() { forced_budget = saved_; }
 
 int blas_threads_for_order(int order, int budget) {
-    int n = order / ORDER_PER_BLAS_THREAD;
+    int n = order < 800 ? 1 : 2 + (order - 800) / 300;
     if (n > budget) n = budget;
     return n < 1 ? 1 : n;
 }

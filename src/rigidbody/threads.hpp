@@ -32,10 +32,9 @@ private:
     int saved_;
 };
 
-// BLAS threads for a Cholesky factorisation and inversion of the given order: one where more
-// are slower on a machine like this one's, then one more per `ORDER_PER_BLAS_THREAD` rows, at
-// most the budget.
-inline constexpr int ORDER_PER_BLAS_THREAD = 400;
+// BLAS threads for a Cholesky factorisation and inversion of the given order: one below order
+// 800 (at order 300 eight threads are slower than one on a machine like this one's), two from
+// 800, one more per further 300 rows, at most the budget (every core from order 2600 on eight).
 int blas_threads_for_order(int order, int budget);
 
 // BLAS on one thread and its worker threads stopped. Called at the start of a run (the

@@ -111,5 +111,5 @@ TEST(HydroAhead, NoticesAndResultsInTheOrderOfTheConformations) {
     EXPECT_EQ(seq.stopped, par.stopped);
     ASSERT_EQ(seq.values.size(), par.values.size());
     EXPECT_EQ(std::memcmp(seq.values.data(), par.values.data(), seq.values.size() * sizeof(float)), 0);
-    EXPECT_LT(hydropar.NAHEAD, 3);
+    EXPECT_EQ(hydropar.NAHEAD, 2);
 }
