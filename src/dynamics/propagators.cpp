@@ -44,10 +44,13 @@ void bbkarplus() {
         forces();
         gau11(bddata.ISEED, n3, st.VECFOR.data());
         for (int i = 1; i <= N; ++i) {
-            const float g = pos.SIGMA(i) * (deltat * 0.5f) / sigma1;
+            // The friction of the bead is sigma_i/sigma1 and VARFOR its random-force variance;
+            // the damping per step is that friction over the bead's mass, so that every bead,
+            // whatever its mass, samples at kT = 1 (with a mass of 1 it is sigma_i dt/(2 sigma1)).
+            const float m = moldyn.MASS(i);
+            const float g = pos.SIGMA(i) * (deltat * 0.5f) / sigma1 / m;
             const float r = (1.0f - g) / (1.0f + g);
             const float w = std::sqrt(st.VARFOR(i));
-            const float m = moldyn.MASS(i);
             for (int a = 1; a <= 3; ++a) {
                 float& fr = st.VECFOR(3 * (i - 1) + a);
                 fr = fr * w;

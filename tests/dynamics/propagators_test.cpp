@@ -226,6 +226,42 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
     EXPECT_NEAR(e.mean, 3.0, 4.0 * e.error + 0.02 * 3.0);
 }
 
+TEST(Propagators, LangevinEquilibriumOfHeavierBeadsIsStillBoltzmann) {
+    // Bead 1 of radius 1 alone sets the units; 300 dumbbells of beads of radius 2 (mass 8,
+    // friction 2) on Gaussian springs H = 1. Whatever the mass and the friction, the
+    // equilibrium is Boltzmann's at kT = 1: <Q^2> = 3/H, and every velocity component has
+    // variance kT/m = 1/8 (estimated from the last displacement, (x - xold)/dt).
+    start_model();
+    bead(0, 0, 0, 1.0f);
+    const int m = 300;
+    for (int d = 0; d < m; ++d) {
+        const int i = bead(0, 0, 0, 2.0f);
+        bead(1.0f, 0, 0, 2.0f);
+        add_spring(i, i + 1, 2, {1.0f});
+    }
+    const float dt = 0.05f;
+    dynamics_case(8, 1, dt, 100);
+    start_dynamics_molecule(true);
+    for (int b = 0; b < 30; ++b) bbkarplus();
+    std::vector<double> q2, v2;
+    for (int s = 0; s < 100; ++s) {
+        bbkarplus();
+        double sq = 0, sv = 0;
+        for (int d = 0; d < m; ++d) {
+            const int i = 2 + 2 * d;
+            for (int a = 1; a <= 3; ++a) {
+                sq += std::pow(double(pos.X(a, i + 1)) - pos.X(a, i), 2);
+                sv += std::pow((double(pos.X(a, i)) - moldyn.XOLD(a, i)) / dt, 2);
+            }
+        }
+        q2.push_back(sq / m);
+        v2.push_back(sv / (3.0 * m));
+    }
+    const Estimate eq = estimate(q2), ev = estimate(v2);
+    EXPECT_NEAR(eq.mean, 3.0, 4.0 * eq.error + 0.03 * 3.0);
+    EXPECT_NEAR(ev.mean, 0.125, 4.0 * ev.error + 0.03 * 0.125);
+}
+
 TEST(BrownianStep, MoreBeadsThanTheLimitStop) {
     start_model();
     pos.N = MAXBEADS + 1;
