@@ -103,6 +103,22 @@ TEST(PhysicalUnitCase, UnitsAndConvertedModelAgainstHandValues) {
                                      "flow.phys", "spec.phys", "finalcoorin.dat"}));
 }
 
+TEST(PhysicalUnitCase, ExtendedOptionsKeepTheStepsPerBlockAndATextTrajectory) {
+    TempDir dir;
+    PhysCase c;
+    c.sim.npasos = "20";  // read with the extended options, before the steps between refreshes
+    c.write_files();
+    TempDir::write_file("in.dat", c.head() + "*\n");
+    const RunResult r = testing::run_in_process("in.dat\n", 1, 1);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(bddata.NPASOS, 20);
+    EXPECT_EQ(morebddata.nblocks, 50);
+    expect_near_rel(flowfield.PFLOW(1, 2), -0.23309096);
+    expect_near_rel(intatom.PARAT(1, 1), 1.0);
+    // The temperature record of the text trajectory is in kelvin.
+    EXPECT_NE(TempDir::read_file("bd.tra").find("\n    293.0000    \n"), std::string::npos);
+}
+
 TEST(PhysicalUnitCase, InitialCoordinatesInUnitsOfLength) {
     TempDir dir;
     PhysCase c;

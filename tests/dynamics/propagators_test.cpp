@@ -9,6 +9,8 @@
 #include "records/records.hpp"
 #include "dynamics/dynamics_case.hpp"
 #include "sampling/model_builder.hpp"
+#include "sampling/stops.hpp"
+#include "support/console.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -222,4 +224,13 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
     }
     const Estimate e = estimate(means);
     EXPECT_NEAR(e.mean, 3.0, 4.0 * e.error + 0.02 * 3.0);
+}
+
+TEST(BrownianStep, MoreBeadsThanTheLimitStop) {
+    start_model();
+    pos.N = MAXBEADS + 1;
+    dynamics_case(2, 1, 0.01f, 1);
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops(browdyn));
+    EXPECT_EQ(console.screen(), " *** ERROR IN SUBROUTINE BROWDYN\n     N=1001 GREATER THAN NMAX=1000\n");
 }
