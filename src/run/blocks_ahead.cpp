@@ -44,7 +44,14 @@ void BlocksAhead::release_oldest() {
     std::optional<HydroAhead::Turn> turn;
     if (h.store) turn.emplace(hydro_.next());
     swap_state(h.X, h.IMGB, h.time, h.epot);
-    outputs_(h.iconf, h.store, h.report);
+    try {
+        outputs_(h.iconf, h.store, h.report);
+    } catch (...) {
+        // The run stops at this block, as the one-by-one loop would: the blocks sampled after
+        // it have no outputs.
+        held_.clear();
+        throw;
+    }
     swap_state(h.X, h.IMGB, h.time, h.epot);
 }
 

@@ -27,7 +27,7 @@ public:
     // After the sampling of a block.
     void block(std::int32_t iconf, bool store, bool report);
     // Every block still held back, in order (also before an error of the sampling is passed
-    // on: the blocks before it have their outputs first).
+    // on: the blocks before it have their outputs first). After an output that failed, none.
     void finish();
 
 private:

@@ -9,6 +9,7 @@
 
 #include "properties/concurrent_hydro.hpp"
 #include "properties/hydrodynamics.hpp"
+#include "rigidbody/threads.hpp"
 #include "records/records.hpp"
 #include "support/console.hpp"
 
@@ -20,20 +21,23 @@ struct Conformation {
     std::vector<float> x;  // x, y, z of each bead
 };
 
-// Three beads on a bent line; `coincide` puts the third bead on the second, which no
-// rigid-body method can treat without a notice.
-Conformation make(float bend, bool coincide) {
-    Conformation c{{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, bend, 0.0f}};
-    if (coincide) std::memcpy(&c.x[6], &c.x[3], 3 * sizeof(float));
-    return c;
-}
+// Three beads on a bent line.
+Conformation make(float bend) { return Conformation{{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, bend, 0.0f}}; }
+
+// The first two beads at one point, the third one unit away: the friction of the pair has no
+// inverse, and the method writes its singular-matrix notices.
+Conformation coincident_pair() { return Conformation{{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}}; }
 
 void place(const Conformation& c) {
     for (int i = 1; i <= pos.N; ++i)
         for (int k = 1; k <= 3; ++k) pos.X(k, i) = c.x[3 * (i - 1) + k - 1];
 }
 
+// The floating-point and BLAS state of a run (as run_program sets them), whatever ran before in
+// this process: the rounding of a singular model, and so whether it gets a notice, depends on it.
 void setup() {
+    set_fp_environment();
+    rigid::quiet_blas();
     reset_records();
     mode.propsmode = 4;
     codeprop.ICODE(22) = 12;
@@ -89,7 +93,7 @@ Taken take_all(const std::vector<Conformation>& confs, bool ahead) {
 }  // namespace
 
 TEST(HydroAhead, NoticesAndResultsInTheOrderOfTheConformations) {
-    const std::vector<Conformation> clean = {make(0.5f, false), make(1.0f, false), make(-0.7f, false)};
+    const std::vector<Conformation> clean = {make(0.5f), make(1.0f), make(-0.7f)};
     const Taken one = take_all(clean, false);
     const Taken two = take_all(clean, true);
     ASSERT_FALSE(one.stopped);
@@ -97,16 +101,15 @@ TEST(HydroAhead, NoticesAndResultsInTheOrderOfTheConformations) {
     EXPECT_EQ(one.values, two.values);
     EXPECT_EQ(hydropar.NAHEAD, 3);
 
-    // Two coincident beads leave the method without a sound supermatrix: its notices (how far
-    // the undefined values get through the library decides which) or a stop. The worker's
-    // attempt is dropped and the main thread computes the conformation between the other two.
-    const std::vector<Conformation> faulty = {make(0.5f, false), make(0.0f, true), make(-0.7f, false)};
+    // The second conformation cannot be treated without a notice (or a stop): the worker's
+    // attempt is dropped and the main thread computes it between the other two.
+    const std::vector<Conformation> faulty = {make(0.5f), coincident_pair(), make(-0.7f)};
     const Taken seq = take_all(faulty, false);
     const Taken par = take_all(faulty, true);
+    EXPECT_NE(seq.screen, "");
     EXPECT_EQ(seq.screen, par.screen);
     EXPECT_EQ(seq.stopped, par.stopped);
     ASSERT_EQ(seq.values.size(), par.values.size());
     EXPECT_EQ(std::memcmp(seq.values.data(), par.values.data(), seq.values.size() * sizeof(float)), 0);
-    const bool noticed = !seq.screen.empty() || seq.stopped;
-    EXPECT_EQ(hydropar.NAHEAD, noticed ? 2 : 3);
+    EXPECT_EQ(hydropar.NAHEAD, 2);
 }
