@@ -40,7 +40,7 @@ TEST(Walls, PlanesCylinderAndSphereReflectTheBead) {
         {5, 0, 10, 0, 9.5f * 0.6f, 9.5f * 0.8f, 0, 8.5f * 0.6f, 8.5f * 0.8f},
         {4, 0, 10, 9.5f * 0.8f, 9.5f * 0.6f, 20, 8.5f * 0.8f, 8.5f * 0.6f, 20},
         {4, 2, 10, 2.5f, 0, 0, 3.5f, 0, 0},  // inner radius 2 + bead radius 1
-        {5, 2, 10, 0, 0, 0, 6, 0, 0},        // at the centre: moved along x to 2 (2 + 1)
+        {5, 2, 10, 0, 0, 0, 6, 0, 0},        // at the centre: reflected along x to 2 (2 + 1) - 0
         {4, 2, 10, 0, 0, 5, 6, 0, 5},        // on the axis
     };
     for (const Case& c : cases) {
