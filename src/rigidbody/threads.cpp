@@ -45,8 +45,7 @@ SingleThreaded::SingleThreaded() : saved_(forced_budget) { forced_budget = 1; }
 SingleThreaded::~SingleThreaded() { forced_budget = saved_; }
 
 int blas_threads_for_order(int order, int budget) {
-    int n = order < 800 ? 1 : 2 + (order - 800) / 300;
-    if (n > budget) n = budget;
+    const int n = order < 400 ? 1 : budget;
     return n < 1 ? 1 : n;
 }
 

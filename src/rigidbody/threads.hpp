@@ -33,8 +33,9 @@ private:
 };
 
 // BLAS threads for a Cholesky factorisation and inversion of the given order: one below order
-// 800 (at order 300 eight threads are slower than one on a machine like this one's), two from
-// 800, one more per further 300 rows, at most the budget (every core from order 2600 on eight).
+// 400 (at order 300 eight threads are slower than one on a machine like this one's), the whole
+// budget from 400 on (on an idle eight-core machine, eight threads take 0.85 of one thread's
+// time at order 402, 0.5 at order 900 and 0.3 at order 3000).
 int blas_threads_for_order(int order, int budget);
 
 // BLAS on one thread and its worker threads stopped. Called at the start of a run (the

@@ -57,24 +57,57 @@ struct Friction {
 };
 
 // Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower
-// triangle, tile by tile so that both the rows read and the columns written stay in cache. The
-// strips of TILE columns are dealt out to nt threads in turn (each writes only its own strips).
+// triangle, tile by tile so that both the rows read and the columns written stay in cache. Off
+// the diagonal, four columns at a time go through 4 x 4 register transposes (plain copies of
+// the words). The strips of TILE columns are dealt out to nt threads in turn (each writes only
+// its own strips).
 Friction complete_lower(float* A, int n, int nt) {
     constexpr int TILE = 64;
     const std::size_t ld = static_cast<std::size_t>(n);
     const int strips = (n + TILE - 1) / TILE;
     const int m = std::min(nt, strips);
+    // Column q, rows [p, p1), from row q of the upper triangle.
+    auto copy_column = [A, ld](int q, int p, int p1) {
+        float* col = A + static_cast<std::size_t>(q) * ld;
+        for (; p < p1; ++p) col[p] = A[static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld];
+    };
     rigid::fork_join(m, [&](int t) {
         for (int s = t; s < strips; s += m) {
             const int q0 = s * TILE;
             const int q1 = std::min(n, q0 + TILE);
             for (int p0 = q0; p0 < n; p0 += TILE) {
                 const int p1 = std::min(n, p0 + TILE);
-                for (int q = q0; q < q1; ++q) {
-                    float* col = A + static_cast<std::size_t>(q) * ld;
-                    for (int p = std::max(p0, q + 1); p < p1; ++p)
-                        col[p] = A[static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld];
+                int q = q0;
+                for (; q + 4 <= q1; q += 4) {
+                    // Rows up to q+3 touch the diagonal: word by word.
+                    const int pv = std::max(p0, q + 4);
+                    for (int c = 0; c < 4; ++c) copy_column(q + c, std::max(p0, q + c + 1), std::min(p1, pv));
+                    int p = pv;
+                    for (; p + 4 <= p1; p += 4) {
+                        // Rows q..q+3 of columns p..p+3 become rows p..p+3 of columns q..q+3.
+                        const float* src = A + static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld;
+                        v4 c0, c1, c2, c3;
+                        std::memcpy(&c0, src, sizeof c0);
+                        std::memcpy(&c1, src + ld, sizeof c1);
+                        std::memcpy(&c2, src + 2 * ld, sizeof c2);
+                        std::memcpy(&c3, src + 3 * ld, sizeof c3);
+                        const v4 t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5);
+                        const v4 t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+                        const v4 t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7);
+                        const v4 t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+                        const v4 r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+                        const v4 r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+                        const v4 r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+                        const v4 r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+                        float* dst = A + static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * ld;
+                        std::memcpy(dst, &r0, sizeof r0);
+                        std::memcpy(dst + ld, &r1, sizeof r1);
+                        std::memcpy(dst + 2 * ld, &r2, sizeof r2);
+                        std::memcpy(dst + 3 * ld, &r3, sizeof r3);
+                    }
+                    for (int c = 0; c < 4; ++c) copy_column(q + c, p, p1);
                 }
+                for (; q < q1; ++q) copy_column(q, std::max(p0, q + 1), p1);
             }
         }
     });

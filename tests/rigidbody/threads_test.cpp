@@ -9,15 +9,15 @@ extern "C" int openblas_get_num_threads(void);
 
 using namespace vardolin;
 
-// One BLAS thread below order 800 (eight are slower than one at order 300 on this kind of
-// machine), two from 800, one more per further 300 rows, never more than the budget.
+// One BLAS thread below order 400 (eight are slower than one at order 300 on this kind of
+// machine), the whole budget from 400 on.
 TEST(HydroThreads, BlasThreadsByOrder) {
     struct Case {
         int order, budget, threads;
     };
-    for (const Case& c : {Case{3, 8, 1}, Case{300, 8, 1}, Case{799, 8, 1}, Case{800, 8, 2},
-                          Case{900, 8, 2}, Case{1100, 8, 3}, Case{2599, 8, 7}, Case{2600, 8, 8},
-                          Case{3000, 8, 8}, Case{3000, 4, 4}, Case{3000, 1, 1}})
+    for (const Case& c : {Case{3, 8, 1}, Case{300, 8, 1}, Case{399, 8, 1}, Case{400, 8, 8},
+                          Case{900, 8, 8}, Case{900, 3, 3}, Case{3000, 8, 8}, Case{3000, 4, 4},
+                          Case{3000, 1, 1}, Case{3000, 0, 1}})
         EXPECT_EQ(rigid::blas_threads_for_order(c.order, c.budget), c.threads) << c.order << " " << c.budget;
 }
 
