@@ -14,10 +14,12 @@
 // independent entries of a 3x3 accumulator, or the three entries of the viscosity vector TIN,
 // side by side; no entry's sum is ever split or regrouped.
 //
-// With more than one core (thread_budget) the build and the fill of the lower triangle, which
-// are not sums, are shared among helper threads, and each sweep is split by accumulators: every
-// thread runs over all the pairs in their order for the sums it owns, so every sum takes the
-// same terms in the same order whatever the number of threads.
+// With more than one core (thread_budget) the build and (for large matrices) the fill of the
+// lower triangle, which are not sums, are shared among helper threads, and the first sweep is
+// split by accumulators: one thread runs FRI (= SUM1) and TIN and goes straight on to the
+// viscosity centre and the second sweep, which need only those, while another runs COU and FRR.
+// Every thread runs over all the pairs in their order for the sums it owns, so every sum takes
+// the same terms in the same order whatever the number of threads.
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
@@ -190,24 +192,6 @@ struct PairSums {
     float TIN[4];  // TIN[1..3]
 };
 
-// A sweep split by its sums: kernel(true, true) for all of them on one thread (nt < 2), or
-// kernel(true, false) and kernel(false, true) at once on two.
-template <class Kernel>
-void split_sums(int nt, Kernel&& kernel) {
-    using yes = std::true_type;
-    using no = std::false_type;
-    if (nt < 2) {
-        kernel(yes{}, yes{});
-        return;
-    }
-    rigid::fork_join(2, [&](int t) {
-        if (t == 0)
-            kernel(yes{}, no{});
-        else
-            kernel(no{}, yes{});
-    });
-}
-
 // The sweep for the sums it is asked for: FRI (= SUM1) and TIN when OWN_FT, COU and FRR when
 // OWN_CR. Each call runs over every pair in order; two calls with disjoint sums may run at once.
 template <bool OWN_FT, bool OWN_CR>
@@ -284,17 +268,6 @@ void sweep_pairs(const Friction& xi, int N, const BeadVectors& beads, PairSums& 
     }
 }
 
-PairSums sum_over_pairs(const Friction& xi, int N, const float* X, int nt) {
-    work.beads.fill(N, X);
-    const BeadVectors& beads = work.beads;
-    PairSums s;
-    s.TIN[0] = 0.0f;
-    split_sums(nt, [&](auto first, auto second) {
-        sweep_pairs<decltype(first)::value, decltype(second)::value>(xi, N, beads, s);
-    });
-    return s;
-}
-
 // The two axes other than a, in increasing order.
 constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 
@@ -303,9 +276,9 @@ constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 // sum:
 //   S1 += Xi(a,a) rk^a rl^a,   S2 += Xi(b,a) rk^a rl^b,   S3 += Xi(a,b) rk^a rl^b,
 //   S4 += rk^a rl^a (Xi(b1,b1) + Xi(b2,b2))  (once per a; b1 < b2 the axes other than a).
-// S1 and S2 when OWN_12, S3 and S4 when OWN_34, into S[1..4]; two calls with disjoint sums
-// may run at once.
-template <bool OWN_12, bool OWN_34>
+// The sums go into S[1..4]. Each of S2 and S3 takes six dependent additions per pair, so the
+// pass is bound by the latency of the adder; splitting it by sums onto two threads does not
+// shorten that chain and was measured slower.
 void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
     const auto x = rigid::coords(X, N);
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
@@ -317,32 +290,33 @@ void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
             auto BB = [&rows, o](int a, int b) { return rows[a][o + b - 1]; };
             const float rl[4] = {0.0f, x(l, 1), x(l, 2), x(l, 3)};
             for (int a = 1; a <= 3; ++a) {
-                if constexpr (OWN_12) S1 += BB(a, a) * rk[a] * rl[a];
+                S1 += BB(a, a) * rk[a] * rl[a];
                 for (int b = 1; b <= 3; ++b) {
                     if (b == a) continue;
-                    if constexpr (OWN_12) S2 += BB(b, a) * rk[a] * rl[b];
-                    if constexpr (OWN_34) S3 += BB(a, b) * rk[a] * rl[b];
+                    S2 += BB(b, a) * rk[a] * rl[b];
+                    S3 += BB(a, b) * rk[a] * rl[b];
                 }
-                if constexpr (OWN_34)
-                    S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
+                S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
             }
         }
     }
-    if constexpr (OWN_12) {
-        S[1] = S1;
-        S[2] = S2;
-    }
-    if constexpr (OWN_34) {
-        S[3] = S3;
-        S[4] = S4;
-    }
+    S[1] = S1;
+    S[2] = S2;
+    S[3] = S3;
+    S[4] = S4;
 }
 
-// Viscosity centre, intrinsic viscosity and Scheraga-Mandelkern parameter, from the first pass
-// in the sums and a second pass over the pairs. X (N x 3) holds the coordinates relative to
-// ref; they are shifted to the viscosity centre for the second pass and left there.
-void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, int N, float* X,
-                const float ref[3], int nt) {
+// The viscosity step (viscos_vol) without its outputs: the viscosity centre from the first
+// pass in the sums, relative to the centre of the beads; X (N x 3, coordinates relative to that
+// centre) shifted to it; and the second pass about it. It writes no record and no channel, so
+// it may run on a helper thread beside the friction sums COU and FRR.
+struct ViscosityPass {
+    float xcv[4];  // xcv[1..3]
+    int KDET;      // 1: the matrix of the centre's equations was singular
+    float S[5];    // S[1..4]
+};
+
+void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, ViscosityPass& v) {
     const auto x = rigid::coords(X, N);
     const Mat3& SUM1 = sums.SUM1;
     const float* TIN = sums.TIN;
@@ -358,23 +332,24 @@ void viscos_vol(float FACV, int IP, const PairSums& sums, const Friction& xi, in
                 COEF(a, b) = SUM1(a, b) + SUM1(b, a);
             }
         }
-    int KDET = 0;
-    spin_d(COEF.data(), 3, 3, KDET);
-    if (KDET != 0) fio::write(6, "(/, ' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
+    v.KDET = 0;
+    spin_d(COEF.data(), 3, 3, v.KDET);
     for (int a = 1; a <= 3; ++a) {
         const float xcv = COEF(a, 1) * TIN[1] + COEF(a, 2) * TIN[2] + COEF(a, 3) * TIN[3];
         for (int i = 1; i <= N; ++i) x(i, a) -= xcv;
-        travis.XCV(a) = ref[a - 1] + xcv;
+        v.xcv[a] = xcv;
     }
+    second_pass(xi, N, X, v.S);
+}
+
+// Viscosity centre (referred back to ref), intrinsic viscosity and Scheraga-Mandelkern
+// parameter from the viscosity pass, with their notices and listing.
+void viscos_vol(float FACV, int IP, const ViscosityPass& v, const float ref[3]) {
+    if (v.KDET != 0) fio::write(6, "(/, ' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
+    for (int a = 1; a <= 3; ++a) travis.XCV(a) = ref[a - 1] + v.xcv[a];
     if (IP != 0)
         fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
-
-    float S[5] = {};
-    split_sums(nt, [&](auto first, auto second) {
-        second_pass<decltype(first)::value, decltype(second)::value>(xi, N, X, S);
-    });
-    const float S1 = S[1], S2 = S[2], S3 = S[3], S4 = S[4];
-
+    const float S1 = v.S[1], S2 = v.S[2], S3 = v.S[3], S4 = v.S[4];
     travis.VIS = 2.5f * other.VOL * FACV +
                  18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
     if (IP != 0) fio::write(6, "(/, ' INTRINSIC VISCOSITY', 3X, 1PE10.3)", travis.VIS);
@@ -436,8 +411,30 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
             std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
                         static_cast<std::size_t>(q) * sizeof(float));
 
-    const Friction xi = complete_lower(full, N3, nt);
-    const PairSums sums = sum_over_pairs(xi, N, xrel, nt);
+    // The fill is memory bound: helper threads pay only on large matrices (at order 900 one
+    // thread was faster, at order 3000 eight were three times faster).
+    const Friction xi = complete_lower(full, N3, N3 >= 1800 ? nt : 1);
+
+    // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN and
+    // then at once the viscosity pass, which needs only those, while another runs COU and FRR.
+    work.beads.fill(N, xrel);
+    const BeadVectors& beads = work.beads;
+    PairSums sums;
+    sums.TIN[0] = 0.0f;
+    ViscosityPass vis;
+    if (nt < 2) {
+        sweep_pairs<true, true>(xi, N, beads, sums);
+        viscosity_pass(sums, xi, N, xrel, vis);
+    } else {
+        rigid::fork_join(2, [&](int t) {
+            if (t == 0) {
+                sweep_pairs<true, false>(xi, N, beads, sums);
+                viscosity_pass(sums, xi, N, xrel, vis);
+            } else {
+                sweep_pairs<false, true>(xi, N, beads, sums);
+            }
+        });
+    }
     Mat3 DIF, CDI;
     rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
@@ -454,7 +451,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
         FACV = estimfvolv.FVOLV;
     }
 
-    viscos_vol(FACV, IP, sums, xi, N, xrel, ref, nt);
+    viscos_vol(FACV, IP, vis, ref);
 }
 
 void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
