@@ -24,11 +24,12 @@ namespace {
 
 constexpr int NCONF = 40;
 
-// A chain of n beads of radius 0.4 one unit apart along x, Gaussian springs, property mode 4.
+// A chain of n beads of radius 0.4 one unit apart along x, Gaussian springs, property mode 4;
+// with a step amplitude of 0.02 about seven moves in ten are accepted (at 0.2 none was).
 std::string case_text(int n, int steps_per_conf) {
     std::ostringstream s;
     s << "bench      generic name\nThroughput chain\n1      NMOL\n" << steps_per_conf * NCONF
-      << "      NSTEPS\n" << NCONF << "      NCONF\n4711      ISEED\n1.0E-7\n4.1415E-14\n0.2\n"
+      << "      NSTEPS\n" << NCONF << "      NCONF\n4711      ISEED\n1.0E-7\n4.1415E-14\n0.02\n"
       << n << "\n";
     for (int i = 0; i < n; ++i) s << i << ".0 0.0 0.0 0.4\n";
     s << n - 1 << "\n";
