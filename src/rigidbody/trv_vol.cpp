@@ -16,10 +16,10 @@
 //
 // With more than one core (thread_budget) the build and (for large matrices) the fill of the
 // lower triangle, which are not sums, are shared among helper threads, and the first sweep is
-// split by accumulators: one thread runs FRI (= SUM1) and TIN and goes straight on to the
-// viscosity centre and the second sweep, which need only those, while another runs COU and FRR.
-// Every thread runs over all the pairs in their order for the sums it owns, so every sum takes
-// the same terms in the same order whatever the number of threads.
+// split by accumulators: one thread runs FRI (= SUM1) and TIN, another COU and FRR. Every
+// thread runs over all the pairs in their order for the sums it owns, so every sum takes the
+// same terms in the same order whatever the number of threads. The second sweep runs on one
+// thread (see second_pass).
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
@@ -308,8 +308,8 @@ void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
 
 // The viscosity step (viscos_vol) without its outputs: the viscosity centre from the first
 // pass in the sums, relative to the centre of the beads; X (N x 3, coordinates relative to that
-// centre) shifted to it; and the second pass about it. It writes no record and no channel, so
-// it may run on a helper thread beside the friction sums COU and FRR.
+// centre) shifted to it; and the second pass about it. It writes no record and no channel; its
+// notice and listing follow in viscos_vol, in their place after the diffusion step.
 struct ViscosityPass {
     float xcv[4];  // xcv[1..3]
     int KDET;      // 1: the matrix of the centre's equations was singular
@@ -415,26 +415,25 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // thread was faster, at order 3000 eight were three times faster).
     const Friction xi = complete_lower(full, N3, N3 >= 1800 ? nt : 1);
 
-    // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN and
-    // then at once the viscosity pass, which needs only those, while another runs COU and FRR.
+    // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN while
+    // another runs COU and FRR. The viscosity pass, which needs only FRI and TIN, follows on
+    // the calling thread: run beside the COU and FRR sweep instead it was measured slower.
     work.beads.fill(N, xrel);
     const BeadVectors& beads = work.beads;
     PairSums sums;
     sums.TIN[0] = 0.0f;
-    ViscosityPass vis;
     if (nt < 2) {
         sweep_pairs<true, true>(xi, N, beads, sums);
-        viscosity_pass(sums, xi, N, xrel, vis);
     } else {
         rigid::fork_join(2, [&](int t) {
-            if (t == 0) {
+            if (t == 0)
                 sweep_pairs<true, false>(xi, N, beads, sums);
-                viscosity_pass(sums, xi, N, xrel, vis);
-            } else {
+            else
                 sweep_pairs<false, true>(xi, N, beads, sums);
-            }
         });
     }
+    ViscosityPass vis;
+    viscosity_pass(sums, xi, N, xrel, vis);
     Mat3 DIF, CDI;
     rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
