@@ -36,8 +36,13 @@
 
 #include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/simd.hpp"
 #include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
+
+#if VARDOLIN_HAVE_AVX512_FORMS
+#include <immintrin.h>
+#endif
 
 namespace vardolin {
 
@@ -278,8 +283,9 @@ constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 //   S4 += rk^a rl^a (Xi(b1,b1) + Xi(b2,b2))  (once per a; b1 < b2 the axes other than a).
 // The sums go into S[1..4]. Each of S2 and S3 takes six dependent additions per pair, so the
 // pass is bound by the latency of the adder; splitting it by sums onto two threads does not
-// shorten that chain and was measured slower.
-void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
+// shorten that chain and was measured slower. This is the portable form; second_pass picks it
+// or the AVX-512 form below.
+void second_pass_portable(const Friction& xi, int N, const float* X, float S[5]) {
     const auto x = rigid::coords(X, N);
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
     for (int k = 1; k <= N; ++k) {
@@ -304,6 +310,160 @@ void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
     S[2] = S2;
     S[3] = S3;
     S[4] = S4;
+}
+
+#if VARDOLIN_HAVE_AVX512_FORMS
+// The AVX-512 form of the second pass. The terms do not depend on the sums: they are formed
+// ahead, eight pairs (k, l0..l0+7) at a time, one pair per lane of 256-bit vectors, into a small
+// buffer, and the sums then take them from there in their order while the terms of the next
+// eight pairs are formed. The sums run two by two in the lanes of two short vectors, (S1, S4)
+// and (S2, S3): per pair and axis a, (S1, S4) += (S1 term, S4 term), then (S2, S3) += the terms
+// of b = b1, then those of b = b2; each lane is its own sum and takes its terms in its own
+// order, and the adds per pair are halved, so that the adder has room for the terms beside the
+// chains. (512-bit vectors would close one of the two adders to the chains: 256 bits.)
+
+// Pairs per block, and the buffer of one block: for a = 1..3, three slots of 16 words, the
+// (S1, S4) terms, then the (S2, S3) terms of b = b1, then of b = b2; pair j at words 2j, 2j+1.
+constexpr int PASS_LANES = 8;
+constexpr int PASS_BUFFER = 9 * 2 * PASS_LANES;
+
+// Lane selectors of the split of 24 words f (three vectors of 8, one block row) into its three
+// columns, lane j of column c taking f[3j + c]: the first step picks the words in the first two
+// vectors, the second keeps those and takes the rest from the third.
+struct ColumnSplit {
+    alignas(32) int first[3][8];
+    alignas(32) int second[3][8];
+    constexpr ColumnSplit() : first{}, second{} {
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < 8; ++j) {
+                const int w = 3 * j + c;
+                first[c][j] = w < 16 ? w : 0;
+                second[c][j] = w < 16 ? j : 8 + (w - 16);
+            }
+    }
+};
+constexpr ColumnSplit COLUMN_SPLIT{};
+
+// The lanes [0, n) of a vector of 8.
+VARDOLIN_AVX512 static inline __mmask8 lanes_below(int n) {
+    return n >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << (n > 0 ? n : 0)) - 1u);
+}
+
+// Lanes j of A and B as the pairs (A_j, B_j) at u[2j], u[2j+1], j = 0..7.
+VARDOLIN_AVX512 __attribute__((always_inline)) static inline void store_term_pairs(float* u, __m256 A, __m256 B) {
+    const __m256 lo = _mm256_unpacklo_ps(A, B);  // pairs 0, 1 | 4, 5
+    const __m256 hi = _mm256_unpackhi_ps(A, B);  // pairs 2, 3 | 6, 7
+    _mm_store_ps(u, _mm256_castps256_ps128(lo));
+    _mm_store_ps(u + 4, _mm256_castps256_ps128(hi));
+    _mm_store_ps(u + 8, _mm256_extractf128_ps(lo, 1));
+    _mm_store_ps(u + 12, _mm256_extractf128_ps(hi, 1));
+}
+
+// The terms of the pairs (k, l0 + j), j < min(8, N - l0 + 1), into the buffer t, the products
+// associated as in the portable form, (Xi rk^a) rl^b and (rk^a rl^a) (Xi(b1,b1) + Xi(b2,b2)).
+// BB(r, c) across the pairs is split out of row r of the blocks (stride 3); the coordinates rl
+// are read straight across l. The lanes past N are read as zeros and never summed.
+VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_pass_terms(
+    const Friction& xi, int N, const float* X, int k, int l0, const __m256i first[3],
+    const __m256i second[3], float* t) {
+    const std::size_t ld = static_cast<std::size_t>(N);
+    const int m = std::min(PASS_LANES, N - l0 + 1);
+    const std::size_t o = 3 * static_cast<std::size_t>(l0 - 1);
+    __m256 rk[3], rl[3], D[3][3];  // D[r][c] = BB(r+1, c+1)
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; ++a) {
+        rk[a] = _mm256_set1_ps(X[static_cast<std::size_t>(k - 1) + a * ld]);
+        rl[a] = _mm256_maskz_loadu_ps(lanes_below(m), X + static_cast<std::size_t>(l0 - 1) + a * ld);
+    }
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) {
+        const float* f = xi.row(k, r + 1) + o;
+        const __m256 v0 = _mm256_maskz_loadu_ps(lanes_below(3 * m), f);
+        const __m256 v1 = _mm256_maskz_loadu_ps(lanes_below(3 * m - 8), f + 8);
+        const __m256 v2 = _mm256_maskz_loadu_ps(lanes_below(3 * m - 16), f + 16);
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c)
+            D[r][c] = _mm256_permutex2var_ps(_mm256_permutex2var_ps(v0, first[c], v1), second[c], v2);
+    }
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; ++a) {
+        const int b1 = OTHER[a + 1][0] - 1, b2 = OTHER[a + 1][1] - 1;
+        float* u = t + 3 * a * 2 * PASS_LANES;
+        store_term_pairs(u, _mm256_mul_ps(_mm256_mul_ps(D[a][a], rk[a]), rl[a]),
+                         _mm256_mul_ps(_mm256_mul_ps(rk[a], rl[a]), _mm256_add_ps(D[b1][b1], D[b2][b2])));
+        store_term_pairs(u + 2 * PASS_LANES, _mm256_mul_ps(_mm256_mul_ps(D[b1][a], rk[a]), rl[b1]),
+                         _mm256_mul_ps(_mm256_mul_ps(D[a][b1], rk[a]), rl[b1]));
+        store_term_pairs(u + 4 * PASS_LANES, _mm256_mul_ps(_mm256_mul_ps(D[b2][a], rk[a]), rl[b2]),
+                         _mm256_mul_ps(_mm256_mul_ps(D[a][b2], rk[a]), rl[b2]));
+    }
+}
+
+// The two words at p in the low lanes, zeros above.
+VARDOLIN_AVX512 __attribute__((always_inline)) static inline __m128 load_term_pair(const float* p) {
+    return _mm_castsi128_ps(_mm_loadu_si64(p));
+}
+
+// The sums (S1, S4) and (S2, S3) take the terms of the first m pairs of the buffer t in order.
+VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_add_terms(const float* t, int m, __m128& S14,
+                                                                        __m128& S23) {
+    for (int j = 0; j < m; ++j) {
+        const float* p = t + 2 * j;
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a, p += 6 * PASS_LANES) {
+            S14 = _mm_add_ps(S14, load_term_pair(p));
+            S23 = _mm_add_ps(S23, load_term_pair(p + 2 * PASS_LANES));
+            S23 = _mm_add_ps(S23, load_term_pair(p + 4 * PASS_LANES));
+        }
+    }
+}
+
+VARDOLIN_AVX512 void second_pass_wide(const Friction& xi, int N, const float* X, float S[5]) {
+    alignas(32) float t[2][PASS_BUFFER];
+    __m256i first[3], second[3];
+    for (int c = 0; c < 3; ++c) {
+        first[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(COLUMN_SPLIT.first[c]));
+        second[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(COLUMN_SPLIT.second[c]));
+    }
+    // Lanes 0 and 1 of S14: S1 and S4; of S23: S2 and S3 (lanes 2 and 3 add zeros).
+    __m128 S14 = _mm_setzero_ps(), S23 = _mm_setzero_ps();
+    // The blocks (k, l0) in pair order: the terms of the next block go into the other half of
+    // the buffer before the sums take those of the current one.
+    int k = 1, l0 = 1, cur = 0;
+    wide_pass_terms(xi, N, X, k, l0, first, second, t[cur]);
+    for (;;) {
+        const int m = std::min(PASS_LANES, N - l0 + 1);
+        int kn = k, ln = l0 + PASS_LANES;
+        if (ln > N) {
+            ln = 1;
+            ++kn;
+        }
+        if (kn <= N) wide_pass_terms(xi, N, X, kn, ln, first, second, t[1 - cur]);
+        wide_add_terms(t[cur], m, S14, S23);
+        if (kn > N) break;
+        k = kn;
+        l0 = ln;
+        cur = 1 - cur;
+    }
+    float s14[4], s23[4];
+    _mm_storeu_ps(s14, S14);
+    _mm_storeu_ps(s23, S23);
+    S[1] = s14[0];
+    S[2] = s23[0];
+    S[3] = s23[1];
+    S[4] = s14[1];
+}
+#endif
+
+// The second pass in the form the processor runs best: the AVX-512 form where it has the
+// instructions, else the portable one; both give the same bits.
+void second_pass(const Friction& xi, int N, const float* X, float S[5]) {
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (rigid::wide_vectors()) {
+        second_pass_wide(xi, N, X, S);
+        return;
+    }
+#endif
+    second_pass_portable(xi, N, X, S);
 }
 
 // The viscosity step (viscos_vol) without its outputs: the viscosity centre from the first
