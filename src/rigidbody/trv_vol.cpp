@@ -34,15 +34,15 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/simd.hpp"
 #include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
-
-#if VARDOLIN_HAVE_AVX512_FORMS
-#include <immintrin.h>
-#endif
 
 namespace vardolin {
 
@@ -52,6 +52,9 @@ namespace {
 // as on scalars.
 using v4 = float __attribute__((vector_size(16)));
 using v4i = int __attribute__((vector_size(16)));
+
+// The two axes other than a, in increasing order.
+constexpr int OTHER_AXES[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
 
 // The friction supermatrix in full storage: order n = 3N, column by column, leading dimension
 // n, both triangles filled. Block (i, j) has Xi_ij(r, c) = row(i, r)[3(j-1) + c-1].
@@ -273,8 +276,228 @@ void sweep_pairs(const Friction& xi, int N, const BeadVectors& beads, PairSums& 
     }
 }
 
-// The two axes other than a, in increasing order.
-constexpr int OTHER[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
+
+#if VARDOLIN_HAVE_AVX512_FORMS
+// GCC 12 warns of the deliberately undefined upper lanes inside its own broadcast intrinsics.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The same sweep in AVX-512 form, with the same operations on the same values in the same
+// order. The 3x3 accumulators FRI, COU and FRR are each one 16-lane vector, lanes 4(a-1)+b-1
+// holding entry (a, b) (lanes 3, 7, 11 and 12..15 carry unused values): row a of T = U_i Xi_ij
+// takes U_i(a, c) times row c of the block in lanes 4(a-1)..4(a-1)+3, and row a of T U_j takes
+// T(a, c) times row c of U_j. TIN is formed across sixteen beads j at once, lane k for bead
+// j0+k (its terms do not depend on TIN), stored, and then added to TIN(a) one bead after the
+// other, the add of each pair's terms beside the pair's other sums.
+VARDOLIN_AVX512 static inline __m512 bcast_row(const float* p) {
+    return _mm512_broadcast_f32x4(_mm_loadu_ps(p));
+}
+VARDOLIN_AVX512 static inline __m512 bcast_last_row(const float* p) {
+    return _mm512_broadcast_f32x4(_mm_maskz_loadu_ps(0x7, p));
+}
+
+// Where word 3k+c of 48 consecutive words lies: for c = 0..2 and k = 0..15, its index among the
+// first 32 words (0 when beyond) and among the last 16 (0 when before), and the lanes k whose
+// word lies among the last 16.
+struct Deinterleave {
+    alignas(64) int lo[3][16];
+    alignas(64) int hi[3][16];
+    unsigned from_last[3];
+};
+constexpr Deinterleave make_deinterleave() {
+    Deinterleave d{};
+    for (int c = 0; c < 3; ++c) {
+        d.from_last[c] = 0;
+        for (int k = 0; k < 16; ++k) {
+            const int w = 3 * k + c;
+            d.lo[c][k] = w < 32 ? w : 0;
+            d.hi[c][k] = w >= 32 ? w - 32 : 0;
+            if (w >= 32) d.from_last[c] |= 1u << k;
+        }
+    }
+    return d;
+}
+alignas(64) constexpr Deinterleave DEINTERLEAVE = make_deinterleave();
+
+// The even (lo) or odd (hi) 64-bit pairs of x and y interleaved, per 128-bit lane.
+VARDOLIN_AVX512 static inline __m512 pairs_lo(__m512 x, __m512 y) {
+    return _mm512_castpd_ps(_mm512_unpacklo_pd(_mm512_castps_pd(x), _mm512_castps_pd(y)));
+}
+VARDOLIN_AVX512 static inline __m512 pairs_hi(__m512 x, __m512 y) {
+    return _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(x), _mm512_castps_pd(y)));
+}
+
+// The first m of 16 lanes.
+constexpr unsigned first_lanes(int m) { return m >= 16 ? 0xFFFFu : m <= 0 ? 0u : (1u << m) - 1u; }
+
+// Entry c (0..2) of the blocks of sixteen beads from one block row: the words 3k+c of p[0..47],
+// k = 0..15 (cnt words of them read, the rest zero).
+VARDOLIN_AVX512 static inline void deinterleave3(const float* p, int cnt, __m512 out[3]) {
+    __m512 L0, L1, L2;
+    if (cnt == 16) {
+        L0 = _mm512_loadu_ps(p);
+        L1 = _mm512_loadu_ps(p + 16);
+        L2 = _mm512_loadu_ps(p + 32);
+    } else {
+        const int words = 3 * cnt;
+        L0 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words)), p);
+        L1 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words - 16)), p + 16);
+        L2 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words - 32)), p + 32);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const __m512 t = _mm512_permutex2var_ps(L0, _mm512_load_si512(DEINTERLEAVE.lo[c]), L1);
+        out[c] = _mm512_mask_permutexvar_ps(t, static_cast<__mmask16>(DEINTERLEAVE.from_last[c]),
+                                            _mm512_load_si512(DEINTERLEAVE.hi[c]), L2);
+    }
+}
+
+template <bool OWN_FT, bool OWN_CR>
+VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVectors& beads,
+                                      const float* xrel, PairSums& s) {
+    __m512 FRI = _mm512_setzero_ps(), COU = _mm512_setzero_ps(), FRR = _mm512_setzero_ps();
+    __m128 TIN = _mm_setzero_ps();  // TIN(1..3) in lanes 0..2
+    const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
+    alignas(64) float terms[4][16];
+    const v4* const bead0 = beads.at(1);
+    for (int i = 1; i <= N; ++i) {
+        const float* const rows[4] = {nullptr, xi.row(i, 1), xi.row(i, 2), xi.row(i, 3)};
+        const v4* bi = beads.at(i);
+        // Uc: U_i(a, c+1) in the lanes of row a.
+        __m512 U[3];
+        for (int c = 0; c < 3; ++c) {
+            alignas(64) float u[16] = {};
+            for (int a = 0; a < 3; ++a)
+                for (int l = 0; l < 4; ++l) u[4 * a + l] = bi[a][c];
+            U[c] = _mm512_load_ps(u);
+        }
+        const float ri[4] = {0.0f, bi[3][0], bi[3][1], bi[3][2]};
+        for (int j0 = 1; j0 <= N; j0 += 16) {
+            const int cnt = std::min(16, N - j0 + 1);
+            if constexpr (OWN_FT) {
+                // X[r][c]: Xi(r+1, c+1) of the beads j0..j0+cnt-1.
+                __m512 X[3][3];
+                const std::size_t o = 3 * static_cast<std::size_t>(j0 - 1);
+                for (int r = 0; r < 3; ++r) deinterleave3(rows[r + 1] + o, cnt, X[r]);
+                __m512 rj[4];
+                for (int a = 1; a <= 3; ++a) {
+                    rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(cnt)),
+                                                  xs[a] + (j0 - 1));
+                }
+                __m512 t3[3];
+                const __m512 three = _mm512_set1_ps(3.0f), two = _mm512_set1_ps(2.0f),
+                             four = _mm512_set1_ps(4.0f);
+                for (int a = 1; a <= 3; ++a) {
+                    const int b1 = OTHER_AXES[a][0], b2 = OTHER_AXES[a][1];
+                    const __m512 D = X[a - 1][a - 1], D1 = X[b1 - 1][b1 - 1], D2 = X[b2 - 1][b2 - 1];
+                    const __m512 A1 = X[a - 1][b1 - 1], C1 = X[b1 - 1][a - 1];
+                    const __m512 A2 = X[a - 1][b2 - 1], C2 = X[b2 - 1][a - 1];
+                    const __m512 q1 = _mm512_add_ps(
+                        _mm512_mul_ps(_mm512_set1_ps(ri[b1]),
+                                      _mm512_sub_ps(_mm512_mul_ps(three, A1), _mm512_mul_ps(two, C1))),
+                        _mm512_mul_ps(rj[b1],
+                                      _mm512_sub_ps(_mm512_mul_ps(three, C1), _mm512_mul_ps(two, A1))));
+                    const __m512 q2 = _mm512_add_ps(
+                        _mm512_mul_ps(_mm512_set1_ps(ri[b2]),
+                                      _mm512_sub_ps(_mm512_mul_ps(three, A2), _mm512_mul_ps(two, C2))),
+                        _mm512_mul_ps(rj[b2],
+                                      _mm512_sub_ps(_mm512_mul_ps(three, C2), _mm512_mul_ps(two, A2))));
+                    const __m512 w = _mm512_add_ps(_mm512_mul_ps(four, D),
+                                                   _mm512_mul_ps(three, _mm512_add_ps(D1, D2)));
+                    const __m512 t = _mm512_add_ps(
+                        _mm512_mul_ps(w, _mm512_add_ps(_mm512_set1_ps(ri[a]), rj[a])),
+                        _mm512_add_ps(q1, q2));
+                    t3[a - 1] = t;
+                }
+                // Bead by bead: pair k's terms (TIN(1), TIN(2), TIN(3), 0) in the 128-bit
+                // lane k / 4 of the vector k % 4, so that TIN takes one 4-lane add per pair.
+                const __m512 zero = _mm512_setzero_ps();
+                const __m512 u0 = _mm512_unpacklo_ps(t3[0], t3[1]), u1 = _mm512_unpackhi_ps(t3[0], t3[1]);
+                const __m512 v0 = _mm512_unpacklo_ps(t3[2], zero), v1 = _mm512_unpackhi_ps(t3[2], zero);
+                _mm512_store_ps(terms[0], pairs_lo(u0, v0));
+                _mm512_store_ps(terms[1], pairs_hi(u0, v0));
+                _mm512_store_ps(terms[2], pairs_lo(u1, v1));
+                _mm512_store_ps(terms[3], pairs_hi(u1, v1));
+            }
+            for (int j = j0; j < j0 + cnt; ++j) {
+                const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
+                __m512 R1, R2, R3;
+                if constexpr (OWN_FT) {
+                    const int k = j - j0;
+                    TIN = _mm_add_ps(TIN, _mm_load_ps(&terms[k & 3][4 * (k >> 2)]));
+                }
+                if (j < N) {
+                    R1 = bcast_row(rows[1] + o);
+                    R2 = bcast_row(rows[2] + o);
+                    R3 = bcast_row(rows[3] + o);
+                } else {
+                    R1 = bcast_last_row(rows[1] + o);
+                    R2 = bcast_last_row(rows[2] + o);
+                    R3 = bcast_last_row(rows[3] + o);
+                }
+                if constexpr (OWN_FT)
+                    FRI = _mm512_add_ps(
+                        FRI, _mm512_mask_blend_ps(0x0F00, _mm512_mask_blend_ps(0x00F0, R1, R2), R3));
+                if constexpr (OWN_CR) {
+                    const v4* bj = bead0 + 6 * static_cast<std::size_t>(j - 1);
+                    const __m512 T = _mm512_add_ps(
+                        _mm512_add_ps(_mm512_mul_ps(U[0], R1), _mm512_mul_ps(U[1], R2)),
+                        _mm512_mul_ps(U[2], R3));
+                    COU = _mm512_add_ps(COU, T);
+                    const __m512 B1 = bcast_row(reinterpret_cast<const float*>(&bj[0]));
+                    const __m512 B2 = bcast_row(reinterpret_cast<const float*>(&bj[1]));
+                    const __m512 B3 = bcast_row(reinterpret_cast<const float*>(&bj[2]));
+                    const __m512 P = _mm512_add_ps(
+                        _mm512_add_ps(_mm512_mul_ps(_mm512_permute_ps(T, 0x00), B1),
+                                      _mm512_mul_ps(_mm512_permute_ps(T, 0x55), B2)),
+                        _mm512_mul_ps(_mm512_permute_ps(T, 0xAA), B3));
+                    FRR = _mm512_sub_ps(FRR, P);
+                }
+            }
+        }
+    }
+    alignas(64) float fri[16], cou[16], frr[16];
+    _mm512_store_ps(fri, FRI);
+    _mm512_store_ps(cou, COU);
+    _mm512_store_ps(frr, FRR);
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) {
+            const int l = 4 * (a - 1) + b - 1;
+            if constexpr (OWN_FT) {
+                s.FRI(a, b) = fri[l];
+                s.SUM1(a, b) = fri[l];
+            }
+            if constexpr (OWN_CR) {
+                s.COU(a, b) = cou[l];
+                s.FRR(a, b) = frr[l];
+            }
+        }
+    if constexpr (OWN_FT) {
+        alignas(16) float tin[4];
+        _mm_store_ps(tin, TIN);
+        s.TIN[1] = tin[0];
+        s.TIN[2] = tin[1];
+        s.TIN[3] = tin[2];
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// Runs the sweep for the sums it is asked for in the form the processor takes.
+template <bool OWN_FT, bool OWN_CR>
+void sweep(const Friction& xi, int N, const BeadVectors& beads, const float* xrel, PairSums& s) {
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (rigid::wide_vectors()) {
+        sweep_pairs_wide<OWN_FT, OWN_CR>(xi, N, beads, xrel, s);
+        return;
+    }
+#endif
+    (void)xrel;
+    sweep_pairs<OWN_FT, OWN_CR>(xi, N, beads, s);
+}
 
 // Second pass over the ordered pairs (k, l) with the coordinates X (N x 3) about the viscosity
 // centre; within a pair, for a = 1..3 and b = 1..3, b != a, every term goes straight into its
@@ -302,7 +525,7 @@ void second_pass_portable(const Friction& xi, int N, const float* X, float S[5])
                     S2 += BB(b, a) * rk[a] * rl[b];
                     S3 += BB(a, b) * rk[a] * rl[b];
                 }
-                S4 += rk[a] * rl[a] * (BB(OTHER[a][0], OTHER[a][0]) + BB(OTHER[a][1], OTHER[a][1]));
+                S4 += rk[a] * rl[a] * (BB(OTHER_AXES[a][0], OTHER_AXES[a][0]) + BB(OTHER_AXES[a][1], OTHER_AXES[a][1]));
             }
         }
     }
@@ -387,7 +610,7 @@ VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_pass_term
     }
 #pragma GCC unroll 3
     for (int a = 0; a < 3; ++a) {
-        const int b1 = OTHER[a + 1][0] - 1, b2 = OTHER[a + 1][1] - 1;
+        const int b1 = OTHER_AXES[a + 1][0] - 1, b2 = OTHER_AXES[a + 1][1] - 1;
         float* u = t + 3 * a * 2 * PASS_LANES;
         store_term_pairs(u, _mm256_mul_ps(_mm256_mul_ps(D[a][a], rk[a]), rl[a]),
                          _mm256_mul_ps(_mm256_mul_ps(rk[a], rl[a]), _mm256_add_ps(D[b1][b1], D[b2][b2])));
@@ -583,13 +806,13 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     PairSums sums;
     sums.TIN[0] = 0.0f;
     if (nt < 2) {
-        sweep_pairs<true, true>(xi, N, beads, sums);
+        sweep<true, true>(xi, N, beads, xrel, sums);
     } else {
         rigid::fork_join(2, [&](int t) {
             if (t == 0)
-                sweep_pairs<true, false>(xi, N, beads, sums);
+                sweep<true, false>(xi, N, beads, xrel, sums);
             else
-                sweep_pairs<false, true>(xi, N, beads, sums);
+                sweep<false, true>(xi, N, beads, xrel, sums);
         });
     }
     ViscosityPass vis;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "bead_models.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/simd.hpp"
 
 using namespace vardolin;
 using vardolin::testing::BeadModel;
@@ -90,6 +94,53 @@ TEST(BuildD, OverlapOfUnequalBeadsUsesTheVolumeMeanRadius) {
     const double e[3][3] = {{iso, 0, 0}, {0, iso, 0}, {0, 0, iso + 3 * r * r / (32 * s * r) / s}};
     expect_block(P, e, 2e-6);
     EXPECT_EQ(P(4, 4), 0.5f);
+}
+
+// The wide-vector build writes the same words as the portable one. A 4 x 4 x 3 grid of spacing
+// 1.3 with radii 1 and 0.6 in turn: neighbours overlap (equal and unequal radii), distant beads
+// take the point form; 48 columns of beads leave every remainder of the 16-bead lanes.
+// Written in full storage, as the volume-corrected method does.
+TEST(BuildD, WideVectorsWriteThePortableWords) {
+    rigid::force_portable(false);
+    if (!rigid::wide_vectors()) GTEST_SKIP() << "no AVX-512 on this processor";
+    BeadModel m(48);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            for (int c = 0; c < 3; ++c)
+                m.add(1.3f * a + 0.01f * b, 1.3f * b - 0.02f * c, 1.3f * c + 0.03f * a,
+                      m.N % 2 == 0 ? 1.0f : 0.6f);
+    int overlapping = 0;
+    for (int j = 1; j <= m.N; ++j)
+        for (int k = 1; k < j; ++k) {
+            const double d = std::hypot(m.x(j, 1) - m.x(k, 1), m.x(j, 2) - m.x(k, 2),
+                                        m.x(j, 3) - m.x(k, 3));
+            overlapping += 1.01 * d < m.E[j - 1] + m.E[k - 1];
+        }
+    ASSERT_GT(overlapping, 50);
+    // Full storage, the lower triangle a sentinel: no column block writes past row 3j.
+    const int n = 3 * m.N;
+    const auto full = [&](int ind) {
+        std::vector<float> A(static_cast<std::size_t>(n) * n, -99.0f);
+        for (int j = 1; j <= m.N; ++j) {
+            float* col[4] = {nullptr};
+            for (int r = 1; r <= 3; ++r)
+                col[r] = A.data() + static_cast<std::size_t>(3 * (j - 1) + r - 1) * n;
+            rigid::mobility_columns(col, ind, j, {m.X.data(), m.NDIM}, m.E.data());
+        }
+        return A;
+    };
+    for (int ind : {HI_RPY, HI_OSEEN, HI_NONE}) {
+        const std::vector<float> wide = full(ind);
+        rigid::force_portable(true);
+        const std::vector<float> portable = full(ind);
+        rigid::force_portable(false);
+        for (std::size_t w = 0; w < wide.size(); ++w) {
+            std::uint32_t a, b;
+            std::memcpy(&a, &wide[w], 4);
+            std::memcpy(&b, &portable[w], 4);
+            ASSERT_EQ(a, b) << "IND " << ind << " word " << w;
+        }
+    }
 }
 
 TEST(PlacePick, BlocksRoundTripAndTranspose) {

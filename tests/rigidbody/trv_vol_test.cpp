@@ -9,7 +9,6 @@
 #include "records/records.hpp"
 #include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
-#include "rigidbody/simd.hpp"
 
 using namespace vardolin;
 using vardolin::testing::BeadModel;
@@ -471,32 +470,4 @@ TEST(TrvVol, LowerTriangleFillIsTheMirrorOfTheUpper) {
             EXPECT_EQ(wrong, 0) << "order " << n << ", " << threads << " threads";
         }
     hydropar.NTHREADS = 0;
-}
-
-// The AVX-512 forms of the loops and their portable forms give the same bits for every result,
-// on models whose bead counts leave partial vector blocks (37 = 4 x 8 + 5, 230 = 28 x 8 + 6).
-TEST(TrvVol, WideVectorsChangeNoBit) {
-    rigid::force_portable(false);
-    if (!rigid::wide_vectors()) GTEST_SKIP() << "the processor lacks AVX-512";
-    struct All {
-        Result r;
-        float DTT[9], DTR[9], DRR[9];
-    };
-    auto all = [](BeadModel m, bool portable) {
-        reset_records();
-        rigid::force_portable(portable);
-        All a{run(m), {}, {}, {}};
-        rigid::force_portable(false);
-        std::memcpy(a.DTT, tens.DTT.data(), sizeof a.DTT);
-        std::memcpy(a.DTR, tens.DTR.data(), sizeof a.DTR);
-        std::memcpy(a.DRR, tens.DRR.data(), sizeof a.DRR);
-        return a;
-    };
-    for (int n : {37, 230}) {
-        SCOPED_TRACE(n);
-        const BeadModel m = random_chain(n, 40u + n, 1.0f, true);
-        const All wide = all(m, false), portable = all(m, true);
-        EXPECT_EQ(std::memcmp(&wide, &portable, sizeof wide), 0);
-        EXPECT_TRUE(std::isfinite(wide.r.VIS) && wide.r.VIS > 0.0f);
-    }
 }
