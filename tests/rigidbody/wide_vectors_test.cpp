@@ -29,12 +29,13 @@ std::vector<float> results(vardolin::testing::BeadModel m) {
 
 // The AVX-512 forms of the method's loops perform the portable forms' operations on the same
 // values in the same order: every result is the same word. Sizes leave remainders of the
-// 16-bead blocks; two cores split the sweeps by sums.
+// 16-bead blocks (and of the 8-pair blocks of the second viscosity pass; 16 leaves none); two
+// cores split the sweeps by sums.
 TEST(WideVectors, SameBitsAsThePortableForms) {
     rigid::force_portable(false);
     if (!rigid::wide_vectors()) GTEST_SKIP() << "the processor has no AVX-512";
     for (int threads : {1, 2})
-        for (int n : {1, 2, 17, 37, 230}) {
+        for (int n : {1, 2, 16, 17, 37, 230}) {
             reset_records();
             hydropar.NTHREADS = threads;
             const auto m = vardolin::testing::random_chain(n, 40u + static_cast<unsigned>(n), 1.0f, true);
