@@ -353,9 +353,44 @@ VARDOLIN_AVX512 static inline void deinterleave3(const float* p, int cnt, __m512
     }
 }
 
+// The lower triangle of the three columns of bead i (0-based p0 = 3(i-1)) of the n x n matrix
+// A: every word below the diagonal from its mirror in the rows p0..p0+2 of the upper triangle,
+// four columns q at a time through a 4 x 4 register transpose (the fourth row read, p0+3, is not
+// written). Those rows are read across the columns, but each cache line read holds the rows of
+// the next few beads as well, and the columns written are read at once by the sweep.
+VARDOLIN_AVX512 static void fill_bead_columns(float* A, int n, int p0) {
+    const std::size_t ld = static_cast<std::size_t>(n);
+    float* const c0 = A + static_cast<std::size_t>(p0) * ld;
+    float* const c1 = c0 + ld;
+    float* const c2 = c1 + ld;
+    // The diagonal block.
+    c0[p0 + 1] = c1[p0];
+    c0[p0 + 2] = c2[p0];
+    c1[p0 + 2] = c2[p0 + 1];
+    int q = p0 + 3;
+    for (; q + 4 <= n; q += 4) {
+        // Rows p0..p0+3 of the columns q..q+3 (upper triangle: p0+3 <= q < n).
+        const float* src = A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld;
+        __m128 r0 = _mm_loadu_ps(src);
+        __m128 r1 = _mm_loadu_ps(src + ld);
+        __m128 r2 = _mm_loadu_ps(src + 2 * ld);
+        __m128 r3 = _mm_loadu_ps(src + 3 * ld);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(c0 + q, r0);
+        _mm_storeu_ps(c1 + q, r1);
+        _mm_storeu_ps(c2 + q, r2);
+    }
+    for (; q < n; ++q) {
+        const float* src = A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld;
+        c0[q] = src[0];
+        c1[q] = src[1];
+        c2[q] = src[2];
+    }
+}
+
 template <bool OWN_FT, bool OWN_CR>
 VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVectors& beads,
-                                      const float* xrel, PairSums& s) {
+                                      const float* xrel, float* fill, PairSums& s) {
     __m512 FRI = _mm512_setzero_ps(), COU = _mm512_setzero_ps(), FRR = _mm512_setzero_ps();
     __m128 TIN = _mm_setzero_ps();  // TIN(1..3) in lanes 0..2
     const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
@@ -373,6 +408,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
             U[c] = _mm512_load_ps(u);
         }
         const float ri[4] = {0.0f, bi[3][0], bi[3][1], bi[3][2]};
+        if (fill != nullptr) fill_bead_columns(fill, 3 * N, 3 * (i - 1));
         for (int j0 = 1; j0 <= N; j0 += 16) {
             const int cnt = std::min(16, N - j0 + 1);
             if constexpr (OWN_FT) {
@@ -486,16 +522,20 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
 #endif
 #endif
 
-// Runs the sweep for the sums it is asked for in the form the processor takes.
+// Runs the sweep for the sums it is asked for in the form the processor takes. With fill (the
+// matrix of xi), the lower triangle is not yet filled in: the AVX-512 form fills the columns of
+// each bead as it comes to them, the portable form fills the whole triangle first.
 template <bool OWN_FT, bool OWN_CR>
-void sweep(const Friction& xi, int N, const BeadVectors& beads, const float* xrel, PairSums& s) {
+void sweep(const Friction& xi, int N, const BeadVectors& beads, const float* xrel, float* fill,
+           PairSums& s) {
 #if VARDOLIN_HAVE_AVX512_FORMS
     if (rigid::wide_vectors()) {
-        sweep_pairs_wide<OWN_FT, OWN_CR>(xi, N, beads, xrel, s);
+        sweep_pairs_wide<OWN_FT, OWN_CR>(xi, N, beads, xrel, fill, s);
         return;
     }
 #endif
     (void)xrel;
+    if (fill != nullptr) complete_lower(fill, 3 * N, 1);
     sweep_pairs<OWN_FT, OWN_CR>(xi, N, beads, s);
 }
 
@@ -794,9 +834,15 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
             std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
                         static_cast<std::size_t>(q) * sizeof(float));
 
-    // The fill is memory bound: helper threads pay only on large matrices (at order 900 one
-    // thread was faster, at order 3000 eight were three times faster).
-    const Friction xi = complete_lower(full, N3, N3 >= 1800 ? nt : 1);
+    // The lower triangle. On one core, below order 1800, the sweep fills in the columns of each
+    // bead as it comes to them (the rows it reads across the columns then stay in cache from
+    // one bead to the next; at order 3000 they no longer do, and the whole fill first was
+    // faster). Otherwise the whole triangle is filled first; that fill is memory bound, and
+    // helper threads pay only on large matrices (at order 900 one thread was faster, at order
+    // 3000 eight were three times faster).
+    const Friction xi{full, N3};
+    const bool fill_in_sweep = nt < 2 && N3 < 1800;
+    if (!fill_in_sweep) complete_lower(full, N3, N3 >= 1800 ? nt : 1);
 
     // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN while
     // another runs COU and FRR. The viscosity pass, which needs only FRI and TIN, follows on
@@ -806,13 +852,13 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     PairSums sums;
     sums.TIN[0] = 0.0f;
     if (nt < 2) {
-        sweep<true, true>(xi, N, beads, xrel, sums);
+        sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
     } else {
         rigid::fork_join(2, [&](int t) {
             if (t == 0)
-                sweep<true, false>(xi, N, beads, xrel, sums);
+                sweep<true, false>(xi, N, beads, xrel, nullptr, sums);
             else
-                sweep<false, true>(xi, N, beads, xrel, sums);
+                sweep<false, true>(xi, N, beads, xrel, nullptr, sums);
         });
     }
     ViscosityPass vis;
