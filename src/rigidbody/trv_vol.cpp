@@ -797,8 +797,11 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
                           int NDIM, int N, const float* X, const float* E, int /*NBDIM*/,
                           float* B) {
     const int N3 = 3 * N;
-    // Helper threads pay for themselves only on larger models.
-    const int nt = N >= 200 ? rigid::thread_budget() : 1;
+    // Helper threads pay for themselves only on large models: after a threaded inversion of order
+    // 900 the single-threaded passes were faster than the passes shared among eight cores (the
+    // sweeps share their loads, and the fill then runs inside the first one); at order 3000 the
+    // shared passes were faster.
+    const int nt = N >= 600 ? rigid::thread_budget() : 1;
 
     if (IP != 0) rigid::list_entry("TRV", IND, IP, NDIM, N, X, E);
 
@@ -842,7 +845,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // 3000 eight were three times faster).
     const Friction xi{full, N3};
     const bool fill_in_sweep = nt < 2 && N3 < 1800;
-    if (!fill_in_sweep) complete_lower(full, N3, N3 >= 1800 ? nt : 1);
+    if (!fill_in_sweep) complete_lower(full, N3, nt);
 
     // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN while
     // another runs COU and FRR. The viscosity pass, which needs only FRI and TIN, follows on

@@ -399,12 +399,13 @@ TEST(TrvVol, ScalingAModelScalesItsValuesByTheirDimension) {
     }
 }
 
-// The supermatrix built in full storage (its columns shared among helper threads), inverted
-// there and completed, holds the bits of the packed build and inversion of the same model with
-// the same cores; and every result of the method is the same with two cores and with four.
+// The supermatrix built in full storage (its columns shared among helper threads, which the
+// method takes from 600 beads on), inverted there and completed, holds the bits of the packed
+// build and inversion of the same model with the same cores; and every result of the method
+// is the same with two cores and with four.
 TEST(TrvVol, HelperThreadsChangeNoBit) {
     reset_records();
-    BeadModel m = random_chain(230, 8u, 1.0f, true);
+    BeadModel m = random_chain(611, 8u, 1.0f, true);
     const int N = m.N, N3 = 3 * N;
     std::vector<float> B(packed_size(N3));
     // Two and four cores: the build and the fill are dealt out differently, the sweeps are

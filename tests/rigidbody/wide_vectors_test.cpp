@@ -29,23 +29,25 @@ std::vector<float> results(vardolin::testing::BeadModel m) {
 
 // The AVX-512 forms of the method's loops perform the portable forms' operations on the same
 // values in the same order: every result is the same word. Sizes leave remainders of the
-// 16-bead blocks (and of the 8-pair blocks of the second viscosity pass; 16 leaves none); two
-// cores split the sweeps by sums.
+// 16-bead blocks (and of the 8-pair blocks of the second viscosity pass; 16 leaves none); on
+// two cores a large model's sweeps are split by sums.
 TEST(WideVectors, SameBitsAsThePortableForms) {
     rigid::force_portable(false);
     if (!rigid::wide_vectors()) GTEST_SKIP() << "the processor has no AVX-512";
-    for (int threads : {1, 2})
-        for (int n : {1, 2, 16, 17, 37, 230}) {
-            reset_records();
-            hydropar.NTHREADS = threads;
-            const auto m = vardolin::testing::random_chain(n, 40u + static_cast<unsigned>(n), 1.0f, true);
-            const std::vector<float> wide = results(m);
-            rigid::force_portable(true);
-            const std::vector<float> portable = results(m);
-            rigid::force_portable(false);
-            ASSERT_EQ(wide.size(), portable.size());
-            EXPECT_EQ(std::memcmp(wide.data(), portable.data(), wide.size() * sizeof(float)), 0)
-                << n << " beads, " << threads << " threads";
-        }
+    // {cores, beads}: the sweeps are split among cores from 600 beads on.
+    const int cases[][2] = {{1, 1}, {1, 2}, {1, 16}, {1, 17}, {1, 37}, {1, 230}, {2, 611}};
+    for (const auto& c : cases) {
+        const int threads = c[0], n = c[1];
+        reset_records();
+        hydropar.NTHREADS = threads;
+        const auto m = vardolin::testing::random_chain(n, 40u + static_cast<unsigned>(n), 1.0f, true);
+        const std::vector<float> wide = results(m);
+        rigid::force_portable(true);
+        const std::vector<float> portable = results(m);
+        rigid::force_portable(false);
+        ASSERT_EQ(wide.size(), portable.size());
+        EXPECT_EQ(std::memcmp(wide.data(), portable.data(), wide.size() * sizeof(float)), 0)
+            << n << " beads, " << threads << " threads";
+    }
     hydropar.NTHREADS = 0;
 }
