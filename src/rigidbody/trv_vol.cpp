@@ -7,19 +7,21 @@
 // accumulated term by term in exactly that pair order, in single precision, so the rounding is
 // the method's own. For speed the supermatrix is built straight into full storage (its upper
 // triangle), inverted there, and the blocks are read from that inverse once its lower triangle
-// has been filled in: for fixed i, row r of the
-// blocks Xi_ij, j = 1..N, runs down the column 3(i-1)+r, so a pass over the pairs streams three
-// columns at a time. The friction sums and the first viscosity pass share one such sweep, the
-// second viscosity pass (about the viscosity centre) takes another. Short vectors carry
-// independent entries of a 3x3 accumulator, or the three entries of the viscosity vector TIN,
-// side by side; no entry's sum is ever split or regrouped.
+// has been filled in: for fixed i, row r of the blocks Xi_ij, j = 1..N, runs down the column
+// 3(i-1)+r, so a pass over the pairs streams three columns at a time. The friction sums and the
+// first viscosity pass share one such sweep, the second viscosity pass (about the viscosity
+// centre) takes another. Short vectors carry independent entries of a 3x3 accumulator, or the
+// three entries of the viscosity vector TIN, side by side; no entry's sum is ever split or
+// regrouped. Both sweeps have an AVX-512 form beside the portable one (simd.hpp), with the
+// same operations in the same order.
 //
-// With more than one core (thread_budget) the build and (for large matrices) the fill of the
+// From 600 beads on, with more than one core (thread_budget), the build and the fill of the
 // lower triangle, which are not sums, are shared among helper threads, and the first sweep is
 // split by accumulators: one thread runs FRI (= SUM1) and TIN, another COU and FRR. Every
 // thread runs over all the pairs in their order for the sums it owns, so every sum takes the
 // same terms in the same order whatever the number of threads. The second sweep runs on one
-// thread (see second_pass).
+// thread (see second_pass). Below 600 beads everything but the inversion runs on the calling
+// thread, and the AVX-512 first sweep fills in the lower triangle bead by bead as it goes.
 //
 // Every step after the centre and volume works on the coordinates relative to the centre of
 // the beads, and the centres of diffusion and viscosity are referred back to the caller's
