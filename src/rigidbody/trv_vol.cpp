@@ -31,6 +31,7 @@
 // digits of its viscosity, and one 1000 sizes away gave meaningless values. The caller's
 // coordinates are left untouched.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -405,9 +406,13 @@ VARDOLIN_AVX512 static void fill_bead_columns(float* A, int n, int p0) {
     }
 }
 
+// fill: fill in the lower triangle bead by bead on this thread. progress (without fill): row i
+// waits until another thread has completed the columns of bead i (progress >= i); the wait is
+// a matter of microseconds, as the filling thread runs ahead.
 template <bool OWN_FT, bool OWN_CR>
 VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVectors& beads,
-                                      const float* xrel, float* fill, PairSums& s) {
+                                      const float* xrel, float* fill, PairSums& s,
+                                      std::atomic<int>* progress = nullptr) {
     __m512 FRI = _mm512_setzero_ps(), COU = _mm512_setzero_ps(), FRR = _mm512_setzero_ps();
     __m128 TIN = _mm_setzero_ps();  // TIN(1..3) in lanes 0..2
     const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
@@ -425,7 +430,11 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
             U[c] = _mm512_load_ps(u);
         }
         const float ri[4] = {0.0f, bi[3][0], bi[3][1], bi[3][2]};
-        if (fill != nullptr) fill_bead_columns(fill, 3 * N, 3 * (i - 1));
+        if (fill != nullptr) {
+            fill_bead_columns(fill, 3 * N, 3 * (i - 1));
+        } else if (progress != nullptr) {
+            while (progress->load(std::memory_order_acquire) < i) _mm_pause();
+        }
         for (int j0 = 1; j0 <= N; j0 += 16) {
             const int cnt = std::min(16, N - j0 + 1);
             if constexpr (OWN_FT) {
@@ -864,25 +873,52 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     const bool fill_in_sweep = nt < 2 && N3 < 1800;
     if (!fill_in_sweep) complete_lower(full, N3, nt);
 
-    // The sums over the pairs. With helper threads, one thread runs FRI (= SUM1) and TIN while
-    // another runs COU and FRR. The viscosity pass, which needs only FRI and TIN, follows on
-    // the calling thread: run beside the COU and FRR sweep instead it was measured slower.
+    // The sums over the pairs. With helper threads (600 beads on), one thread runs FRI (= SUM1)
+    // and TIN while another runs COU and FRR; the viscosity pass, which needs only FRI and TIN,
+    // follows on the calling thread (run beside the COU and FRR sweep instead it was measured
+    // slower). On one core everything runs on the calling thread. In between, after a threaded
+    // inversion of a model below 600 beads, three threads share the AVX-512 sweep: one fills in
+    // the lower triangle bead by bead, and two follow it, one with FRI and TIN and then the
+    // viscosity pass, the other with COU and FRR (at N = 300 after an eight-thread inversion
+    // this took about 0.3 ms less than the calling thread alone).
     work.beads.fill(N, xrel);
     const BeadVectors& beads = work.beads;
     PairSums sums;
     sums.TIN[0] = 0.0f;
-    if (nt < 2) {
+    ViscosityPass vis;
+    bool vis_done = false;
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (fill_in_sweep && rigid::wide_vectors() &&
+        rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3) {
+        std::atomic<int> progress{0};  // beads whose columns are complete
+        rigid::fork_join(3, [&](int t) {
+            if (t == 2) {
+                for (int i = 1; i <= N; ++i) {
+                    fill_bead_columns(full, N3, 3 * (i - 1));
+                    progress.store(i, std::memory_order_release);
+                }
+            } else if (t == 0) {
+                sweep_pairs_wide<true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
+                viscosity_pass(sums, xi, N, xrel, vis);
+            } else {
+                sweep_pairs_wide<false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
+            }
+        });
+        vis_done = true;
+    }
+#endif
+    if (!vis_done && nt < 2) {
         sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
-    } else {
+        viscosity_pass(sums, xi, N, xrel, vis);
+    } else if (!vis_done) {
         rigid::fork_join(2, [&](int t) {
             if (t == 0)
                 sweep<true, false>(xi, N, beads, xrel, nullptr, sums);
             else
                 sweep<false, true>(xi, N, beads, xrel, nullptr, sums);
         });
+        viscosity_pass(sums, xi, N, xrel, vis);
     }
-    ViscosityPass vis;
-    viscosity_pass(sums, xi, N, xrel, vis);
     Mat3 DIF, CDI;
     rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
     rigid::centre_of_diffusion(IP, DIF, CDI, ref);
