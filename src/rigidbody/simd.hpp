@@ -24,4 +24,10 @@ bool wide_vectors();
 // For tests: while forced, every loop takes its portable form.
 void force_portable(bool on);
 
+// The mask of the lanes [0, n) of a vector of `width` lanes (at most 16): every lane from
+// n = width on, none for n <= 0 (remainders of the loops over beads and pairs).
+constexpr unsigned first_lanes(int n, int width = 16) {
+    return n >= width ? (1u << width) - 1u : n <= 0 ? 0u : (1u << n) - 1u;
+}
+
 }  // namespace vardolin::rigid

@@ -94,7 +94,7 @@ VARDOLIN_AVX512_INLINE void store_interleaved(float* p, __m512 a, __m512 b, __m5
         if (n >= 16) {
             _mm512_storeu_ps(p + 16 * o, v);
         } else {
-            if (n > 0) _mm512_mask_storeu_ps(p + 16 * o, static_cast<__mmask16>((1u << n) - 1), v);
+            if (n > 0) _mm512_mask_storeu_ps(p + 16 * o, static_cast<__mmask16>(rigid::first_lanes(n)), v);
             return;
         }
     }
@@ -116,7 +116,7 @@ VARDOLIN_AVX512_INLINE void block_column(float* p, __m512 c2R, __m512 d1, __m512
 VARDOLIN_AVX512_INLINE void pair_blocks16(float* const col[4], int IND, float find, int j, int k0,
                                           int lanes, rigid::CoordView<const float> x,
                                           const float* E) {
-    const __mmask16 live = static_cast<__mmask16>((1u << lanes) - 1);
+    const __mmask16 live = static_cast<__mmask16>(rigid::first_lanes(lanes));
     const int o = k0 - 1;
     const __m512 R1 =
         _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 1)), _mm512_set1_ps(x(j, 1)));

@@ -74,7 +74,7 @@ struct Friction {
 // the diagonal, four columns at a time go through 4 x 4 register transposes (plain copies of
 // the words). The strips of TILE columns are dealt out to nt threads in turn (each writes only
 // its own strips).
-Friction complete_lower(float* A, int n, int nt) {
+void complete_lower(float* A, int n, int nt) {
     constexpr int TILE = 64;
     const std::size_t ld = static_cast<std::size_t>(n);
     const int strips = (n + TILE - 1) / TILE;
@@ -139,7 +139,6 @@ Friction complete_lower(float* A, int n, int nt) {
             }
         }
     });
-    return {A, n};
 }
 
 // The mobility supermatrix (interaction IND) of the N beads at X (N x 3) into the upper triangle
@@ -347,9 +346,6 @@ VARDOLIN_AVX512 static inline __m512 pairs_hi(__m512 x, __m512 y) {
     return _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(x), _mm512_castps_pd(y)));
 }
 
-// The first m of 16 lanes.
-constexpr unsigned first_lanes(int m) { return m >= 16 ? 0xFFFFu : m <= 0 ? 0u : (1u << m) - 1u; }
-
 // Entry c (0..2) of the blocks of sixteen beads from one block row: the words 3k+c of p[0..47],
 // k = 0..15 (cnt words of them read, the rest zero).
 VARDOLIN_AVX512 static inline void deinterleave3(const float* p, int cnt, __m512 out[3]) {
@@ -360,9 +356,9 @@ VARDOLIN_AVX512 static inline void deinterleave3(const float* p, int cnt, __m512
         L2 = _mm512_loadu_ps(p + 32);
     } else {
         const int words = 3 * cnt;
-        L0 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words)), p);
-        L1 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words - 16)), p + 16);
-        L2 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(words - 32)), p + 32);
+        L0 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(words)), p);
+        L1 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(words - 16)), p + 16);
+        L2 = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(words - 32)), p + 32);
     }
     for (int c = 0; c < 3; ++c) {
         const __m512 t = _mm512_permutex2var_ps(L0, _mm512_load_si512(DEINTERLEAVE.lo[c]), L1);
@@ -444,7 +440,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
                 for (int r = 0; r < 3; ++r) deinterleave3(rows[r + 1] + o, cnt, X[r]);
                 __m512 rj[4];
                 for (int a = 1; a <= 3; ++a) {
-                    rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(first_lanes(cnt)),
+                    rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(cnt)),
                                                   xs[a] + (j0 - 1));
                 }
                 __m512 t3[3];
@@ -635,7 +631,7 @@ constexpr ColumnSplit COLUMN_SPLIT{};
 
 // The lanes [0, n) of a vector of 8.
 VARDOLIN_AVX512 static inline __mmask8 lanes_below(int n) {
-    return n >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << (n > 0 ? n : 0)) - 1u);
+    return static_cast<__mmask8>(rigid::first_lanes(n, 8));
 }
 
 // Lanes j of A and B as the pairs (A_j, B_j) at u[2j], u[2j+1], j = 0..7.
@@ -807,6 +803,35 @@ void viscos_vol(float FACV, int IP, const ViscosityPass& v, const float ref[3]) 
         fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
 }
 
+// The first sweep shared by three threads on the AVX-512 form, with the lower triangle not yet
+// filled in: one fills it in bead by bead and counts the beads done, the others follow it, one
+// with FRI and TIN and then the viscosity pass, the other with COU and FRR. False, with nothing
+// done, where the processor takes the portable forms.
+bool sums_on_three_threads(const Friction& xi, float* full, int N, const BeadVectors& beads,
+                           float* xrel, PairSums& sums, ViscosityPass& vis) {
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (!rigid::wide_vectors()) return false;
+    std::atomic<int> progress{0};  // beads whose columns are complete
+    rigid::fork_join(3, [&](int t) {
+        if (t == 2) {
+            for (int i = 1; i <= N; ++i) {
+                fill_bead_columns(full, 3 * N, 3 * (i - 1));
+                progress.store(i, std::memory_order_release);
+            }
+        } else if (t == 0) {
+            sweep_pairs_wide<true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
+            viscosity_pass(sums, xi, N, xrel, vis);
+        } else {
+            sweep_pairs_wide<false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
+        }
+    });
+    return true;
+#else
+    (void)xi, (void)full, (void)N, (void)beads, (void)xrel, (void)sums, (void)vis;
+    return false;
+#endif
+}
+
 }  // namespace
 
 void rigid::friction_block(int I, int J, Mat3& BB) {
@@ -886,37 +911,20 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     PairSums sums;
     sums.TIN[0] = 0.0f;
     ViscosityPass vis;
-    bool vis_done = false;
-#if VARDOLIN_HAVE_AVX512_FORMS
-    if (fill_in_sweep && rigid::wide_vectors() &&
-        rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3) {
-        std::atomic<int> progress{0};  // beads whose columns are complete
-        rigid::fork_join(3, [&](int t) {
-            if (t == 2) {
-                for (int i = 1; i <= N; ++i) {
-                    fill_bead_columns(full, N3, 3 * (i - 1));
-                    progress.store(i, std::memory_order_release);
-                }
-            } else if (t == 0) {
-                sweep_pairs_wide<true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
-                viscosity_pass(sums, xi, N, xrel, vis);
-            } else {
-                sweep_pairs_wide<false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
-            }
-        });
-        vis_done = true;
-    }
-#endif
-    if (!vis_done && nt < 2) {
-        sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
-        viscosity_pass(sums, xi, N, xrel, vis);
-    } else if (!vis_done) {
-        rigid::fork_join(2, [&](int t) {
-            if (t == 0)
-                sweep<true, false>(xi, N, beads, xrel, nullptr, sums);
-            else
-                sweep<false, true>(xi, N, beads, xrel, nullptr, sums);
-        });
+    const bool on_three_threads =
+        fill_in_sweep && rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3 &&
+        sums_on_three_threads(xi, full, N, beads, xrel, sums, vis);
+    if (!on_three_threads) {
+        if (nt < 2) {
+            sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
+        } else {
+            rigid::fork_join(2, [&](int t) {
+                if (t == 0)
+                    sweep<true, false>(xi, N, beads, xrel, nullptr, sums);
+                else
+                    sweep<false, true>(xi, N, beads, xrel, nullptr, sums);
+            });
+        }
         viscosity_pass(sums, xi, N, xrel, vis);
     }
     Mat3 DIF, CDI;

@@ -174,6 +174,15 @@ void require_width(const char* item, std::int64_t v) {
     stop_run();
 }
 
+// Echoes values on the screen and the log, tests them, and only then writes them to the
+// results file: a refused value never reaches it.
+template <class Test, class... Ts>
+void echo_tested(const char* fmt, Test test, const Ts&... v) {
+    fio::write({SCREEN, LOG}, fmt, v...);
+    test();
+    fio::write(RES, fmt, v...);
+}
+
 void check_bead(std::int64_t i, bool nomove) {
     const std::string_view from = nomove ? " of nomove.txt" : "";
     if (!(std::isfinite(w.XCOO) && std::isfinite(w.YCOO) && std::isfinite(w.ZCOO))) {
@@ -458,9 +467,9 @@ void write_simulation_data() {
 // molecular weight.
 void read_solution() {
     fio::read_list(MAIN, soldata.TEMP);
-    fio::write({SCREEN, LOG}, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
-    require_positive_input("Temperature (Kelvin)", soldata.TEMP);
-    fio::write(RES, "('Temperature (Kelvin):', F6.1)", soldata.TEMP);
+    echo_tested(
+        "('Temperature (Kelvin):', F6.1)", [] { require_positive_input("Temperature (Kelvin)", soldata.TEMP); },
+        soldata.TEMP);
     fio::write_list(TMC, soldata.TEMP);
 
     fio::read_list(MAIN, mode.propsmode);
@@ -484,16 +493,17 @@ void read_solution() {
         stop_run();
     }
     if (with_solvent) {
-        const char* const echo = "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)";
         fio::read_list(MAIN, soldata.VISC);
         fio::read_list(MAIN, soldata.MOLW);
-        fio::write({SCREEN, LOG}, echo, soldata.MOLW, soldata.VISC);
-        // The extended options give a negative molecular weight a meaning of its own.
-        if (mode.extendedmode == 0) {
-            require_positive_input("Solvent viscosity (poise)", soldata.VISC);
-            require_positive_input("Molecular weight", soldata.MOLW);
-        }
-        fio::write(RES, echo, soldata.MOLW, soldata.VISC);
+        echo_tested(
+            "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)",
+            [] {
+                // The extended options give a negative molecular weight a meaning of its own.
+                if (mode.extendedmode != 0) return;
+                require_positive_input("Solvent viscosity (poise)", soldata.VISC);
+                require_positive_input("Molecular weight", soldata.MOLW);
+            },
+            soldata.MOLW, soldata.VISC);
         fio::write_list(TMC, soldata.VISC);
         fio::write_list(TMC, soldata.MOLW);
     }
@@ -580,12 +590,9 @@ void quentarisoinput() {
     fio::write_list(TMC, w.NSTEPS);
 
     fio::read_list(MAIN, morebddata.NCONF);
-    {
-        const char* const echo = "('Number of conformations (-1, round number), NCONF:', I12)";
-        fio::write({SCREEN, LOG}, echo, morebddata.NCONF);
-        require_width("NCONF+1", static_cast<std::int64_t>(morebddata.NCONF) + 1);
-        fio::write(RES, echo, morebddata.NCONF);
-    }
+    echo_tested(
+        "('Number of conformations (-1, round number), NCONF:', I12)",
+        [] { require_width("NCONF+1", static_cast<std::int64_t>(morebddata.NCONF) + 1); }, morebddata.NCONF);
     fio::write_list(TMC, morebddata.NCONF);
 
     if (mode.extendedmode == 1) {
@@ -599,23 +606,19 @@ void quentarisoinput() {
 
     // Seed, units and step amplitude; the molecular file's title record goes between them.
     fio::read_list(MAIN, bddata.ISEED);
-    {
-        const char* const echo = "('Integer seed for random numbers generator, ISEED:', I12)";
-        fio::write({SCREEN, LOG}, echo, bddata.ISEED);
-        require_width("ISEED", bddata.ISEED);
-        fio::write(RES, echo, bddata.ISEED);
-    }
+    echo_tested("('Integer seed for random numbers generator, ISEED:', I12)",
+                [] { require_width("ISEED", bddata.ISEED); }, bddata.ISEED);
     fio::write_list(TMC, bddata.ISEED);
 
     fio::read_list(MAIN, units.UNITL);
     fio::read_list(MAIN, units.UNITE);
-    {
-        const char* const echo = "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')";
-        fio::write({SCREEN, LOG}, echo, units.UNITL, units.UNITE);
-        require_positive_input("Unit of length (cm)", units.UNITL);
-        require_positive_input("Unit of energy (erg)", units.UNITE);
-        fio::write(RES, echo, units.UNITL, units.UNITE);
-    }
+    echo_tested(
+        "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')",
+        [] {
+            require_positive_input("Unit of length (cm)", units.UNITL);
+            require_positive_input("Unit of energy (erg)", units.UNITE);
+        },
+        units.UNITL, units.UNITE);
     fio::write_list(TMC, units.UNITL);
     fio::write_list(TMC, units.UNITE);
 
@@ -626,13 +629,13 @@ void quentarisoinput() {
     fio::write(LOG, "('Writing molecular file: ', A30)", browfiles.moleculefile);
 
     fio::read_list(MAIN, w.DELTAMC);
-    {
-        const char* const echo = "('Amplitude of Monte Carlo steps, deltamc:', F9.3)";
-        fio::write({SCREEN, LOG}, echo, w.DELTAMC);
-        require_positive_input("Amplitude of Monte Carlo steps, DELTAMC", w.DELTAMC);
-        refuse_run_without_conformations();
-        fio::write(RES, echo, w.DELTAMC);
-    }
+    echo_tested(
+        "('Amplitude of Monte Carlo steps, deltamc:', F9.3)",
+        [] {
+            require_positive_input("Amplitude of Monte Carlo steps, DELTAMC", w.DELTAMC);
+            refuse_run_without_conformations();
+        },
+        w.DELTAMC);
     fio::write_list(TMC, w.DELTAMC);
 
     // The model.

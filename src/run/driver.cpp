@@ -168,9 +168,6 @@ void mc_case_head() {
     units.UNITT = 1.0f;
 }
 
-// Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
-// names belong to them); then, in work mode 2, the seven file names of a case in reduced
-// quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
 // The seven file names of a case, in the order the main input file and the trajectory file give
 // them.
 std::array<FString<30>*, 7> case_file_names() {
@@ -178,6 +175,9 @@ std::array<FString<30>*, 7> case_file_names() {
             &browfiles.BROWFILE};
 }
 
+// Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
+// names belong to them); then, in work mode 2, the seven file names of a case in reduced
+// quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
 void bd_case_head() {
     fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
     fio::write(LOG, BANNER_BD);
@@ -591,9 +591,9 @@ void run_case() {
 
     if (morebddata.NMOL == 0) {
         // The case was converted and nothing was sampled: no statistics, no averages.
-        fio::write({SCREEN, LOG}, "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
-        if (mode.workmode == 3)
-            fio::write(RES, "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')");
+        const char* const nothing = "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')";
+        fio::write({SCREEN, LOG}, nothing);
+        if (mode.workmode == 3) fio::write(RES, nothing);
     } else {
         if (mode.workmode == 3) rejection_statistics();
         steaver(2);

@@ -37,22 +37,23 @@ struct MolForm {
     EntryForm entries;
 };
 
+// The trajectory file (channel 9): unformatted, or free format with the extended options; its
+// entries carry their parameter count.
+MolForm trajectory_form() {
+    const Form f = mode.extendedmode == 0 ? Form::unformatted : Form::list;
+    return {f, {f, true}};
+}
+
 MolForm molfile_input_form(int iin) {
     if (iin <= 0) return {Form::none, {Form::none, false}};
-    if (iin == 9) {
-        if (mode.extendedmode == 0) return {Form::unformatted, {Form::unformatted, true}};
-        return {Form::list, {Form::list, true}};
-    }
+    if (iin == 9) return trajectory_form();
     return {Form::list, {Form::list, false}};
 }
 
 MolForm molfile_copy_form(int itra) {
     if (itra <= 0) return {Form::none, {Form::none, false}};
     if (itra == 10) return {Form::list, {Form::list, false}};
-    if (itra == 9) {
-        if (mode.extendedmode == 0) return {Form::unformatted, {Form::unformatted, true}};
-        return {Form::list, {Form::list, true}};
-    }
+    if (itra == 9) return trajectory_form();
     if (mode.extendedmode == 1) return {Form::list, {Form::none, false}};
     return {Form::none, {Form::none, false}};
 }

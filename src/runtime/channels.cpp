@@ -265,8 +265,10 @@ static void check_form(const Channel& c, Form form) {
                                     : "unformatted transfer on a file of text records");
 }
 
-// The channel of a transfer; an unopened one is connected to its default file.
+// The channel of a transfer; an unopened one is connected to its default file. Every transfer
+// passes here first, so a thread that refuses transfers is stopped before it touches a channel.
 static Channel& connect(int ch, Form form, bool output) {
+    check_transfer_allowed();
     if (Channel* c = find(ch)) {
         check_form(*c, form);
         return *c;

@@ -193,7 +193,6 @@ struct ReadSink {
 }  // namespace
 
 void write_items(int ch, const char* fmt, const Item* items, int n) {
-    check_transfer_allowed();
     Channel& c = output_channel(ch, Form::formatted);
     const Format& f = cached_format(ch, fmt);
     static std::string rec;  // reused: no allocation per record once grown
@@ -206,7 +205,6 @@ void write_items(int ch, const char* fmt, const Item* items, int n) {
 }
 
 bool read_items(int ch, const char* fmt, const Item* items, int n, bool eof_is_data) {
-    check_transfer_allowed();
     Channel& c = input_channel(ch, Form::formatted);
     const Format& f = cached_format(ch, fmt);
     Cursor cur(items, n);

@@ -130,7 +130,6 @@ private:
 }  // namespace
 
 bool read_list_items(int ch, const Item* items, int n, bool eof_is_data) {
-    check_transfer_allowed();
     Channel& c = input_channel(ch, Form::formatted);
     ListReader reader(c);
     if (reader.run(items, n) == ListReader::Result::done) return true;
@@ -139,7 +138,6 @@ bool read_list_items(int ch, const Item* items, int n, bool eof_is_data) {
 }
 
 void write_list_items(int ch, const Item* items, int n) {
-    check_transfer_allowed();
     Channel& c = output_channel(ch, Form::formatted);
     static std::string rec;
     static std::string field;

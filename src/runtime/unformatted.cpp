@@ -44,7 +44,6 @@ std::uint32_t get_count(const unsigned char* src) {
 }  // namespace
 
 void write_unformatted_items(int ch, const Item* items, int n) {
-    check_transfer_allowed();
     Channel& c = output_channel(ch, Form::unformatted);
     static std::vector<unsigned char> rec;
     rec.assign(4, 0);
@@ -66,7 +65,6 @@ void write_unformatted_items(int ch, const Item* items, int n) {
 }
 
 bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data) {
-    check_transfer_allowed();
     Channel& c = input_channel(ch, Form::unformatted);
     unsigned char head[4];
     const std::size_t got = read_bytes(c, head, 4);

@@ -50,8 +50,12 @@ float spring_energy(int k) {
             const float d2 = d * d;
             return (h / 2.0f + p3 * d) * d2 + p4 * (d2 * d2);
         }
-        case 8:  // tabulated, already in kT: summed apart (see potential)
-            return 0.0f;
+        case 8: {  // tabulated, already in kT: summed apart (see potential)
+            float f;
+            float v;
+            poten_num(q, f, v);
+            return v;
+        }
         default:
             fio::write(fio::SCREEN,
                        "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
@@ -169,17 +173,6 @@ void nonbonded_type_error(int u) {
     stop_run();
 }
 
-// Energy of a tabulated spring, in kT.
-static float tabulated_energy(int k) {
-    FArray<float, 3> u;
-    float q;
-    distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
-    float f;
-    float v;
-    poten_num(q, f, v);
-    return v;
-}
-
 void potential() {
     // The tabulated springs' table is in kT already; every other term is in the case's unit
     // of energy and is converted once.
@@ -187,7 +180,7 @@ void potential() {
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
         if (intbond.IBOTYPE(k) == 8)
-            etab = etab + tabulated_energy(k);
+            etab = etab + spring_energy(k);
         else
             eb = eb + spring_energy(k);
     }

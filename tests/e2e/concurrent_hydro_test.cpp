@@ -56,11 +56,9 @@ std::string chain_text(bool extended) {
     for (int i = 0; i < 40; ++i) c.beads.push_back(std::to_string(i) + ".0 0.0 0.0 0.4");
     c.visc = "0.01";
     c.molw = "1.0E5";
+    c.propsmode = 4;
     if (extended) c.icase = "12";
-    std::string text = c.text();
-    const std::string mode3 = "3      property mode";
-    text.replace(text.find(mode3), mode3.size(), "4      property mode");
-    return text + "*\n";
+    return c.text() + "*\n";
 }
 
 }  // namespace
