@@ -187,6 +187,7 @@ TEST(Propagators, BerendsenFreeBeadVariance) {
 
 TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
     // g = sigma dt / (2 sigma1) = 1 (dt = 2): the previous displacement does not count.
+    float first = 0.0f;
     for (float xold : {0.0f, 5.0f}) {
         start_model();
         bead(1, 1, 1);
@@ -194,7 +195,6 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
         start_dynamics_molecule(true);
         moldyn.XOLD(1, 1) = xold;
         bbkarplus();
-        static float first;
         if (xold == 0.0f) {
             first = pos.X(1, 1);
         } else {
