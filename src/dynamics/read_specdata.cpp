@@ -50,16 +50,12 @@ void readspecdata(int IOUT, int IIN, int ITRA) {
         e.v[1] = s.IATTYPE(i);
         e.npar = special_params(e.type());
         for (int k = 1; k <= reader::Entry::MAXPAR; ++k) e.par[k - 1] = s.PARAT(i, k);
-        reader::read_entry(
-            {in, false}, IIN, e, reader::Entry::MAXPAR, special_params,
-            [&] {
-                fio::write(SCREEN, "(' ERROR: Atom:', I3, ' ... IATTYPE=', I3, ' IS NOT VALID')", i, e.type());
-                stop_run();
-            },
-            [&] {
-                fio::write(SCREEN, "(' ERROR: Atom:', I3, ' ... IATTYPE=', I3, ' IS NOT VALID')", i, e.type());
-                stop_run();
-            });
+        // A type that does not exist and a parameter count beyond the table get one message.
+        const auto not_valid = [&] {
+            fio::write(SCREEN, "(' ERROR: Atom:', I3, ' ... IATTYPE=', I3, ' IS NOT VALID')", i, e.type());
+            stop_run();
+        };
+        reader::read_entry({in, false}, IIN, e, reader::Entry::MAXPAR, special_params, not_valid, not_valid);
         // A bead outside the model would receive a force outside the force table.
         bdfile::check_range(IOUT, "special-forces", file, "bead index IAT", e.v[0], 1, pos.N);
         s.IAT(i) = e.v[0];

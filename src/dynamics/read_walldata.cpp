@@ -48,10 +48,9 @@ void readwalldata(int IOUT, int IIN, int ITRA) {
         fio::read_list(IIN, w.itypewall(i), fio::arr(par, np));
         for (int k = 1; k <= np; ++k) w.PARW(i, k) = par[k - 1];
         reader::copy_record(out, ITRA, w.itypewall(i), fio::arr(par, np));
-        for (int ch : {SCREEN, IOUT}) {
-            fio::write(ch, "('   * Type of wall or constraint = ', I1, /, '    ', I2, ' parameters:', 10(1PE10.3))",
-                       type, np, fio::arr(par, np));
-        }
+        fio::write({SCREEN, IOUT},
+                   "('   * Type of wall or constraint = ', I1, /, '    ', I2, ' parameters:', 10(1PE10.3))", type, np,
+                   fio::arr(par, np));
     }
 }
 

@@ -97,13 +97,10 @@ struct intatom_t {
     FString<30> SPECFILE;                         // "-" for none
 };
 
-// Values the dynamics routines keep between calls, for the whole run (the Gaussian generator's
-// first-call flag and borrow, the propagators' kept vectors). The large packed working matrices
-// of the Brownian step live here too, so that they are allocated once.
+// Values the dynamics propagators keep between calls, for the whole run. The Gaussian deviates
+// draw on the uniform generator, whose state lives with the sampling records. The large packed
+// working matrices of the Brownian step live here too, so that they are allocated once.
 struct dynamicsstate_t {
-    // gau11
-    std::int32_t INDICA;  // 1 once the Gaussian generator has seeded the state
-    float CARRY;          // its last borrow, 0 or 2^-24
     // browdyn
     std::int32_t N3;
     std::int32_t IMAT;    // 1 when COVMAT must be factorised

@@ -98,20 +98,13 @@ namespace {
 Estimate dumbbell_q2(float H, int iorder, float dt, int gap, int samples) {
     start_model();
     const int m = 500;
-    for (int d = 0; d < m; ++d) {
-        bead(0, 0, 0);
-        bead(1.0f, 0, 0);
-        add_spring(2 * d + 1, 2 * d + 2, 2, {H});
-    }
+    gaussian_dumbbells(m, H);
     dynamics_case(0, iorder, dt, gap);
     for (int b = 0; b < 20; ++b) browdyn();
     std::vector<double> means;
     for (int s = 0; s < samples; ++s) {
         browdyn();
-        double sum = 0;
-        for (int d = 0; d < m; ++d)
-            for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, 2 * d + 2)) - pos.X(a, 2 * d + 1), 2);
-        means.push_back(sum / m);
+        means.push_back(mean_q2(m));
     }
     return estimate(means);
 }

@@ -9,6 +9,7 @@
 
 #include "records/records.hpp"
 #include "rigidbody/threads.hpp"
+#include "sampling/model_builder.hpp"
 
 namespace vardolin::testmodel {
 
@@ -31,6 +32,25 @@ inline void add_special(int i, int type, float f = 0.0f) {
     intatom.IAT(k) = i;
     intatom.IATTYPE(k) = type;
     intatom.PARAT(k, 1) = f;
+}
+
+// m dumbbells on Gaussian springs of constant H, beads 2d+1 and 2d+2 (d = 0..m-1), each at the
+// origin and one unit along x. Free draining, they do not interact wherever they are, and single
+// precision resolves the small displacements of a step near the origin.
+inline void gaussian_dumbbells(int m, float H) {
+    for (int d = 0; d < m; ++d) {
+        bead(0, 0, 0);
+        bead(1.0f, 0, 0);
+        add_spring(2 * d + 1, 2 * d + 2, 2, {H});
+    }
+}
+
+// The squared spring length Q^2 averaged over those m dumbbells.
+inline double mean_q2(int m) {
+    double sum = 0;
+    for (int d = 0; d < m; ++d)
+        for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, 2 * d + 2)) - pos.X(a, 2 * d + 1), 2);
+    return sum / m;
 }
 
 struct Estimate {

@@ -206,21 +206,14 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
     // small displacements of a step.
     start_model();
     const int m = 500;
-    for (int d = 0; d < m; ++d) {
-        bead(0, 0, 0);
-        bead(1.0f, 0, 0);
-        add_spring(2 * d + 1, 2 * d + 2, 2, {1.0f});
-    }
+    gaussian_dumbbells(m, 1.0f);
     dynamics_case(8, 1, 0.02f, 100);
     start_dynamics_molecule(true);
     for (int b = 0; b < 10; ++b) bbkarplus();
     std::vector<double> means;
     for (int s = 0; s < 100; ++s) {
         bbkarplus();
-        double sum = 0;
-        for (int d = 0; d < m; ++d)
-            for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, 2 * d + 2)) - pos.X(a, 2 * d + 1), 2);
-        means.push_back(sum / m);
+        means.push_back(mean_q2(m));
     }
     const Estimate e = estimate(means);
     EXPECT_NEAR(e.mean, 3.0, 4.0 * e.error + 0.02 * 3.0);

@@ -143,7 +143,7 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
         start_model();
         const int n = equal ? 4 : 7;
         for (int i = 1; i <= n; ++i) bead(static_cast<float>(i), 0, 0);
-        const int mid = equal ? 2 : 2;
+        const int mid = 2;
         for (int i = 1; i < n; ++i) add_spring(i, i + 1, 1, {1.0f, 1.0f});
         for (int i = mid + 1; i <= n; ++i) pos.X(1, i) += 8.5f;  // spring mid: 9.5 long
         bouncelist();
