@@ -62,7 +62,6 @@ inline float pair_formula(int u, int t, float r, float p1, float p2) {
     }
 }
 
-
 // Pair u, one at a time: adds its term to en unless the pre-test or the cutoff leaves it out.
 inline void add_pair(int u, float& en) {
     const int t = nonbonded.ITYPENB(u);

@@ -14,12 +14,7 @@
 namespace vardolin::testing {
 namespace {
 
-std::vector<double> summary_values(const std::string& name) {
-    std::istringstream val(TempDir::read_file(name));
-    std::vector<double> v;
-    for (double x; val >> x;) v.push_back(x);
-    return v;
-}
+std::vector<double> summary_values(const std::string& name) { return numbers_of(TempDir::read_file(name)); }
 
 struct Example {
     const char* input;

@@ -30,18 +30,7 @@ ChainCase extended_case(const std::string& generic, int icase, int propsmode) {
     return c;
 }
 
-std::vector<double> summary(const std::string& generic) {
-    std::istringstream s(TempDir::read_file(generic + "-val.txt"));
-    std::vector<double> v;
-    for (double x; s >> x;) v.push_back(x);
-    return v;
-}
-
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
+std::vector<double> summary(const std::string& generic) { return numbers_of(TempDir::read_file(generic + "-val.txt")); }
 
 // Every calculation type of the direct method runs a property-mode-4 case; free beads (types
 // 90 and 91) give Dt = kT/(6 pi eta L sum(sigma)) for every conformation.
@@ -64,8 +53,8 @@ TEST(ExtendedCases, CalculationTypesOfTheDirectMethod) {
         }
         const std::string l = TempDir::read_file("fort.2");
         const std::string call = " Calling TRV_D because INTER = " + std::to_string(icase / 10) + "\n";
-        EXPECT_GT(count(l, call), 1);
-        EXPECT_EQ(count(l, call), count(l, " Subroutine HYDRO; Results in physical units\n"));
+        EXPECT_GT(count_of(l, call), 1);
+        EXPECT_EQ(count_of(l, call), count_of(l, " Subroutine HYDRO; Results in physical units\n"));
         EXPECT_EQ(l.find("NaN"), std::string::npos);
         EXPECT_EQ(l.find("Inf"), std::string::npos);
     }

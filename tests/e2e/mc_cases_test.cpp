@@ -17,12 +17,6 @@ namespace {
 
 const std::string kReal9 = R"([ -]\d\.\d\dE[+-]\d\d)";  // 1PE9.2
 
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
-
 bool matches(const std::string& line, const std::string& re) { return std::regex_match(line, std::regex(re)); }
 
 ChainCase first_case() {

@@ -55,6 +55,21 @@ inline std::vector<std::string> tokens_of(const std::string& text) {
     return tokens;
 }
 
+// The numbers of a text, read one after another up to the first item that is not one.
+inline std::vector<double> numbers_of(const std::string& text) {
+    std::vector<double> v;
+    std::istringstream s(text);
+    for (double x; s >> x;) v.push_back(x);
+    return v;
+}
+
+// The number of places where `what` starts in `text` (overlapping ones included).
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
 inline std::string padded(const std::string& s, std::size_t n) {
     return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
 }

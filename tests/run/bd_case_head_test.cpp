@@ -88,7 +88,6 @@ TEST(BrownianCaseHead, LogNameBeginningWithAStarEndsTheRun) {
 
 TEST(BrownianCaseHead, ReducedCaseReadsEveryOptionalFileIntoTheTrajectory) {
     TempDir dir;
-    write_reduced_case();
     TempDir::write_file("shear.flow", "1\n1\n10.0 0.5\n");
     TempDir::write_file("field.elec", "2\n1\n10.0 3.0\n");
     TempDir::write_file("box.wall", "3 -2.0 2.0\n-1\n");
