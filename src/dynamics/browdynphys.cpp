@@ -13,6 +13,7 @@
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
 #include "run/channels.hpp"
+#include "run/case_input.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
@@ -193,22 +194,14 @@ void browdynphys() {
     // 8. Blocks against stored conformations, in physical units.
     block_count_check();
 
-    // 9. Names of the reduced files: prefix, three case digits and the main input file's name,
-    // read back through a scratch file.
-    {
-        const std::int32_t d1 = miscellanea.NCASE / 100;
-        const std::int32_t d2 = (miscellanea.NCASE % 100) / 10;
-        const std::int32_t d3 = miscellanea.NCASE % 10;
-        fio::open(SCRATCH, "scratch", fio::Status::scratch);
-        for (const char* prefix : {"molec", "initc", "flows", "elec ", "walls", "speci", "brown"})
-            fio::write(SCRATCH, "(A5, 3I1, A30)", std::string_view(prefix), d1, d2, d3,
-                       generafiles.INPUTFILE);
-        fio::rewind(SCRATCH);
-        for (FString<30>* name : {&browfiles.moleculefile, &browfiles.INITFILE, &flowfield.FLOWFILE,
-                                  &elecfield.ELECFILE, &WALLFILE, &intatom.SPECFILE, &browfiles.BROWFILE})
-            fio::read_list(SCRATCH, *name);
-        fio::close(SCRATCH);
-    }
+    // 9. Names of the reduced files: prefix, three case digits and the main input file's name.
+    case_file_names(miscellanea.NCASE, {{"molec", &browfiles.moleculefile},
+                                        {"initc", &browfiles.INITFILE},
+                                        {"flows", &flowfield.FLOWFILE},
+                                        {"elec ", &elecfield.ELECFILE},
+                                        {"walls", &WALLFILE},
+                                        {"speci", &intatom.SPECFILE},
+                                        {"brown", &browfiles.BROWFILE}});
     if (!has_flow) flowfield.FLOWFILE = "-";
     elecfield.ELECFILE = "-";
     WALLFILE = "-";

@@ -10,25 +10,16 @@
 #include "runtime/fio.hpp"
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/recentre.hpp"
+#include "sampling/vec3.hpp"
 #include "sampling/vectors.hpp"
 
 namespace vardolin {
 
 namespace {
 
-struct V3 {
-    float x, y, z;
-};
-inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V3 operator*(float s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-inline float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline V3 from(const FArray<float, 3>& u) { return {u(1), u(2), u(3)}; }
+inline Vec3 from(const FArray<float, 3>& u) { return {u(1), u(2), u(3)}; }
 
-inline void add_force(int i, V3 f) {
+inline void add_force(int i, Vec3 f) {
     parfue.FUER(1, i) += f.x;
     parfue.FUER(2, i) += f.y;
     parfue.FUER(3, i) += f.z;
@@ -90,9 +81,9 @@ void spring() {
                            intbond.IBOTYPE(ib), ib, i1, i2);
                 stop_run();
         }
-        const V3 f = t * from(u);
+        const Vec3 f = t * from(u);
         add_force(i1, f);
-        add_force(i2, V3{0.0f, 0.0f, 0.0f} - f);
+        add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);
     }
 }
 
@@ -121,8 +112,8 @@ void bending() {
         distijbond(std::abs(angles.IBA2(k)), ia2, ia3, b2, u2);
         const float e1 = angles.IBA1(k) < 0 ? -1.0f : 1.0f;
         const float e2 = angles.IBA2(k) < 0 ? -1.0f : 1.0f;
-        const V3 U1 = e1 * from(u1);
-        const V3 U2 = e2 * from(u2);
+        const Vec3 U1 = e1 * from(u1);
+        const Vec3 U2 = e2 * from(u2);
         float c = dot(U1, U2);
         if (c > 1.0f) c = 1.0f;
         if (c < -1.0f) c = -1.0f;
@@ -134,17 +125,17 @@ void bending() {
         float dvdt = kk * d;  // dV/dtheta
         if (type == 3) dvdt = dvdt + (angles.PARANG(k, 3) + angles.PARANG(k, 4) * d) * (d * d);
         const float D = dvdt / s;
-        const V3 F1 = (e1 * D / b1) * (c * U1 - U2);
-        const V3 F3 = (e2 * D / b2) * (U1 - c * U2);
+        const Vec3 F1 = (e1 * D / b1) * (c * U1 - U2);
+        const Vec3 F3 = (e2 * D / b2) * (U1 - c * U2);
         add_force(ia1, F1);
         add_force(ia3, F3);
-        add_force(ia2, V3{0.0f, 0.0f, 0.0f} - (F1 + F3));
+        add_force(ia2, Vec3{0.0f, 0.0f, 0.0f} - (F1 + F3));
     }
 }
 
 // The vector from bead i to bead j along bond |ib| (continued through the periodic box);
 // a negative ib means the bond is stored from j to i.
-V3 bond_vector(std::int32_t ib, std::int32_t i, std::int32_t j) {
+Vec3 bond_vector(std::int32_t ib, std::int32_t i, std::int32_t j) {
     float q;
     FArray<float, 3> u;
     if (ib >= 0) {
@@ -206,11 +197,11 @@ void introt() {
     for (int k = 1; k <= torsions.NTORS; ++k) {
         const std::int32_t i1 = torsions.IT1(k), i2 = torsions.IT2(k);
         const std::int32_t i3 = torsions.IT3(k), i4 = torsions.IT4(k);
-        const V3 b1 = bond_vector(torsions.IBT1(k), i1, i2);
-        const V3 b2 = bond_vector(torsions.IBT2(k), i2, i3);
-        const V3 b3 = bond_vector(torsions.IBT3(k), i3, i4);
-        const V3 m = cross(b1, b2);
-        const V3 n = cross(b2, b3);
+        const Vec3 b1 = bond_vector(torsions.IBT1(k), i1, i2);
+        const Vec3 b2 = bond_vector(torsions.IBT2(k), i2, i3);
+        const Vec3 b3 = bond_vector(torsions.IBT3(k), i3, i4);
+        const Vec3 m = cross(b1, b2);
+        const Vec3 n = cross(b2, b3);
         const float mm = dot(m, m);
         const float nn = dot(n, n);
         const float bb = dot(b2, b2);
@@ -223,12 +214,12 @@ void introt() {
         const float c = -dot(m, n) * inv;
         const float s = lb * dot(m, b3) * inv;
         const float slope = dihedral_slope(k, c, s);
-        const V3 g1 = (lb / mm) * m;
-        const V3 g4 = (-lb / nn) * n;
+        const Vec3 g1 = (lb / mm) * m;
+        const Vec3 g4 = (-lb / nn) * n;
         const float p = dot(b1, b2) / bb;
         const float q = dot(b3, b2) / bb;
-        const V3 g2 = q * g4 - (1.0f + p) * g1;
-        const V3 g3 = p * g1 - (1.0f + q) * g4;
+        const Vec3 g2 = q * g4 - (1.0f + p) * g1;
+        const Vec3 g3 = p * g1 - (1.0f + q) * g4;
         add_force(i1, (-slope) * g1);
         add_force(i2, (-slope) * g2);
         add_force(i3, (-slope) * g3);
@@ -303,8 +294,8 @@ void nonbon() {
                            t, k, i, j);
                 stop_run();
         }
-        const V3 fu = f * from(u);
-        add_force(i, V3{0.0f, 0.0f, 0.0f} - fu);
+        const Vec3 fu = f * from(u);
+        add_force(i, Vec3{0.0f, 0.0f, 0.0f} - fu);
         add_force(j, fu);
     }
 }

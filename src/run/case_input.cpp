@@ -512,17 +512,18 @@ void read_solution() {
 }  // namespace
 
 // Each name is built through a scratch line and read back as one free-format text item.
-void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown) {
+void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> names) {
     const std::int32_t d1 = ncase / 100, d2 = (ncase % 100) / 10, d3 = ncase % 10;
     fio::open(SCRATCH, "", fio::Status::scratch);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "initc", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "molec", d1, d2, d3, generafiles.INPUTFILE);
-    fio::write(SCRATCH, "(A5, 3I1, A30)", "brown", d1, d2, d3, generafiles.INPUTFILE);
+    for (const CaseFileName& n : names)
+        fio::write(SCRATCH, "(A5, 3I1, A30)", n.prefix, d1, d2, d3, generafiles.INPUTFILE);
     fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, initc);
-    fio::read_list(SCRATCH, molec);
-    fio::read_list(SCRATCH, brown);
+    for (const CaseFileName& n : names) fio::read_list(SCRATCH, *n.name);
     fio::close(SCRATCH);
+}
+
+void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown) {
+    case_file_names(ncase, {{"initc", &initc}, {"molec", &molec}, {"brown", &brown}});
 }
 
 // Two files of one case that are one file overwrite each other: a generic name with a blank,

@@ -12,8 +12,16 @@
 
 namespace vardolin {
 
-// The names of the three case data files of case `ncase`: prefix, three digits of the case
-// number and the main input file's name, cut at its first blank, comma or slash.
+// The names of files of case `ncase`, one for each (prefix, name) pair: the five-character
+// prefix, three digits of the case number and the main input file's name, cut at its first
+// blank, comma or slash.
+struct CaseFileName {
+    std::string_view prefix;  // five characters
+    FString<30>* name;
+};
+void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> names);
+
+// The names of the three case data files of case `ncase` ("initc", "molec", "brown").
 void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown);
 
 // An output file of a case, named for the messages.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "records/sampling_records.hpp"
+#include "sampling/vec3.hpp"
 
 namespace vardolin {
 
@@ -67,21 +68,11 @@ float pair_distance(const std::int32_t& I, const std::int32_t& J) { return lengt
 
 namespace {
 
-struct Vec3 {
-    float x, y, z;
-};
-
 Vec3 unit_between(const FArray2<float, 4, 3>& C, int a, int b) {
     const Vec3 d{C(b, 1) - C(a, 1), C(b, 2) - C(a, 2), C(b, 3) - C(a, 3)};
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     return {d.x / len, d.y / len, d.z / len};
 }
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 normalised(const Vec3& a) {
     const float len = std::sqrt(dot(a, a));
