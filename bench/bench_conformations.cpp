@@ -7,16 +7,12 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "properties/property_sets.hpp"
-#include "records/records.hpp"
-#include "run/program.hpp"
-#include "runtime/fio.hpp"
+#include "e2e/program_run.hpp"
 
 using namespace vardolin;
 
@@ -48,20 +44,12 @@ void BM_PropertyMode4Case(benchmark::State& state) {
     std::filesystem::current_path(dir);
     std::ofstream("case.dat") << case_text(n, steps_per_conf);
     for (auto _ : state) {
-        reset_records();
-        reset_property_state();
-        hydropar.NTHREADS = threads;
-        std::istringstream in("case.dat\n");
-        std::ostringstream out, err;
-        fio::set_console(&in, &out, &err);
-        const int status = run_program(3, 0);
-        fio::set_console(nullptr, nullptr, nullptr);
-        if (status != 0) state.SkipWithError("the case did not run to its end");
+        if (testing::run_in_process("case.dat\n", 3, 0, 3, threads).status != 0)
+            state.SkipWithError("the case did not run to its end");
     }
     state.counters["conf_per_s"] =
         benchmark::Counter(static_cast<double>(NCONF) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
-    hydropar.NTHREADS = 0;
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }

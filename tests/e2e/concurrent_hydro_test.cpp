@@ -31,17 +31,9 @@ struct Outcome {
 Outcome run_with(const std::string& text, int threads, int extendedmode) {
     TempDir dir;
     TempDir::write_file("case.dat", text);
-    reset_records();
-    reset_property_state();
-    hydropar.NTHREADS = threads;
-    std::istringstream in("case.dat\n");
-    std::ostringstream out, err;
-    fio::set_console(&in, &out, &err);
-    const int status = run_program(3, extendedmode);
-    fio::set_console(nullptr, nullptr, nullptr);
-    Outcome o{status, out.str(), {}, hydropar.NAHEAD};
+    const RunResult r = run_in_process("case.dat\n", 3, extendedmode, 3, threads);
+    Outcome o{r.status, r.out, {}, hydropar.NAHEAD};
     for (const std::string& name : files_in(dir.path())) o.files[name] = TempDir::read_file(name);
-    hydropar.NTHREADS = 0;
     return o;
 }
 

@@ -22,16 +22,20 @@ struct RunResult {
 };
 
 // Runs the program from a fresh start of the records, answering the prompt with `keyboard`.
+// `cores`: the cores of the hydrodynamics (hydropar.NTHREADS, 0: as many as OpenBLAS starts
+// with), back to 0 after the run.
 inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0,
-                                int propsmode = 3) {
+                                int propsmode = 3, int cores = 0) {
     reset_records();
     reset_property_state();
+    hydropar.NTHREADS = cores;
     std::istringstream in(keyboard);
     std::ostringstream out;
     std::ostringstream err;
     fio::set_console(&in, &out, &err);
     const int status = run_program(workmode, extendedmode, propsmode);
     fio::set_console(nullptr, nullptr, nullptr);
+    hydropar.NTHREADS = 0;
     return {status, out.str(), err.str()};
 }
 
