@@ -1,6 +1,7 @@
 #include "properties/concurrent_hydro.hpp"
 
 #include <exception>
+#include <memory>
 
 #include "properties/hydrodynamics.hpp"
 #include "records/properties_records.hpp"
@@ -27,13 +28,19 @@ thread_local HydroAhead::Turn::Job* current = nullptr;
 // The method as trarotvi runs it for calculation type 12, with transfers refused: any notice,
 // listing or stop leaves ok false.
 void compute(HydroAhead::Turn::Job& job) {
-    thread_local std::vector<float> B;
+    // The volume-corrected method keeps its supermatrix in a work matrix of its own and never
+    // touches B: left uninitialised, its pages are never faulted in.
+    thread_local std::unique_ptr<float[]> B;
+    thread_local std::size_t capacity = 0;
     const std::size_t words = packed_size(3 * job.N);
-    if (B.size() < words) B.resize(words);
+    if (capacity < words) {
+        B = std::make_unique_for_overwrite<float[]>(words);
+        capacity = words;
+    }
     const fio::RefuseTransfers quiet;
     try {
-        hydroadv(2, 0, NDIMHYD, job.N, job.X.data(), job.E.data(), static_cast<int>(B.size()),
-                 B.data());
+        hydroadv(2, 0, NDIMHYD, job.N, job.X.data(), job.E.data(), static_cast<int>(capacity),
+                 B.get());
         job.out = take_rigid_results();
         job.ok = true;
     } catch (...) {
