@@ -402,10 +402,114 @@ VARDOLIN_AVX512 static void fill_bead_columns(float* A, int n, int p0) {
     }
 }
 
+// The blocks and coordinates of sixteen beads j0..j0+cnt-1 about bead i, and the TIN terms of
+// axis a that they give, bead j0+k in lane k (lanes past cnt read as zeros).
+struct TinChunk {
+    __m512 X[3][3];  // X[r][c]: Xi(r+1, c+1)
+    __m512 rj[4];    // rj[1..3]
+    VARDOLIN_AVX512 __attribute__((always_inline)) inline void load(const float* const rows[4],
+                                                                  const float* const xs[4], int j0,
+                                                                  int cnt) {
+        const std::size_t o = 3 * static_cast<std::size_t>(j0 - 1);
+        for (int r = 0; r < 3; ++r) deinterleave3(rows[r + 1] + o, cnt, X[r]);
+        for (int a = 1; a <= 3; ++a)
+            rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(cnt)),
+                                          xs[a] + (j0 - 1));
+    }
+    VARDOLIN_AVX512 __attribute__((always_inline)) inline __m512 terms(const float ri[4],
+                                                                     int a) const {
+        const __m512 three = _mm512_set1_ps(3.0f), two = _mm512_set1_ps(2.0f),
+                     four = _mm512_set1_ps(4.0f);
+        const int b1 = OTHER_AXES[a][0], b2 = OTHER_AXES[a][1];
+        const __m512 D = X[a - 1][a - 1], D1 = X[b1 - 1][b1 - 1], D2 = X[b2 - 1][b2 - 1];
+        const __m512 A1 = X[a - 1][b1 - 1], C1 = X[b1 - 1][a - 1];
+        const __m512 A2 = X[a - 1][b2 - 1], C2 = X[b2 - 1][a - 1];
+        const __m512 q1 = _mm512_add_ps(
+            _mm512_mul_ps(_mm512_set1_ps(ri[b1]),
+                          _mm512_sub_ps(_mm512_mul_ps(three, A1), _mm512_mul_ps(two, C1))),
+            _mm512_mul_ps(rj[b1], _mm512_sub_ps(_mm512_mul_ps(three, C1), _mm512_mul_ps(two, A1))));
+        const __m512 q2 = _mm512_add_ps(
+            _mm512_mul_ps(_mm512_set1_ps(ri[b2]),
+                          _mm512_sub_ps(_mm512_mul_ps(three, A2), _mm512_mul_ps(two, C2))),
+            _mm512_mul_ps(rj[b2], _mm512_sub_ps(_mm512_mul_ps(three, C2), _mm512_mul_ps(two, A2))));
+        const __m512 w =
+            _mm512_add_ps(_mm512_mul_ps(four, D), _mm512_mul_ps(three, _mm512_add_ps(D1, D2)));
+        return _mm512_add_ps(_mm512_mul_ps(w, _mm512_add_ps(_mm512_set1_ps(ri[a]), rj[a])),
+                             _mm512_add_ps(q1, q2));
+    }
+};
+
+// TIN(a) alone, for one axis a: the same terms in the same order as the sweep's, added one bead
+// after the other. Three of these, one per axis, share out the work of the sweep's TIN.
+VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors& beads,
+                                    const float* xrel, int a, float& tin) {
+    const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
+    alignas(64) float terms[16];
+    float T = 0.0f;
+    for (int i = 1; i <= N; ++i) {
+        const float* const rows[4] = {nullptr, xi.row(i, 1), xi.row(i, 2), xi.row(i, 3)};
+        const v4* bi = beads.at(i);
+        const float ri[4] = {0.0f, bi[3][0], bi[3][1], bi[3][2]};
+        for (int j0 = 1; j0 <= N; j0 += 16) {
+            const int cnt = std::min(16, N - j0 + 1);
+            TinChunk c;
+            c.load(rows, xs, j0, cnt);
+            _mm512_store_ps(terms, c.terms(ri, a));
+            for (int k = 0; k < cnt; ++k) T += terms[k];
+        }
+    }
+    tin = T;
+}
+
+// Row a of COU and FRR alone: row a of T = U_i Xi_ij, the same operations lane by lane as the
+// sweep's (whose row a lies in lanes 4(a-1)..4(a-1)+3), on 128-bit vectors. Three of these, one
+// per row, share out the work of the sweep's COU and FRR.
+VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVectors& beads, int a,
+                                       PairSums& s) {
+    __m128 COU = _mm_setzero_ps(), FRR = _mm_setzero_ps();
+    for (int i = 1; i <= N; ++i) {
+        const float* const rows[4] = {nullptr, xi.row(i, 1), xi.row(i, 2), xi.row(i, 3)};
+        const v4* bi = beads.at(i);
+        const __m128 U1 = _mm_set1_ps(bi[a - 1][0]), U2 = _mm_set1_ps(bi[a - 1][1]),
+                     U3 = _mm_set1_ps(bi[a - 1][2]);
+        for (int j = 1; j <= N; ++j) {
+            const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
+            __m128 R1, R2, R3;
+            if (j < N) {
+                R1 = _mm_loadu_ps(rows[1] + o);
+                R2 = _mm_loadu_ps(rows[2] + o);
+                R3 = _mm_loadu_ps(rows[3] + o);
+            } else {
+                R1 = _mm_maskz_loadu_ps(0x7, rows[1] + o);
+                R2 = _mm_maskz_loadu_ps(0x7, rows[2] + o);
+                R3 = _mm_maskz_loadu_ps(0x7, rows[3] + o);
+            }
+            const __m128 T = _mm_add_ps(_mm_add_ps(_mm_mul_ps(U1, R1), _mm_mul_ps(U2, R2)),
+                                        _mm_mul_ps(U3, R3));
+            COU = _mm_add_ps(COU, T);
+            const v4* bj = beads.at(j);
+            const __m128 B1 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[0]));
+            const __m128 B2 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[1]));
+            const __m128 B3 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[2]));
+            const __m128 P = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_permute_ps(T, 0x00), B1),
+                                                   _mm_mul_ps(_mm_permute_ps(T, 0x55), B2)),
+                                        _mm_mul_ps(_mm_permute_ps(T, 0xAA), B3));
+            FRR = _mm_sub_ps(FRR, P);
+        }
+    }
+    alignas(16) float cou[4], frr[4];
+    _mm_store_ps(cou, COU);
+    _mm_store_ps(frr, FRR);
+    for (int b = 1; b <= 3; ++b) {
+        s.COU(a, b) = cou[b - 1];
+        s.FRR(a, b) = frr[b - 1];
+    }
+}
+
 // fill: fill in the lower triangle bead by bead on this thread. progress (without fill): row i
 // waits until another thread has completed the columns of bead i (progress >= i); the wait is
 // a matter of microseconds, as the filling thread runs ahead.
-template <bool OWN_FT, bool OWN_CR>
+template <bool OWN_FRI, bool OWN_TIN, bool OWN_CR>
 VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVectors& beads,
                                       const float* xrel, float* fill, PairSums& s,
                                       std::atomic<int>* progress = nullptr) {
@@ -433,41 +537,11 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
         }
         for (int j0 = 1; j0 <= N; j0 += 16) {
             const int cnt = std::min(16, N - j0 + 1);
-            if constexpr (OWN_FT) {
-                // X[r][c]: Xi(r+1, c+1) of the beads j0..j0+cnt-1.
-                __m512 X[3][3];
-                const std::size_t o = 3 * static_cast<std::size_t>(j0 - 1);
-                for (int r = 0; r < 3; ++r) deinterleave3(rows[r + 1] + o, cnt, X[r]);
-                __m512 rj[4];
-                for (int a = 1; a <= 3; ++a) {
-                    rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(cnt)),
-                                                  xs[a] + (j0 - 1));
-                }
+            if constexpr (OWN_TIN) {
+                TinChunk c;
+                c.load(rows, xs, j0, cnt);
                 __m512 t3[3];
-                const __m512 three = _mm512_set1_ps(3.0f), two = _mm512_set1_ps(2.0f),
-                             four = _mm512_set1_ps(4.0f);
-                for (int a = 1; a <= 3; ++a) {
-                    const int b1 = OTHER_AXES[a][0], b2 = OTHER_AXES[a][1];
-                    const __m512 D = X[a - 1][a - 1], D1 = X[b1 - 1][b1 - 1], D2 = X[b2 - 1][b2 - 1];
-                    const __m512 A1 = X[a - 1][b1 - 1], C1 = X[b1 - 1][a - 1];
-                    const __m512 A2 = X[a - 1][b2 - 1], C2 = X[b2 - 1][a - 1];
-                    const __m512 q1 = _mm512_add_ps(
-                        _mm512_mul_ps(_mm512_set1_ps(ri[b1]),
-                                      _mm512_sub_ps(_mm512_mul_ps(three, A1), _mm512_mul_ps(two, C1))),
-                        _mm512_mul_ps(rj[b1],
-                                      _mm512_sub_ps(_mm512_mul_ps(three, C1), _mm512_mul_ps(two, A1))));
-                    const __m512 q2 = _mm512_add_ps(
-                        _mm512_mul_ps(_mm512_set1_ps(ri[b2]),
-                                      _mm512_sub_ps(_mm512_mul_ps(three, A2), _mm512_mul_ps(two, C2))),
-                        _mm512_mul_ps(rj[b2],
-                                      _mm512_sub_ps(_mm512_mul_ps(three, C2), _mm512_mul_ps(two, A2))));
-                    const __m512 w = _mm512_add_ps(_mm512_mul_ps(four, D),
-                                                   _mm512_mul_ps(three, _mm512_add_ps(D1, D2)));
-                    const __m512 t = _mm512_add_ps(
-                        _mm512_mul_ps(w, _mm512_add_ps(_mm512_set1_ps(ri[a]), rj[a])),
-                        _mm512_add_ps(q1, q2));
-                    t3[a - 1] = t;
-                }
+                for (int a = 1; a <= 3; ++a) t3[a - 1] = c.terms(ri, a);
                 // Bead by bead: pair k's terms (TIN(1), TIN(2), TIN(3), 0) in the 128-bit
                 // lane k / 4 of the vector k % 4, so that TIN takes one 4-lane add per pair.
                 const __m512 zero = _mm512_setzero_ps();
@@ -481,7 +555,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
             for (int j = j0; j < j0 + cnt; ++j) {
                 const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
                 __m512 R1, R2, R3;
-                if constexpr (OWN_FT) {
+                if constexpr (OWN_TIN) {
                     const int k = j - j0;
                     TIN = _mm_add_ps(TIN, _mm_load_ps(&terms[k & 3][4 * (k >> 2)]));
                 }
@@ -494,7 +568,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
                     R2 = bcast_last_row(rows[2] + o);
                     R3 = bcast_last_row(rows[3] + o);
                 }
-                if constexpr (OWN_FT)
+                if constexpr (OWN_FRI)
                     FRI = _mm512_add_ps(
                         FRI, _mm512_mask_blend_ps(0x0F00, _mm512_mask_blend_ps(0x00F0, R1, R2), R3));
                 if constexpr (OWN_CR) {
@@ -522,7 +596,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
     for (int a = 1; a <= 3; ++a)
         for (int b = 1; b <= 3; ++b) {
             const int l = 4 * (a - 1) + b - 1;
-            if constexpr (OWN_FT) {
+            if constexpr (OWN_FRI) {
                 s.FRI(a, b) = fri[l];
                 s.SUM1(a, b) = fri[l];
             }
@@ -531,7 +605,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
                 s.FRR(a, b) = frr[l];
             }
         }
-    if constexpr (OWN_FT) {
+    if constexpr (OWN_TIN) {
         alignas(16) float tin[4];
         _mm_store_ps(tin, TIN);
         s.TIN[1] = tin[0];
@@ -552,7 +626,7 @@ void sweep(const Friction& xi, int N, const BeadVectors& beads, const float* xre
            PairSums& s) {
 #if VARDOLIN_HAVE_AVX512_FORMS
     if (rigid::wide_vectors()) {
-        sweep_pairs_wide<OWN_FT, OWN_CR>(xi, N, beads, xrel, fill, s);
+        sweep_pairs_wide<OWN_FT, OWN_FT, OWN_CR>(xi, N, beads, xrel, fill, s);
         return;
     }
 #endif
@@ -819,15 +893,47 @@ bool sums_on_three_threads(const Friction& xi, float* full, int N, const BeadVec
                 progress.store(i, std::memory_order_release);
             }
         } else if (t == 0) {
-            sweep_pairs_wide<true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
+            sweep_pairs_wide<true, true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
             viscosity_pass(sums, xi, N, xrel, vis);
         } else {
-            sweep_pairs_wide<false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
+            sweep_pairs_wide<false, false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
         }
     });
     return true;
 #else
     (void)xi, (void)full, (void)N, (void)beads, (void)xrel, (void)sums, (void)vis;
+    return false;
+#endif
+}
+
+// The first sweep over the filled-in matrix on seven threads, and the viscosity pass after it:
+// three threads take TIN one axis each, one FRI, three COU and FRR one row each. The calling
+// thread takes the first axis of TIN and then, as soon as FRI and TIN are complete, the
+// viscosity pass, beside the last of the COU and FRR rows. False, with nothing done, where the
+// processor takes the portable forms.
+bool sums_on_seven_threads(const Friction& xi, int N, const BeadVectors& beads, float* xrel,
+                           PairSums& sums, ViscosityPass& vis) {
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (!rigid::wide_vectors()) return false;
+    std::atomic<int> first_pass{0};  // of the four threads with FRI and TIN, those done
+    rigid::fork_join(7, [&](int t) {
+        if (t < 3) {
+            tin_axis_sweep(xi, N, beads, xrel, t + 1, sums.TIN[t + 1]);
+            first_pass.fetch_add(1, std::memory_order_release);
+        } else if (t == 3) {
+            sweep_pairs_wide<true, false, false>(xi, N, beads, xrel, nullptr, sums);
+            first_pass.fetch_add(1, std::memory_order_release);
+        } else {
+            cou_frr_row_sweep(xi, N, beads, t - 3, sums);
+        }
+        if (t == 0) {
+            while (first_pass.load(std::memory_order_acquire) < 4) _mm_pause();
+            viscosity_pass(sums, xi, N, xrel, vis);
+        }
+    });
+    return true;
+#else
+    (void)xi, (void)N, (void)beads, (void)xrel, (void)sums, (void)vis;
     return false;
 #endif
 }
@@ -901,7 +1007,11 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // The sums over the pairs. With helper threads (600 beads on), one thread runs FRI (= SUM1)
     // and TIN while another runs COU and FRR; the viscosity pass, which needs only FRI and TIN,
     // follows on the calling thread (run beside the COU and FRR sweep instead it was measured
-    // slower). On one core everything runs on the calling thread. In between, after a threaded
+    // slower). With seven cores and more, the sweep is shared out further, each sum still on a
+    // thread of its own: TIN axis by axis, FRI, COU and FRR row by row (at N = 1000 on eight
+    // cores the sweep took 3.3-3.6 ms against 4.6-4.8 on two threads), and the viscosity pass
+    // starts as soon as FRI and TIN are complete. On one core everything runs on the calling
+    // thread. In between, after a threaded
     // inversion of a model below 600 beads, three threads share the AVX-512 sweep: one fills in
     // the lower triangle bead by bead, and two follow it, one with FRI and TIN and then the
     // viscosity pass, the other with COU and FRR (at N = 300 after an eight-thread inversion
@@ -914,7 +1024,9 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     const bool on_three_threads =
         fill_in_sweep && rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3 &&
         sums_on_three_threads(xi, full, N, beads, xrel, sums, vis);
-    if (!on_three_threads) {
+    const bool on_seven_threads =
+        !on_three_threads && nt >= 7 && sums_on_seven_threads(xi, N, beads, xrel, sums, vis);
+    if (!on_three_threads && !on_seven_threads) {
         if (nt < 2) {
             sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
         } else {

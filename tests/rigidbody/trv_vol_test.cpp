@@ -402,7 +402,7 @@ TEST(TrvVol, ScalingAModelScalesItsValuesByTheirDimension) {
 // The supermatrix built in full storage (its columns shared among helper threads, which the
 // method takes from 600 beads on), inverted there and completed, holds the bits of the packed
 // build and inversion of the same model with the same cores; and every result of the method
-// is the same with two cores and with four.
+// is the same with two cores, four and eight (where the first sweep runs on seven threads).
 TEST(TrvVol, HelperThreadsChangeNoBit) {
     reset_records();
     BeadModel m = random_chain(611, 8u, 1.0f, true);
@@ -411,12 +411,12 @@ TEST(TrvVol, HelperThreadsChangeNoBit) {
     // Two and four cores: the build and the fill are dealt out differently, the sweeps are
     // split. (One core also runs the inversion on one BLAS thread, whose rounding differs from
     // the threaded library's, so it cannot be compared bit for bit at this order.)
-    Result two{}, four{};
+    Result two{}, four{}, eight{};
     std::vector<float> blocks_four;
-    for (int threads : {4, 2}) {
+    for (int threads : {8, 4, 2}) {
         hydropar.NTHREADS = threads;
         const Result r = run(m);
-        (threads == 2 ? two : four) = r;
+        (threads == 2 ? two : threads == 4 ? four : eight) = r;
         if (threads == 4)
             for (int i = 1; i <= N; ++i)
                 for (int j = 1; j <= N; ++j) {
@@ -426,6 +426,7 @@ TEST(TrvVol, HelperThreadsChangeNoBit) {
                 }
     }
     EXPECT_EQ(std::memcmp(&two, &four, sizeof two), 0);
+    EXPECT_EQ(std::memcmp(&two, &eight, sizeof two), 0);
 
     // The packed route about the same centre (on two cores).
     BeadModel exact = m;  // coordinates relative to the centre, formed as the method forms them
