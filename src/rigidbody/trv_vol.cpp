@@ -69,6 +69,30 @@ struct Friction {
     }
 };
 
+// The 4 x 4 block at src transposed into the block at dst, both of leading dimension ld: row k
+// of the source block becomes column k at dst, for the first M (3 or 4) columns. Plain copies
+// of the words through register shuffles.
+template <int M>
+inline void transpose_block4(const float* src, float* dst, std::size_t ld) {
+    v4 c0, c1, c2, c3;
+    std::memcpy(&c0, src, sizeof c0);
+    std::memcpy(&c1, src + ld, sizeof c1);
+    std::memcpy(&c2, src + 2 * ld, sizeof c2);
+    std::memcpy(&c3, src + 3 * ld, sizeof c3);
+    const v4 t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5);
+    const v4 t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+    const v4 t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7);
+    const v4 t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+    const v4 r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    const v4 r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const v4 r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    [[maybe_unused]] const v4 r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+    std::memcpy(dst, &r0, sizeof r0);
+    std::memcpy(dst + ld, &r1, sizeof r1);
+    std::memcpy(dst + 2 * ld, &r2, sizeof r2);
+    if constexpr (M == 4) std::memcpy(dst + 3 * ld, &r3, sizeof r3);
+}
+
 // Copies the upper triangle of the n x n matrix A (leading dimension n) into its lower
 // triangle, tile by tile so that both the rows read and the columns written stay in cache. Off
 // the diagonal, four columns at a time go through 4 x 4 register transposes (plain copies of
@@ -113,25 +137,8 @@ void complete_lower(float* A, int n, int nt) {
                     int p = pv;
                     for (; p + 4 <= p1; p += 4) {
                         // Rows q..q+3 of columns p..p+3 become rows p..p+3 of columns q..q+3.
-                        const float* src = A + static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld;
-                        v4 c0, c1, c2, c3;
-                        std::memcpy(&c0, src, sizeof c0);
-                        std::memcpy(&c1, src + ld, sizeof c1);
-                        std::memcpy(&c2, src + 2 * ld, sizeof c2);
-                        std::memcpy(&c3, src + 3 * ld, sizeof c3);
-                        const v4 t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5);
-                        const v4 t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
-                        const v4 t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7);
-                        const v4 t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
-                        const v4 r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
-                        const v4 r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-                        const v4 r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
-                        const v4 r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
-                        float* dst = A + static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * ld;
-                        std::memcpy(dst, &r0, sizeof r0);
-                        std::memcpy(dst + ld, &r1, sizeof r1);
-                        std::memcpy(dst + 2 * ld, &r2, sizeof r2);
-                        std::memcpy(dst + 3 * ld, &r3, sizeof r3);
+                        transpose_block4<4>(A + static_cast<std::size_t>(q) + static_cast<std::size_t>(p) * ld,
+                                            A + static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * ld, ld);
                     }
                     for (int c = 0; c < 4; ++c) copy_column(q + c, p, p1);
                 }
@@ -301,6 +308,12 @@ void sweep_pairs(const Friction& xi, int N, const BeadVectors& beads, PairSums& 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// A row of a block, p[0..2]: the fourth word, p[3], is read too (it lies in the same column),
+// except for the last block of a column, which stops at the end of the matrix (lane 3 zero).
+VARDOLIN_AVX512 static inline __m128 block_row(const float* p, bool last) {
+    return last ? _mm_maskz_loadu_ps(0x7, p) : _mm_loadu_ps(p);
+}
+
 // The same sweep in AVX-512 form, with the same operations on the same values in the same
 // order. The 3x3 accumulators FRI, COU and FRR are each one 16-lane vector, lanes 4(a-1)+b-1
 // holding entry (a, b) (lanes 3, 7, 11 and 12..15 carry unused values): row a of T = U_i Xi_ij
@@ -309,10 +322,10 @@ void sweep_pairs(const Friction& xi, int N, const BeadVectors& beads, PairSums& 
 // j0+k (its terms do not depend on TIN), stored, and then added to TIN(a) one bead after the
 // other, the add of each pair's terms beside the pair's other sums.
 VARDOLIN_AVX512 static inline __m512 bcast_row(const float* p) {
-    return _mm512_broadcast_f32x4(_mm_loadu_ps(p));
+    return _mm512_broadcast_f32x4(block_row(p, false));
 }
 VARDOLIN_AVX512 static inline __m512 bcast_last_row(const float* p) {
-    return _mm512_broadcast_f32x4(_mm_maskz_loadu_ps(0x7, p));
+    return _mm512_broadcast_f32x4(block_row(p, true));
 }
 
 // Where word 3k+c of 48 consecutive words lies: for c = 0..2 and k = 0..15, its index among the
@@ -382,18 +395,11 @@ VARDOLIN_AVX512 static void fill_bead_columns(float* A, int n, int p0) {
     c0[p0 + 2] = c2[p0];
     c1[p0 + 2] = c2[p0 + 1];
     int q = p0 + 3;
-    for (; q + 4 <= n; q += 4) {
-        // Rows p0..p0+3 of the columns q..q+3 (upper triangle: p0+3 <= q < n).
-        const float* src = A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld;
-        __m128 r0 = _mm_loadu_ps(src);
-        __m128 r1 = _mm_loadu_ps(src + ld);
-        __m128 r2 = _mm_loadu_ps(src + 2 * ld);
-        __m128 r3 = _mm_loadu_ps(src + 3 * ld);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_storeu_ps(c0 + q, r0);
-        _mm_storeu_ps(c1 + q, r1);
-        _mm_storeu_ps(c2 + q, r2);
-    }
+    for (; q + 4 <= n; q += 4)
+        // Rows p0..p0+3 of the columns q..q+3 (upper triangle: p0+3 <= q < n) become rows
+        // q..q+3 of the columns p0..p0+2.
+        transpose_block4<3>(A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld,
+                            c0 + q, ld);
     for (; q < n; ++q) {
         const float* src = A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld;
         c0[q] = src[0];
@@ -474,16 +480,8 @@ VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVect
                      U3 = _mm_set1_ps(bi[a - 1][2]);
         for (int j = 1; j <= N; ++j) {
             const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
-            __m128 R1, R2, R3;
-            if (j < N) {
-                R1 = _mm_loadu_ps(rows[1] + o);
-                R2 = _mm_loadu_ps(rows[2] + o);
-                R3 = _mm_loadu_ps(rows[3] + o);
-            } else {
-                R1 = _mm_maskz_loadu_ps(0x7, rows[1] + o);
-                R2 = _mm_maskz_loadu_ps(0x7, rows[2] + o);
-                R3 = _mm_maskz_loadu_ps(0x7, rows[3] + o);
-            }
+            const __m128 R1 = block_row(rows[1] + o, j == N), R2 = block_row(rows[2] + o, j == N),
+                         R3 = block_row(rows[3] + o, j == N);
             const __m128 T = _mm_add_ps(_mm_add_ps(_mm_mul_ps(U1, R1), _mm_mul_ps(U2, R2)),
                                         _mm_mul_ps(U3, R3));
             COU = _mm_add_ps(COU, T);
@@ -1004,29 +1002,27 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     const bool fill_in_sweep = nt < 2 && N3 < 1800;
     if (!fill_in_sweep) complete_lower(full, N3, nt);
 
-    // The sums over the pairs. With helper threads (600 beads on), one thread runs FRI (= SUM1)
-    // and TIN while another runs COU and FRR; the viscosity pass, which needs only FRI and TIN,
-    // follows on the calling thread (run beside the COU and FRR sweep instead it was measured
-    // slower). With seven cores and more, the sweep is shared out further, each sum still on a
-    // thread of its own: TIN axis by axis, FRI, COU and FRR row by row (at N = 1000 on eight
-    // cores the sweep took 3.3-3.6 ms against 4.6-4.8 on two threads), and the viscosity pass
-    // starts as soon as FRI and TIN are complete. On one core everything runs on the calling
-    // thread. In between, after a threaded
-    // inversion of a model below 600 beads, three threads share the AVX-512 sweep: one fills in
-    // the lower triangle bead by bead, and two follow it, one with FRI and TIN and then the
-    // viscosity pass, the other with COU and FRR (at N = 300 after an eight-thread inversion
-    // this took about 0.3 ms less than the calling thread alone).
+    // The sums over the pairs. On one core everything runs on the calling thread. With helper
+    // threads (600 beads on), one thread runs FRI (= SUM1) and TIN while another runs COU and
+    // FRR; the viscosity pass, which needs only FRI and TIN, follows on the calling thread (run
+    // beside the COU and FRR sweep instead it was measured slower). With seven cores and more,
+    // the sweep is shared out further, each sum still on a thread of its own: TIN axis by axis,
+    // FRI, COU and FRR row by row (at N = 1000 on eight cores the sweep took 3.3-3.6 ms against
+    // 4.6-4.8 on two threads), and the viscosity pass starts as soon as FRI and TIN are
+    // complete. After a threaded inversion of a model below 600 beads, three threads share the
+    // AVX-512 sweep: one fills in the lower triangle bead by bead, and two follow it, one with
+    // FRI and TIN and then the viscosity pass, the other with COU and FRR (at N = 300 after an
+    // eight-thread inversion this took about 0.3 ms less than the calling thread alone).
     work.beads.fill(N, xrel);
     const BeadVectors& beads = work.beads;
     PairSums sums;
     sums.TIN[0] = 0.0f;
     ViscosityPass vis;
-    const bool on_three_threads =
-        fill_in_sweep && rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3 &&
-        sums_on_three_threads(xi, full, N, beads, xrel, sums, vis);
-    const bool on_seven_threads =
-        !on_three_threads && nt >= 7 && sums_on_seven_threads(xi, N, beads, xrel, sums, vis);
-    if (!on_three_threads && !on_seven_threads) {
+    const bool shared_out =
+        (fill_in_sweep && rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3 &&
+         sums_on_three_threads(xi, full, N, beads, xrel, sums, vis)) ||
+        (nt >= 7 && sums_on_seven_threads(xi, N, beads, xrel, sums, vis));
+    if (!shared_out) {
         if (nt < 2) {
             sweep<true, true>(xi, N, beads, xrel, fill_in_sweep ? full : nullptr, sums);
         } else {

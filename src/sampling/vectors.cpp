@@ -68,15 +68,13 @@ float pair_distance(const std::int32_t& I, const std::int32_t& J) { return lengt
 
 namespace {
 
-Vec3 unit_between(const FArray2<float, 4, 3>& C, int a, int b) {
-    const Vec3 d{C(b, 1) - C(a, 1), C(b, 2) - C(a, 2), C(b, 3) - C(a, 3)};
-    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    return {d.x / len, d.y / len, d.z / len};
-}
-
 Vec3 normalised(const Vec3& a) {
     const float len = std::sqrt(dot(a, a));
     return {a.x / len, a.y / len, a.z / len};
+}
+
+Vec3 unit_between(const FArray2<float, 4, 3>& C, int a, int b) {
+    return normalised({C(b, 1) - C(a, 1), C(b, 2) - C(a, 2), C(b, 3) - C(a, 3)});
 }
 
 }  // namespace
