@@ -170,7 +170,7 @@ void mc_case_head() {
 
 // The seven file names of a case, in the order the main input file and the trajectory file give
 // them.
-std::array<FString<30>*, 7> case_file_names() {
+std::array<FString<30>*, 7> case_files() {
     return {&browfiles.moleculefile, &browfiles.INITFILE, &FLOWFILE, &ELECFILE, &WALLFILE, &SPECFILE,
             &browfiles.BROWFILE};
 }
@@ -201,9 +201,9 @@ void bd_case_head() {
     traj_record(mode.workmode);
 
     if (mode.workmode == 2) {
-        for (FString<30>* name : case_file_names()) fio::read_list(MAIN, *name);
+        for (FString<30>* name : case_files()) fio::read_list(MAIN, *name);
         fio::write_list(SCREEN, "Filenames:");
-        for (const FString<30>* name : case_file_names()) fio::write_list(SCREEN, *name);
+        for (const FString<30>* name : case_files()) fio::write_list(SCREEN, *name);
         // Reduced quantities: lengths, energies and times in the case's own units, kT = 1.
         units.UNITL = 1.0f;
         units.UNITE = 1.0f;
@@ -579,7 +579,7 @@ void run_case() {
     else
         bd_case_head();
 
-    for (const FString<30>* name : case_file_names()) traj_record(*name);
+    for (const FString<30>* name : case_files()) traj_record(*name);
     units_block();
     read_case_data();
     run_summary();
