@@ -61,6 +61,10 @@ void mobility_columns(float* const col[4], int IND, int j, CoordView<const float
 // blas_threads_for_order(n, thread_budget()) threads for the call.
 void invert_full(float* A, int n, int& INFO1, int& INFO2);
 
+// The same SPOTRF + SPOTRI on the BLAS thread count already set, for a caller that sets the
+// count and stops the library's workers itself.
+void factor_and_invert(float* A, int n, int& INFO1, int& INFO2);
+
 // The entry listing of a rigid-body method (IP not 0): its name, IND and IP, then every bead.
 void list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X,
                 const float* E);

@@ -13,12 +13,16 @@
 
 namespace vardolin {
 
-void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
+void rigid::factor_and_invert(float* A, int n, int& INFO1, int& INFO2) {
     const char UPLO = 'U';
     const int lda = std::max(1, n);
-    const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
     spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
     if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
+}
+
+void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
+    const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
+    factor_and_invert(A, n, INFO1, INFO2);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "rigidbody/threads.hpp"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -57,11 +58,20 @@ void quiet_blas() {
     blas_thread_shutdown_();
 }
 
+void set_blas_threads(int n) { openblas_set_num_threads(n); }
+
 BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
-    if (threaded_) openblas_set_num_threads(n);
+    if (threaded_) set_blas_threads(n);
 }
 BlasThreads::~BlasThreads() {
     if (threaded_) quiet_blas();
+}
+
+void spin_pause() {
+#if defined(__SSE__)
+    _mm_pause();
+#endif
+    sched_yield();
 }
 
 unsigned fp_state() {

@@ -4,10 +4,12 @@
 //
 // OpenBLAS keeps a pool of worker threads that spin for a while after every threaded call (and
 // after the library starts). The program therefore runs BLAS on one thread and with its workers
-// stopped, except for the duration of an inversion large enough to gain from more threads;
+// stopped, except for the duration of an inversion large enough to gain from more threads (and,
+// below 600 beads, of the fill of the lower triangle that follows it, on cores of their own);
 // nothing spins while the program does anything else.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <utility>
@@ -37,6 +39,10 @@ private:
 // budget from 400 on (on an idle eight-core machine, eight threads take 0.85 of one thread's
 // time at order 402, 0.5 at order 900 and 0.3 at order 3000).
 int blas_threads_for_order(int order, int budget);
+
+// BLAS on n threads from now on (the library's workers are started as needed); the caller
+// stops them with quiet_blas() when the threaded work is done.
+void set_blas_threads(int n);
 
 // BLAS on one thread and its worker threads stopped. Called at the start of a run (the
 // library's workers spin from its start) and after every threaded inversion.
@@ -80,6 +86,44 @@ void fork_join(int n, Task&& task) {
     task(0);
     for (std::thread& h : helpers) h.join();
 }
+
+// Waits until ready() holds, spinning, for waits of microseconds to a few milliseconds on
+// another thread's work: on this virtual machine a thread that goes to sleep takes 0.1 to
+// 1.8 ms to wake. Between polls the core is offered to any other thread that may run on it: a
+// thread spinning without yielding beside one of the library's workers on the same core held
+// that worker off for whole time slices (a threaded inversion then took a hundred times longer).
+void spin_pause();
+template <class Ready>
+void spin_until(Ready&& ready) {
+    while (!ready()) spin_pause();
+}
+
+// One helper thread for part of a call: it runs task() at once, with the caller's
+// floating-point state; the destructor waits (spin_until) until the task has returned. The
+// thread is detached: it ends on its own once the task has returned, and its last access to
+// the caller's objects is the flag that says so (joining it would put the caller to sleep
+// until the thread has ended, 0.2 ms on this machine). Tasks must not throw; a task that
+// waits on the caller must be released before the helper goes out of scope.
+class Helper {
+public:
+    template <class Task>
+    explicit Helper(Task& task) : fp_(fp_state()) {
+        std::thread([this, &task] {
+            set_fp_state(fp_);
+            task();
+            done_.store(true, std::memory_order_release);
+        }).detach();
+    }
+    ~Helper() {
+        spin_until([this] { return done_.load(std::memory_order_acquire); });
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+private:
+    unsigned fp_;
+    std::atomic<bool> done_{false};
+};
 
 // A float work array kept from call to call and grown as needed, on huge pages where the system
 // grants them on request: the sweeps over a large matrix read across its columns, and with

@@ -148,19 +148,22 @@ void complete_lower(float* A, int n, int nt) {
     });
 }
 
-// The mobility supermatrix (interaction IND) of the N beads at X (N x 3) into the upper triangle
-// of the full n x n matrix A, n = 3N, the columns of the beads dealt out to nt threads in turn.
-void build_full(float* A, int IND, int N, const float* X, const float* E, int nt) {
+// The columns of the beads j = 1+t, 1+t+m, ... of the mobility supermatrix (interaction IND)
+// of the N beads at X (N x 3) into the upper triangle of the full n x n matrix A, n = 3N.
+void build_columns(float* A, int IND, int N, const float* X, const float* E, int t, int m) {
     const std::size_t n = 3 * static_cast<std::size_t>(N);
     const auto x = rigid::coords(X, N);
+    for (int j = 1 + t; j <= N; j += m) {
+        float* col[4] = {nullptr};
+        for (int r = 1; r <= 3; ++r) col[r] = A + (3 * static_cast<std::size_t>(j - 1) + r - 1) * n;
+        rigid::mobility_columns(col, IND, j, x, E);
+    }
+}
+
+// The whole supermatrix, the columns of the beads dealt out to nt threads in turn.
+void build_full(float* A, int IND, int N, const float* X, const float* E, int nt) {
     const int m = std::min(nt, N);
-    rigid::fork_join(m, [&](int t) {
-        for (int j = 1 + t; j <= N; j += m) {
-            float* col[4] = {nullptr};
-            for (int r = 1; r <= 3; ++r) col[r] = A + (3 * static_cast<std::size_t>(j - 1) + r - 1) * n;
-            rigid::mobility_columns(col, IND, j, x, E);
-        }
-    });
+    rigid::fork_join(m, [&](int t) { build_columns(A, IND, N, X, E, t, m); });
 }
 
 // Row of a block, p[0..2], with a zero fourth lane. Reads p[3] too, which lies in the same
@@ -531,7 +534,7 @@ VARDOLIN_AVX512 void sweep_pairs_wide(const Friction& xi, int N, const BeadVecto
         if (fill != nullptr) {
             fill_bead_columns(fill, 3 * N, 3 * (i - 1));
         } else if (progress != nullptr) {
-            while (progress->load(std::memory_order_acquire) < i) _mm_pause();
+            rigid::spin_until([&] { return progress->load(std::memory_order_acquire) >= i; });
         }
         for (int j0 = 1; j0 <= N; j0 += 16) {
             const int cnt = std::min(16, N - j0 + 1);
@@ -904,6 +907,53 @@ bool sums_on_three_threads(const Friction& xi, float* full, int N, const BeadVec
 #endif
 }
 
+// The supermatrix built, inverted on `blas` BLAS threads and summed, with one helper thread on
+// a core of its own beside the library's: the helper builds the supermatrix while the calling
+// thread starts the library's workers, stands by through the inversion, and the moment the
+// library returns fills in the lower triangle bead by bead, stops the library's workers and
+// runs COU and FRR behind the fill; the calling thread runs after() and follows the fill with
+// FRI and TIN and then the viscosity pass. (A thread started or woken after the inversion
+// comes too late to pay on this machine.) False, with nothing done, where the processor takes
+// the portable forms.
+template <class After>
+bool build_invert_sum_with_helper(const Friction& xi, float* full, int IND, int N,
+                                  const float* E, int blas, int& INFO1, int& INFO2,
+                                  const BeadVectors& beads, float* xrel, PairSums& sums,
+                                  ViscosityPass& vis, After&& after) {
+#if VARDOLIN_HAVE_AVX512_FORMS
+    if (!rigid::wide_vectors()) return false;
+    std::atomic<bool> built{false}, inverted{false};
+    std::atomic<int> progress{0};  // beads whose columns are complete
+    auto task = [&] {
+        build_columns(full, IND, N, xrel, E, 0, 1);
+        built.store(true, std::memory_order_release);
+        rigid::spin_until([&] { return inverted.load(std::memory_order_acquire); });
+        for (int i = 1; i <= N; ++i) {
+            fill_bead_columns(full, 3 * N, 3 * (i - 1));
+            progress.store(i, std::memory_order_release);
+        }
+        rigid::quiet_blas();
+        sweep_pairs_wide<false, false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
+    };
+    const rigid::Helper helper(task);
+    // Nothing here throws: the helper is released whatever happens.
+    [&]() noexcept {
+        rigid::set_blas_threads(blas);
+        rigid::spin_until([&] { return built.load(std::memory_order_acquire); });
+        rigid::factor_and_invert(full, 3 * N, INFO1, INFO2);
+        inverted.store(true, std::memory_order_release);
+    }();
+    after();
+    sweep_pairs_wide<true, true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
+    viscosity_pass(sums, xi, N, xrel, vis);
+    return true;
+#else
+    (void)xi, (void)full, (void)IND, (void)N, (void)E, (void)blas, (void)INFO1, (void)INFO2,
+        (void)beads, (void)xrel, (void)sums, (void)vis, (void)after;
+    return false;
+#endif
+}
+
 // The first sweep over the filled-in matrix on seven threads, and the viscosity pass after it:
 // three threads take TIN one axis each, one FRI, three COU and FRR one row each. The calling
 // thread takes the first axis of TIN and then, as soon as FRI and TIN are complete, the
@@ -971,36 +1021,58 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     const std::size_t nn = static_cast<std::size_t>(N3) * static_cast<std::size_t>(N3);
     work.n = N3;
     float* full = work.full.get(nn);
-    if (IND == HI_NONE) {
-        // Free beads: the friction of a bead is its radius; nothing to invert.
-        std::fill(full, full + nn, 0.0f);
-        for (std::size_t k = 0; k < static_cast<std::size_t>(N3); ++k)
-            full[k * static_cast<std::size_t>(N3) + k] = E[k / 3];
-    } else {
-        build_full(full, IND, N, xrel, E, nt);
-        int INFO1 = 0;
-        rigid::invert_full(full, N3, INFO1, INFO2);
-        if (INFO1 != 0 || INFO2 != 0)
-            fio::write(6,
-                       "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR INVSTO_D "
-                       "SUBROUTINE')",
-                       INFO1, INFO2);
-    }
-    // The caller that asks for it gets the friction supermatrix in packed storage as well.
-    if (B != nullptr)
-        for (int q = 1; q <= N3; ++q)
-            std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
-                        static_cast<std::size_t>(q) * sizeof(float));
-
-    // The lower triangle. On one core, below order 1800, the sweep fills in the columns of each
+    const Friction xi{full, N3};
+    work.beads.fill(N, xrel);
+    const BeadVectors& beads = work.beads;
+    PairSums sums;
+    sums.TIN[0] = 0.0f;
+    ViscosityPass vis;
+    // On one core, below order 1800, the sweep fills in the lower triangle, the columns of each
     // bead as it comes to them (the rows it reads across the columns then stay in cache from
     // one bead to the next; at order 3000 they no longer do, and the whole fill first was
     // faster). Otherwise the whole triangle is filled first; that fill is memory bound, and
     // helper threads pay only on large matrices (at order 900 one thread was faster, at order
     // 3000 eight were three times faster).
-    const Friction xi{full, N3};
     const bool fill_in_sweep = nt < 2 && N3 < 1800;
-    if (!fill_in_sweep) complete_lower(full, N3, nt);
+    const int blas = rigid::blas_threads_for_order(N3, rigid::thread_budget());
+    // The caller that asks for it gets the friction supermatrix in packed storage as well.
+    auto copy_packed = [&] {
+        if (B != nullptr)
+            for (int q = 1; q <= N3; ++q)
+                std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
+                            static_cast<std::size_t>(q) * sizeof(float));
+    };
+    bool summed = false;
+    if (IND == HI_NONE) {
+        // Free beads: the friction of a bead is its radius; nothing to invert.
+        std::fill(full, full + nn, 0.0f);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(N3); ++k)
+            full[k * static_cast<std::size_t>(N3) + k] = E[k / 3];
+        copy_packed();
+    } else {
+        int INFO1 = 0;
+        auto after = [&] {
+            if (INFO1 != 0 || INFO2 != 0)
+                fio::write(6,
+                           "(' ERROR: INFO1=', I1, ' INFO2=', I1, ' . SEE INSTRUCTIONS FOR "
+                           "INVSTO_D SUBROUTINE')",
+                           INFO1, INFO2);
+            copy_packed();
+        };
+        // A threaded inversion below 600 beads takes one BLAS thread less (at order 900 seven
+        // took the time of eight) and leaves that core to a helper thread for the build and the
+        // sums (at N = 300 on eight cores 0.4-0.5 ms less than building first on one thread,
+        // stopping the library's workers, then starting three threads for the sums).
+        summed = fill_in_sweep && blas >= 3 &&
+                 build_invert_sum_with_helper(xi, full, IND, N, E, blas - 1, INFO1, INFO2, beads,
+                                              xrel, sums, vis, after);
+        if (!summed) {
+            build_full(full, IND, N, xrel, E, nt);
+            rigid::invert_full(full, N3, INFO1, INFO2);
+            after();
+        }
+    }
+    if (!summed && !fill_in_sweep) complete_lower(full, N3, nt);
 
     // The sums over the pairs. On one core everything runs on the calling thread. With helper
     // threads (600 beads on), one thread runs FRI (= SUM1) and TIN while another runs COU and
@@ -1009,18 +1081,12 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // the sweep is shared out further, each sum still on a thread of its own: TIN axis by axis,
     // FRI, COU and FRR row by row (at N = 1000 on eight cores the sweep took 3.3-3.6 ms against
     // 4.6-4.8 on two threads), and the viscosity pass starts as soon as FRI and TIN are
-    // complete. After a threaded inversion of a model below 600 beads, three threads share the
-    // AVX-512 sweep: one fills in the lower triangle bead by bead, and two follow it, one with
-    // FRI and TIN and then the viscosity pass, the other with COU and FRR (at N = 300 after an
-    // eight-thread inversion this took about 0.3 ms less than the calling thread alone).
-    work.beads.fill(N, xrel);
-    const BeadVectors& beads = work.beads;
-    PairSums sums;
-    sums.TIN[0] = 0.0f;
-    ViscosityPass vis;
+    // complete. Free beads below 600 with three cores or more (nothing inverted) share the
+    // AVX-512 sweep among three threads: one fills in the lower triangle bead by bead, and two
+    // follow it, one with FRI and TIN and then the viscosity pass, the other with COU and FRR.
     const bool shared_out =
-        (fill_in_sweep && rigid::blas_threads_for_order(N3, rigid::thread_budget()) >= 3 &&
-         sums_on_three_threads(xi, full, N, beads, xrel, sums, vis)) ||
+        summed ||
+        (fill_in_sweep && blas >= 3 && sums_on_three_threads(xi, full, N, beads, xrel, sums, vis)) ||
         (nt >= 7 && sums_on_seven_threads(xi, N, beads, xrel, sums, vis));
     if (!shared_out) {
         if (nt < 2) {

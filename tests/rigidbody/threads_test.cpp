@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "records/records.hpp"
@@ -56,4 +59,28 @@ TEST(HydroThreads, ForkJoinAndBlasScope) {
         EXPECT_EQ(openblas_get_num_threads(), 4);
     }
     EXPECT_EQ(openblas_get_num_threads(), 1);
+}
+
+// A helper runs its task once with the caller's floating-point state, and the helper's end
+// waits for the task: what the task wrote is there after it.
+TEST(HydroThreads, HelperTaskEndsWithTheHelper) {
+    const unsigned caller = rigid::fp_state();
+    rigid::set_fp_state(caller | 0x8040u);  // flush to zero and denormals are zero
+    const unsigned expected = rigid::fp_state();
+    int runs = 0;
+    unsigned state = 0;
+    std::atomic<bool> go{false};
+    auto task = [&] {
+        rigid::spin_until([&] { return go.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++runs;
+        state = rigid::fp_state();
+    };
+    {
+        const rigid::Helper helper(task);
+        go.store(true);
+    }
+    rigid::set_fp_state(caller);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(state, expected);
 }

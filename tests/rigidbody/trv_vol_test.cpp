@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "bead_models.hpp"
 #include "records/records.hpp"
 #include "rigidbody/internal.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
+
+extern "C" int openblas_get_num_threads(void);
 
 using namespace vardolin;
 using vardolin::testing::BeadModel;
@@ -403,50 +409,77 @@ TEST(TrvVol, ScalingAModelScalesItsValuesByTheirDimension) {
 // method takes from 600 beads on), inverted there and completed, holds the bits of the packed
 // build and inversion of the same model with the same cores; and every result of the method
 // is the same with two cores, four and eight (where the first sweep runs on seven threads).
+// Below 600 beads, four and eight cores build, invert and sum with one helper thread beside
+// one BLAS thread less, two cores on the calling thread alone: the same bits again.
 TEST(TrvVol, HelperThreadsChangeNoBit) {
-    reset_records();
-    BeadModel m = random_chain(611, 8u, 1.0f, true);
-    const int N = m.N, N3 = 3 * N;
-    std::vector<float> B(packed_size(N3));
-    // Two and four cores: the build and the fill are dealt out differently, the sweeps are
-    // split. (One core also runs the inversion on one BLAS thread, whose rounding differs from
-    // the threaded library's, so it cannot be compared bit for bit at this order.)
-    Result two{}, four{}, eight{};
-    std::vector<float> blocks_four;
-    for (int threads : {8, 4, 2}) {
-        hydropar.NTHREADS = threads;
-        const Result r = run(m);
-        (threads == 2 ? two : threads == 4 ? four : eight) = r;
-        if (threads == 4)
-            for (int i = 1; i <= N; ++i)
-                for (int j = 1; j <= N; ++j) {
-                    Mat3 b;
-                    rigid::friction_block(i, j, b);
-                    blocks_four.insert(blocks_four.end(), b.data(), b.data() + 9);
-                }
-    }
-    EXPECT_EQ(std::memcmp(&two, &four, sizeof two), 0);
-    EXPECT_EQ(std::memcmp(&two, &eight, sizeof two), 0);
-
-    // The packed route about the same centre (on two cores).
-    BeadModel exact = m;  // coordinates relative to the centre, formed as the method forms them
-    for (int i = 1; i <= N; ++i)
-        for (int a = 1; a <= 3; ++a) exact.x(i, a) = m.x(i, a) - other.XCM(a);
-    build_d(B.data(), static_cast<int>(B.size()), HI_RPY, exact.NDIM, N, exact.X.data(),
-            exact.E.data());
-    int info1 = -1, info2 = -1;
-    invsto_d(B.data(), static_cast<int>(B.size()), N3, info1, info2);
-    ASSERT_EQ(info1, 0);
-    ASSERT_EQ(info2, 0);
-    std::size_t k = 0;
-    int differing = 0;
-    for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j) {
-            Mat3 b;
-            pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
-            for (int e = 0; e < 9; ++e, ++k) differing += b.data()[e] != blocks_four[k];
+    for (const int beads : {611, 230}) {
+        reset_records();
+        BeadModel m = random_chain(beads, 8u, 1.0f, true);
+        const int N = m.N, N3 = 3 * N;
+        std::vector<float> B(packed_size(N3));
+        // (One core also runs the inversion on one BLAS thread, whose rounding differs from the
+        // threaded library's, so it cannot be compared bit for bit at these orders.)
+        Result two{}, four{}, eight{};
+        std::vector<float> blocks_four;
+        for (int threads : {8, 4, 2}) {
+            hydropar.NTHREADS = threads;
+            const Result r = run(m);
+            (threads == 2 ? two : threads == 4 ? four : eight) = r;
+            if (threads == 4)
+                for (int i = 1; i <= N; ++i)
+                    for (int j = 1; j <= N; ++j) {
+                        Mat3 b;
+                        rigid::friction_block(i, j, b);
+                        blocks_four.insert(blocks_four.end(), b.data(), b.data() + 9);
+                    }
         }
-    EXPECT_EQ(differing, 0);
+        EXPECT_EQ(std::memcmp(&two, &four, sizeof two), 0) << beads;
+        EXPECT_EQ(std::memcmp(&two, &eight, sizeof two), 0) << beads;
+
+        // The packed route about the same centre (on two cores).
+        BeadModel exact = m;  // coordinates relative to the centre, formed as the method forms them
+        for (int i = 1; i <= N; ++i)
+            for (int a = 1; a <= 3; ++a) exact.x(i, a) = m.x(i, a) - other.XCM(a);
+        build_d(B.data(), static_cast<int>(B.size()), HI_RPY, exact.NDIM, N, exact.X.data(),
+                exact.E.data());
+        int info1 = -1, info2 = -1;
+        invsto_d(B.data(), static_cast<int>(B.size()), N3, info1, info2);
+        ASSERT_EQ(info1, 0);
+        ASSERT_EQ(info2, 0);
+        std::size_t k = 0;
+        int differing = 0;
+        for (int i = 1; i <= N; ++i)
+            for (int j = 1; j <= N; ++j) {
+                Mat3 b;
+                pick_d(i, j, b, B.data(), static_cast<int>(B.size()));
+                for (int e = 0; e < 9; ++e, ++k) differing += b.data()[e] != blocks_four[k];
+            }
+        EXPECT_EQ(differing, 0) << beads;
+    }
+    hydropar.NTHREADS = 0;
+}
+
+// After a threaded conformation the library is back on one thread, and no thread the call
+// started is left once its helper has ended: neither the library's workers nor the helper.
+TEST(TrvVol, ThreadedConformationLeavesNoThreadRunning) {
+    auto threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    rigid::quiet_blas();
+    const std::size_t before = threads();
+    for (const int beads : {230, 611}) {
+        reset_records();
+        hydropar.NTHREADS = 8;
+        BeadModel m = random_chain(beads, 3u, 1.0f, true);
+        run(m);
+        EXPECT_EQ(openblas_get_num_threads(), 1) << beads;
+        // A detached helper may still be on its way out for a moment.
+        for (int k = 0; k < 2000 && threads() > before; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(threads(), before) << beads;
+    }
     hydropar.NTHREADS = 0;
 }
 

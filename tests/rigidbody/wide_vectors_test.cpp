@@ -34,9 +34,10 @@ std::vector<float> results(vardolin::testing::BeadModel m) {
 TEST(WideVectors, SameBitsAsThePortableForms) {
     rigid::force_portable(false);
     if (!rigid::wide_vectors()) GTEST_SKIP() << "the processor has no AVX-512";
-    // {cores, beads}: the sweeps are split among cores from 600 beads on; below, after a
-    // threaded inversion (order 400 and more), the AVX-512 sweep is shared by three threads.
-    const int cases[][2] = {{1, 1}, {1, 2}, {1, 16}, {1, 17}, {1, 37}, {1, 230}, {3, 230}, {2, 611}};
+    // {cores, beads}: the sweeps are split among cores from 600 beads on; below, with a
+    // threaded inversion (order 400 and more), a helper thread beside the library's builds
+    // the supermatrix and shares the AVX-512 sweep with the calling thread.
+    const int cases[][2] = {{1, 1}, {1, 2}, {1, 16}, {1, 17}, {1, 37}, {1, 230}, {3, 230}, {8, 300}, {2, 611}};
     for (const auto& c : cases) {
         const int threads = c[0], n = c[1];
         reset_records();
