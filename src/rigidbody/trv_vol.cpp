@@ -507,6 +507,15 @@ VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVect
     }
 }
 
+// The lower triangle of the matrix of N beads filled in bead by bead, progress counting the beads
+// whose columns are complete, for threads that follow the fill (sweep_pairs_wide with progress).
+VARDOLIN_AVX512 void fill_publishing(float* full, int N, std::atomic<int>& progress) {
+    for (int i = 1; i <= N; ++i) {
+        fill_bead_columns(full, 3 * N, 3 * (i - 1));
+        progress.store(i, std::memory_order_release);
+    }
+}
+
 // fill: fill in the lower triangle bead by bead on this thread. progress (without fill): row i
 // waits until another thread has completed the columns of bead i (progress >= i); the wait is
 // a matter of microseconds, as the filling thread runs ahead.
@@ -889,10 +898,7 @@ bool sums_on_three_threads(const Friction& xi, float* full, int N, const BeadVec
     std::atomic<int> progress{0};  // beads whose columns are complete
     rigid::fork_join(3, [&](int t) {
         if (t == 2) {
-            for (int i = 1; i <= N; ++i) {
-                fill_bead_columns(full, 3 * N, 3 * (i - 1));
-                progress.store(i, std::memory_order_release);
-            }
+            fill_publishing(full, N, progress);
         } else if (t == 0) {
             sweep_pairs_wide<true, true, false>(xi, N, beads, xrel, nullptr, sums, &progress);
             viscosity_pass(sums, xi, N, xrel, vis);
@@ -928,10 +934,7 @@ bool build_invert_sum_with_helper(const Friction& xi, float* full, int IND, int 
         build_columns(full, IND, N, xrel, E, 0, 1);
         built.store(true, std::memory_order_release);
         rigid::spin_until([&] { return inverted.load(std::memory_order_acquire); });
-        for (int i = 1; i <= N; ++i) {
-            fill_bead_columns(full, 3 * N, 3 * (i - 1));
-            progress.store(i, std::memory_order_release);
-        }
+        fill_publishing(full, N, progress);
         rigid::quiet_blas();
         sweep_pairs_wide<false, false, true>(xi, N, beads, xrel, nullptr, sums, &progress);
     };
@@ -975,7 +978,7 @@ bool sums_on_seven_threads(const Friction& xi, int N, const BeadVectors& beads, 
             cou_frr_row_sweep(xi, N, beads, t - 3, sums);
         }
         if (t == 0) {
-            while (first_pass.load(std::memory_order_acquire) < 4) _mm_pause();
+            rigid::spin_until([&] { return first_pass.load(std::memory_order_acquire) == 4; });
             viscosity_pass(sums, xi, N, xrel, vis);
         }
     });
