@@ -15,6 +15,7 @@
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
@@ -70,8 +71,7 @@ void BM_BareFactor(benchmark::State& state) {
     const int n3 = 3 * n;
     std::vector<float> S(packed_size(n3)), G(n3), full(static_cast<std::size_t>(n3) * n3), A(full.size());
     diften(S.data(), G.data());
-    for (int q = 1; q <= n3; ++q)
-        for (int p = 1; p <= q; ++p) full[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * n3] = S[packed_offset(p, q)];
+    rigid::unpack_upper(S.data(), n3, full.data());
     for (auto _ : state) {
         state.PauseTiming();
         A = full;

@@ -22,6 +22,7 @@
 
 #include "e2e/program_run.hpp"
 #include "records/records.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
@@ -73,9 +74,7 @@ std::vector<float> chain_mobility(int n) {
     for (int i = 0; i < n; ++i) X[static_cast<std::size_t>(i)] = static_cast<float>(i);
     std::vector<float> B(packed_size(n3)), A(static_cast<std::size_t>(n3) * n3, 0.0f);
     build_d(B.data(), static_cast<int>(B.size()), HI_RPY, n, n, X.data(), E.data());
-    for (int q = 1; q <= n3; ++q)
-        std::memcpy(A.data() + static_cast<std::size_t>(q - 1) * n3, B.data() + packed_offset(1, q),
-                    static_cast<std::size_t>(q) * sizeof(float));
+    rigid::unpack_upper(B.data(), n3, A.data());
     return A;
 }
 

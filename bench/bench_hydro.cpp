@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "records/records.hpp"
+#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
@@ -133,10 +134,7 @@ void BM_TrvVolVsLapack(benchmark::State& state) {
     float* const mobility = mobility_store.get(nn);
     float* const A = A_store.get(nn);
     build_d(B.data(), NBDIM, HI_RPY, NDIM, n, c.X.data(), c.E.data());
-    for (int q = 1; q <= n3; ++q)
-        for (int p = 1; p <= q; ++p)
-            mobility[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * n3] =
-                B[packed_offset(p, q)];
+    rigid::unpack_upper(B.data(), n3, mobility);
     hydropar.NTHREADS = threads;
     rigid::quiet_blas();
     double trv = 0.0, lapack = 0.0, trv_cpu = 0.0, lapack_cpu = 0.0;
@@ -234,9 +232,7 @@ void BM_SpotrfSpotri(benchmark::State& state) {
     }
     const std::size_t nn = static_cast<std::size_t>(nd) * static_cast<std::size_t>(nd);
     std::vector<float> full(nn, 0.0f), A(nn);
-    for (int q = 1; q <= nd; ++q)
-        std::memcpy(&full[static_cast<std::size_t>(q - 1) * nd], &mobility[packed_offset(1, q)],
-                    static_cast<std::size_t>(q) * sizeof(float));
+    rigid::unpack_upper(mobility.data(), nd, full.data());
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(A.data(), full.data(), nn * sizeof(float));

@@ -73,6 +73,12 @@ void list_entry(const char* name, int IND, int IP, int NDIM, int N, const float*
 // N x 3 with leading dimension N, grown as needed; returns work.data().
 float* about_centre(int NDIM, int N, const float* X, std::vector<float>& work);
 
+// A packed upper matrix B of order n and the upper triangle of its full-storage form A (leading
+// dimension n), one into the other: column q, rows 1..q, is contiguous in both layouts. The
+// strict lower triangle of A is neither read nor written.
+void unpack_upper(const float* B, int n, float* A);
+void pack_upper(const float* A, int n, float* B);
+
 // invsto_d, returning also the inverse in full storage: its upper triangle, column by column
 // with leading dimension N3, valid until the next call. The strict lower triangle holds
 // whatever the work matrix held before; the caller may overwrite it.

@@ -28,46 +28,48 @@ void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {
 namespace {
 
 // The full-storage copy of a packed upper matrix of order n, allocated once per thread at the
-// largest order met and reused. Column q of the upper triangle, rows 1..q, is contiguous in
-// both layouts.
-float* unpack_upper(const float* B, int n) {
+// largest order met and reused.
+float* unpacked_copy(const float* B, int n) {
     thread_local std::vector<float> full;
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (full.size() < nn) full.resize(nn);
-    float* A = full.data();
+    rigid::unpack_upper(B, n, full.data());
+    return full.data();
+}
+
+}  // namespace
+
+void rigid::unpack_upper(const float* B, int n, float* A) {
     for (int q = 1; q <= n; ++q)
         std::memcpy(A + static_cast<std::size_t>(q - 1) * n, B + packed_offset(1, q),
                     static_cast<std::size_t>(q) * sizeof(float));
-    return A;
 }
 
-void pack_upper(const float* A, float* B, int n) {
+void rigid::pack_upper(const float* A, int n, float* B) {
     for (int q = 1; q <= n; ++q)
         std::memcpy(B + packed_offset(1, q), A + static_cast<std::size_t>(q - 1) * n,
                     static_cast<std::size_t>(q) * sizeof(float));
 }
 
-}  // namespace
-
 // The matrix keeps its packed upper layout for every caller; the work itself runs through the
 // blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
 // packed routines at order 3000), and the result is packed back.
 float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
-    float* A = unpack_upper(B, N3);
+    float* A = unpacked_copy(B, N3);
     invert_full(A, N3, INFO1, INFO2);
-    pack_upper(A, B, N3);
+    pack_upper(A, N3, B);
     return A;
 }
 
 void rigid::cholesky_packed(float* B, int n, int& INFO) {
     const char UPLO = 'U';
     const int lda = std::max(1, n);
-    float* A = unpack_upper(B, n);
+    float* A = unpacked_copy(B, n);
     {
         const BlasThreads threads(blas_threads_for_order(n, thread_budget()));
         spotrf_(&UPLO, &n, A, &lda, &INFO, 1);
     }
-    pack_upper(A, B, n);
+    pack_upper(A, n, B);
 }
 
 void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {

@@ -79,10 +79,7 @@ void ori1212(const float* B, int /*NBDIM*/, int NDIM, int N, const float* X, Mat
     const int n6 = 6 * N;
     const std::size_t nn = static_cast<std::size_t>(n6) * static_cast<std::size_t>(n6);
     if (full.size() < nn) full.resize(nn);
-    for (int q = 1; q <= n6; ++q)
-        for (int p = 1; p <= q; ++p)
-            full[static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * n6] =
-                B[packed_offset(p, q)];
+    rigid::unpack_upper(B, n6, full.data());
     rigid::fill_lower(full.data(), n6);
     friction_6n(full.data(), N, NDIM, X, DIF, CDI);
 }

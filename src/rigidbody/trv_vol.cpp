@@ -1038,12 +1038,12 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // 3000 eight were three times faster).
     const bool fill_in_sweep = nt < 2 && N3 < 1800;
     const int blas = rigid::blas_threads_for_order(N3, rigid::thread_budget());
+    // Below 600 beads with a threaded inversion on three cores or more: helper threads beside
+    // the library's (for the build and the sums, or for the sums alone of free beads).
+    const bool beside_library = fill_in_sweep && blas >= 3;
     // The caller that asks for it gets the friction supermatrix in packed storage as well.
     auto copy_packed = [&] {
-        if (B != nullptr)
-            for (int q = 1; q <= N3; ++q)
-                std::memcpy(B + packed_offset(1, q), full + static_cast<std::size_t>(q - 1) * N3,
-                            static_cast<std::size_t>(q) * sizeof(float));
+        if (B != nullptr) rigid::pack_upper(full, N3, B);
     };
     bool summed = false;
     if (IND == HI_NONE) {
@@ -1066,7 +1066,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
         // took the time of eight) and leaves that core to a helper thread for the build and the
         // sums (at N = 300 on eight cores 0.4-0.5 ms less than building first on one thread,
         // stopping the library's workers, then starting three threads for the sums).
-        summed = fill_in_sweep && blas >= 3 &&
+        summed = beside_library &&
                  build_invert_sum_with_helper(xi, full, IND, N, E, blas - 1, INFO1, INFO2, beads,
                                               xrel, sums, vis, after);
         if (!summed) {
@@ -1089,7 +1089,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     // follow it, one with FRI and TIN and then the viscosity pass, the other with COU and FRR.
     const bool shared_out =
         summed ||
-        (fill_in_sweep && blas >= 3 && sums_on_three_threads(xi, full, N, beads, xrel, sums, vis)) ||
+        (beside_library && sums_on_three_threads(xi, full, N, beads, xrel, sums, vis)) ||
         (nt >= 7 && sums_on_seven_threads(xi, N, beads, xrel, sums, vis));
     if (!shared_out) {
         if (nt < 2) {
