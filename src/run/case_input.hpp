@@ -24,11 +24,18 @@ void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> nam
 // The names of the three case data files of case `ncase` ("initc", "molec", "brown").
 void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown);
 
-// An output file of a case, named for the messages.
+// A file of a case, named for the messages; `input` marks a file that the case only reads.
 struct CaseFile {
     const char* what;
     std::string_view name;
+    bool input = false;
 };
+
+// Refuses (message on the screen, stop) a list of files of a case two of which are one file (by
+// name or, for existing files, by identity), unless both are only read. The message names the
+// case by `label` and `head`, the two files and the name, and ends with `rule`.
+void require_distinct_files(std::string_view label, std::string_view head, const CaseFile* files, int n,
+                            std::string_view rule);
 
 // Refuses (message on the screen, stop) a case whose files would not be distinct files: its
 // output files, named from the generic name, the main input file and the case data files of the

@@ -175,10 +175,43 @@ std::array<FString<30>*, 7> case_files() {
             &browfiles.BROWFILE};
 }
 
+// What the seven file names of a case name, in the order of case_files().
+constexpr const char* CASE_FILE_KINDS[7] = {"molecular file",      "initial-coordinates file", "flow file",
+                                            "electric-field file", "wall file",                "special-forces file",
+                                            "simulation data file"};
+
+// The log and trajectory files of a Brownian case must not overwrite an input file of the run
+// (the main input file or a file the case names) nor each other: refused before either is
+// opened. `inputs` are the seven names the case head gives ("-" for none).
+void check_bd_output_names(const std::array<FString<30>, 7>& inputs) {
+    CaseFile files[10] = {{"main input file", generafiles.INPUTFILE.trimmed(), true}};
+    int n = 1;
+    for (int k = 0; k < 7; ++k)
+        if (inputs[k].first() != '-') files[n++] = {CASE_FILE_KINDS[k], inputs[k].trimmed(), true};
+    files[n++] = {"log file", generafiles.LOGFILE.trimmed()};
+    files[n++] = {"trajectory file", browfiles.TRAJFILE.trimmed()};
+    require_distinct_files("Log file", generafiles.LOGFILE.trimmed(), files, n,
+                           "AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR THE OTHER OUTPUT FILE");
+}
+
 // Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
 // names belong to them); then, in work mode 2, the seven file names of a case in reduced
 // quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
+// Every name of the case head is read before the log is opened: in work mode 1 the seven names
+// of the physical-unit files are read ahead and read again by the conversion.
 void bd_case_head() {
+    fio::read(MAIN, "(A30)", browfiles.TRAJFILE);
+    std::array<FString<30>, 7> inputs;
+    const long long at = fio::record_number(MAIN);
+    for (FString<30>& name : inputs) fio::read_list(MAIN, name);
+    if (mode.workmode == 2) {
+        const auto names = case_files();
+        for (int k = 0; k < 7; ++k) *names[k] = inputs[k];
+    } else {
+        while (fio::record_number(MAIN) > at) fio::backspace(MAIN);
+    }
+    check_bd_output_names(inputs);
+
     fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
     fio::write(LOG, BANNER_BD);
     fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
@@ -190,7 +223,6 @@ void bd_case_head() {
     fio::write(SCREEN, "('NEW CASE ', 50('='))");
     fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
 
-    fio::read(MAIN, "(A30)", browfiles.TRAJFILE);
     fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown,
               mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
     fio::write({SCREEN, LOG},
@@ -201,7 +233,6 @@ void bd_case_head() {
     traj_record(mode.workmode);
 
     if (mode.workmode == 2) {
-        for (FString<30>* name : case_files()) fio::read_list(MAIN, *name);
         fio::write_list(SCREEN, "Filenames:");
         for (const FString<30>* name : case_files()) fio::write_list(SCREEN, *name);
         // Reduced quantities: lengths, energies and times in the case's own units, kT = 1.

@@ -435,6 +435,11 @@ void backspace(int ch) {
     if (c->record > 0) --c->record;
 }
 
+long long record_number(int ch) {
+    const Channel* c = find(ch);
+    return c ? c->record : 0;
+}
+
 bool exists(std::string_view name) {
     const std::string n = trim_name(name);
     struct stat st {};

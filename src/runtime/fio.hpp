@@ -37,6 +37,9 @@ void open(int ch, std::string_view name, Status status, Form form = Form::format
 void close(int ch);
 void rewind(int ch);
 void backspace(int ch);  // step back one record
+// Records read or written on the channel since it was opened or rewound, less those stepped
+// back over (0 for a channel not open): a reader that looks ahead steps back by the difference.
+long long record_number(int ch);
 bool exists(std::string_view name);
 // Whether two names are one file: the same name, or two existing names of one file (a path, a
 // link).
