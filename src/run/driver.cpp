@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -470,6 +471,24 @@ void block_outputs(std::int32_t imol, std::int32_t iconf, bool store, bool repor
     if (report) progress_report(imol, iconf);
 }
 
+// A Brownian or molecular-dynamics block whose step leaves a coordinate that is not a finite
+// number has blown up (a time step too large for the forces, a flow that stretches the chain
+// without bound, overlapping beads at the start): the run stops before that conformation
+// reaches the trajectory, the screen report or the final coordinates. One pass over 3N values
+// per block, against at least the forces on every bead in each of its steps.
+void refuse_blown_up_block(std::int32_t imol, std::int64_t step, float time, bool heating) {
+    if (mode.workmode == 3) return;
+    for (std::int32_t i = 1; i <= pos.N; ++i) {
+        if (std::isfinite(pos.X(1, i)) && std::isfinite(pos.X(2, i)) && std::isfinite(pos.X(3, i))) continue;
+        fio::write({SCREEN, LOG},
+                   "('*** ERROR: THE RUN HAS BLOWN UP: a coordinate of bead', I5, ' is not a finite number', /, "
+                   "'    Molecule:', I5, A, ' step:', I12, ' time:', 1PE10.3, /, "
+                   "'    USE A SMALLER TIME STEP (DELTAT)')",
+                   i, imol, std::string_view(heating ? " heating" : ""), step, time);
+        stop_run(1);
+    }
+}
+
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
@@ -498,6 +517,8 @@ void molecule_loop() {
             for (std::int32_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
+                refuse_blown_up_block(imol, static_cast<std::int64_t>(ib) * bddata.NPASOS,
+                                      units.UNITT * static_cast<float>(ib) * deltatblock, true);
             }
         }
 
@@ -517,6 +538,8 @@ void molecule_loop() {
                 clock_.TIME = static_cast<float>(ib) * deltatblock;
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
+                refuse_blown_up_block(imol, static_cast<std::int64_t>(ib) * bddata.NPASOS, units.UNITT * clock_.TIME,
+                                      false);
                 const bool store = is_multiple(ib, morebddata.nblkconf);
                 if (store) ++iconf;
                 const bool report = is_multiple(ib, morebddata.nblknotif);

@@ -2,6 +2,9 @@
 // from a shipped Brownian example by changing one or two lines of one of its files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -81,6 +84,66 @@ TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out;
         EXPECT_EQ(contents(), before);
+    }
+}
+
+// Whether a file holds a value that is not a finite number: in a text file the words the
+// run-time layer writes for one, in a file of unformatted records any 4-byte word of a record
+// whose length is a multiple of 4 (text in such records is ASCII, which never spells a
+// non-finite float).
+bool holds_non_finite(const std::string& name) {
+    const std::string s = TempDir::read_file(name);
+    if (s.find("NaN") != std::string::npos || s.find("Inf") != std::string::npos) return true;
+    for (std::size_t p = 0; p + 4 <= s.size();) {
+        std::uint32_t n = 0;
+        std::memcpy(&n, s.data() + p, 4);
+        if (p + 8 + n > s.size()) break;  // not a file of records
+        for (std::size_t k = 0; n % 4 == 0 && k < n; k += 4) {
+            float v = 0;
+            std::memcpy(&v, s.data() + p + 4 + k, 4);
+            if (!std::isfinite(v)) return true;
+        }
+        p += 8 + n;
+    }
+    return false;
+}
+
+// A time step far too large for the springs (H = 3, so each first-order step multiplies a bond
+// by about 1 - 3 H dt = -44 with dt = 5) makes the coordinates overflow within a few blocks.
+// The run stops at the block where it happens, names the molecule, the step and the time (the
+// step times the time step) and asks for a smaller time step; nothing that is not a finite
+// number reaches the log, the trajectory or the final coordinates.
+TEST(BrownianFaults, BlowUpStopsTheRunAtItsBlock) {
+    const struct {
+        const char* name;
+        std::map<int, std::string> sim;  // lines of bd-reduced-sim.txt
+    } cases[] = {
+        {"first-order Brownian dynamics", {{3, "5000.0"}, {6, "5.0"}}},
+        {"velocity Verlet", {{3, "5000.0"}, {6, "5.0"}, {8, "6"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = example_case(2, {{"bd-reduced-sim.txt", c.sim}, {"bd-reduced.dat", {{5, "-"}}}});
+        const RunResult r = run_in_process(input + "\n", 2, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const auto at = r.out.find("*** ERROR: THE RUN HAS BLOWN UP: a coordinate of bead");
+        ASSERT_NE(at, std::string::npos) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::string msg = r.out.substr(at);
+        const auto line2 = msg.find("\n    Molecule:    1 step:");
+        ASSERT_NE(line2, std::string::npos) << msg;
+        const std::vector<double> v = numbers_of(msg.substr(line2 + 26));
+        ASSERT_GE(v.size(), 1u);
+        const auto t = msg.find(" time:", line2);
+        ASSERT_NE(t, std::string::npos);
+        const double step = v[0], time = numbers_of(msg.substr(t + 6))[0];
+        EXPECT_GT(step, 0);
+        EXPECT_EQ(std::fmod(step, 10.0), 0.0);  // a whole block of NPADIF = 10 steps
+        EXPECT_NEAR(time, 5.0 * step, 5.0 * step * 1e-3);
+        EXPECT_NE(msg.find("\n    USE A SMALLER TIME STEP (DELTAT)\n"), std::string::npos);
+        EXPECT_EQ(r.out.find("END OF CALCULATIONS"), std::string::npos);
+        EXPECT_EQ(r.out.find("NaN"), std::string::npos);
+        for (const std::string& f : files_in(dir.path())) EXPECT_FALSE(holds_non_finite(f)) << f;
     }
 }
 
