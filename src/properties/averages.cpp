@@ -3,6 +3,7 @@
 #include "properties/averages.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "properties/property_sets.hpp"
@@ -21,11 +22,19 @@ FArray<float, MAXPROPS> PP;
 // The molecular means of one property. Sized for every molecule that A can hold, so a case
 // beyond the nominal layout (already warned about) cannot write past it.
 FArray<float, MAXSTEAV> series;
+// Per property, the conformations of the case that had no value for it, and (after finishing)
+// the molecules left without a mean.
+FArray<std::int32_t, MAXPROPS> missing_conformations;
+FArray<std::int32_t, MAXPROPS> missing_molecules;
 
 float& A(int ip, int c) { return steav.A(ip + steav.NPROPS * c); }
 
 void clear() {
     for (int k = 1; k <= MAXSTEAV; ++k) steav.A(k) = 0.0f;
+    for (int ip = 1; ip <= MAXPROPS; ++ip) {
+        missing_conformations(ip) = 0;
+        missing_molecules(ip) = 0;
+    }
     if (steav.NSUB > MAXCOLS - 2) {
         fio::write_list(fio::SCREEN, "**** ERROR IN STEAVE");
         fio::write_list(fio::SCREEN, "Number of subtrajectories + 2 =", steav.NSUB + 2);
@@ -54,9 +63,18 @@ void add() {
             fio::write_list(fio::SCREEN, "   MAXIMUM DIMENSIONED=", MAXSTEAV);
             stop_run();
         }
-        // A property without a value in a conformation leaves its molecule without a mean:
-        // the not-a-number stays in the sum and finish() turns it into the missing mark.
-        steav.A(k) += PP(ip) == NO_VALUE ? std::numeric_limits<float>::quiet_NaN() : PP(ip);
+        // A property without a value in a conformation (the mark, or a value that is not a
+        // finite number, which the screen reports then show as the mark) leaves its molecule
+        // without a mean: the not-a-number stays in the sum and finish() turns it into the mark.
+        if (PP(ip) == NO_VALUE || !std::isfinite(PP(ip))) {
+            if (ip <= MAXPROPS) {
+                props.PROPS(ip) = NO_VALUE;
+                ++missing_conformations(ip);
+            }
+            steav.A(k) += std::numeric_limits<float>::quiet_NaN();
+        } else {
+            steav.A(k) += PP(ip);
+        }
     }
 }
 
@@ -75,8 +93,9 @@ void finish() {
     for (int ip = 1; ip <= nprops; ++ip) {
         for (int j = 1; j <= nsub; ++j) {
             float& mean = A(ip, j + 1);
-            mean = m > 0 && !std::isnan(mean) ? mean / static_cast<float>(m) : NO_VALUE;
+            mean = m > 0 && std::isfinite(mean) ? mean / static_cast<float>(m) : NO_VALUE;
             series(j) = mean;
+            if (mean == NO_VALUE && ip <= MAXPROPS) ++missing_molecules(ip);
         }
         float xmed = 0.0f, xdes = 0.0f, xerr = 0.0f, xerr99 = 0.0f;
         mederr(series.data(), nsub, xmed, xdes, xerr, xerr99);
@@ -86,6 +105,11 @@ void finish() {
 }
 
 }  // namespace
+
+MissingValues missing_values(int ip) {
+    if (ip < 1 || ip > MAXPROPS) return {0, 0};
+    return {missing_conformations(ip), missing_molecules(ip)};
+}
 
 void steaver(int iflag) {
     switch (iflag) {

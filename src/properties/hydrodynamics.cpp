@@ -108,9 +108,20 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     // another calculation's, so the property is reported as having no value.
     if (ICASE == 20) VISCOS = NO_VALUE;
     RG = other.RG * L;
+    // A supermatrix that could not be factorised or inverted leaves the diffusion coefficients
+    // and the viscosity without meaning (the screen has shown the failure): no value, so that
+    // they stay out of the averages. The radius of gyration does not depend on it.
+    if (invinfo.NFAILED != 0) {
+        DIFTRA = NO_VALUE;
+        DIFROT1 = NO_VALUE;
+        DIFROT2 = NO_VALUE;
+        DIFROT3 = NO_VALUE;
+        VISCOS = NO_VALUE;
+    }
 }
 
 void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, float* B) {
+    invinfo.NFAILED = 0;
     int NMAXIM = 0;
     std::int64_t order = 0;  // order of the packed supermatrix
     switch (IND) {
@@ -158,6 +169,7 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
 
 void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X,
            float* E, int NBDIM, float* B) {
+    invinfo.NFAILED = 0;
     constexpr int NMX = 20000;  // beads the iterative method's force array holds
     if (INTER == 4 && NDIM > NMX) {
         fio::write(fio::SCREEN,

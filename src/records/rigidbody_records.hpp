@@ -94,6 +94,9 @@ struct modepub_t {
 struct invinfo_t {
     std::int32_t INFO2;
     std::int32_t INFO2VOL;  // the same for the volume-corrected direct method
+    // Factorisations or inversions of a supermatrix that failed since the hydrodynamic-property
+    // layer last set it to 0: that conformation's hydrodynamic properties have no value.
+    std::int32_t NFAILED;
 };
 
 // The two-sphere functions of the last two-bead supermatrix, for the first sphere and for

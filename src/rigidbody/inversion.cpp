@@ -18,6 +18,7 @@ void rigid::factor_and_invert(float* A, int n, int& INFO1, int& INFO2) {
     const int lda = std::max(1, n);
     spotrf_(&UPLO, &n, A, &lda, &INFO1, 1);
     if (INFO1 == 0) spotri_(&UPLO, &n, A, &lda, &INFO2, 1);
+    if (INFO1 != 0 || INFO2 != 0) ++invinfo.NFAILED;
 }
 
 void rigid::invert_full(float* A, int n, int& INFO1, int& INFO2) {

@@ -580,6 +580,21 @@ void rejection_statistics() {
                moncar.NREJ, moncar.NACC, percent);
 }
 
+// After the standard errors, one line for each property that lacks a value in some
+// conformations or for some molecules (none when every value is there): how many of how many,
+// so that an average over fewer molecules than the case ran, or the mark -8.8, does not pass for
+// the whole case's.
+void missing_values_lines(int ch) {
+    for (std::int32_t ip = 1; ip <= property_count(); ++ip) {
+        const MissingValues m = missing_values(ip);
+        if (m.conformations == 0 && m.molecules == 0) continue;
+        fio::write(ch,
+                   "(' No value: property', I3, ' in', I9, ' of', I9, ' conformations;', I7, ' of', I7, "
+                   "' molecules left out of its average')",
+                   ip, m.conformations, steav.NTOT, m.molecules, steav.NSUB);
+    }
+}
+
 void results_block() {
     const std::int32_t pm = mode.propsmode;
     if (pm < 1 || pm > 4) return;
@@ -598,6 +613,7 @@ void results_block() {
     for (int ch : {SCREEN, LOG}) {
         fio::write(ch, FMT_AVERAGES, steav.NPROPS, averages);
         fio::write(ch, FMT_ERRORS, steav.NPROPS, errors);
+        missing_values_lines(ch);
     }
     if (mode.workmode != 3) return;  // the results and summary files are Monte Carlo files
     fio::write(RES, FMT_AVERAGES, steav.NPROPS, averages);
@@ -606,6 +622,7 @@ void results_block() {
         fio::write_list(VAL, steav.A(np + ip));
     }
     fio::write(RES, FMT_ERRORS, steav.NPROPS, errors);
+    missing_values_lines(RES);
 }
 
 // The name "finalcoor" followed by the main input file's name, built through channel 1, which

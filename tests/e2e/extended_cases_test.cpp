@@ -110,11 +110,52 @@ TEST(ExtendedCases, TranslationRotationTypes) {
             EXPECT_FLOAT_EQ(static_cast<float>(v[6]), -8.8f);  // viscosity: no value
             EXPECT_FLOAT_EQ(static_cast<float>(v[7]), -8.8f);
             EXPECT_NE(res.find("computes no intrinsic viscosity"), std::string::npos) << res;
+            // Five conformations of each of two molecules, none with a viscosity.
+            EXPECT_NE(res.find(" No value: property  4 in       10 of       10 conformations;      2 of      2 "
+                               "molecules left out of its average\n"),
+                      std::string::npos)
+                << res;
         } else {
             EXPECT_GT(v[6], 0.0);
             EXPECT_EQ(res.find("computes no intrinsic viscosity"), std::string::npos);
         }
     }
+}
+
+// Oseen interaction (calculation type 0) on two beads of radius 1 held far closer than 1.5
+// radii (a Gaussian spring of H = 300 kT/L^2: <r^2> = 3/H = 0.01): the supermatrix, with the
+// eigenvalue 1 - 3/(2r) along the axis, cannot be factorised in any conformation. The diffusion
+// coefficient and the viscosity then have no value in each of the 2 x 5 conformations, their
+// averages and errors are the not-formed marks, and the screen and the results file say how
+// many conformations and molecules lacked them; the sizes average as usual.
+TEST(ExtendedCases, SupermatrixThatCannotBeFactorisedLeavesNoValueAndSaysSo) {
+    TempDir dir;
+    ChainCase c = extended_case("os", 0, 4);
+    c.beads = {"0 0 0 1.0", "0.1 0 0 1.0"};
+    c.spring_h = "300.0";
+    c.deltamc = "0.02";
+    c.unite = "4.1415E-14";
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n", 3, 1);
+    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(count_of(r.out, " ERROR: INFO1="), 10);
+    const std::vector<double> v = summary("os");
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_GT(v[0], 0.0);  // square end-to-end distance
+    EXPECT_LT(v[0], 0.1);
+    for (int k : {4, 5, 6, 7}) EXPECT_FLOAT_EQ(static_cast<float>(v[k]), -8.8f) << k;
+    const std::string res = TempDir::read_file("os-res.txt");
+    for (const std::string& text : {res, r.out}) {
+        EXPECT_EQ(count_of(text, " No value: property"), 2) << text;
+        for (const char* ip : {"3", "4"})
+            EXPECT_NE(text.find(std::string(" No value: property  ") + ip +
+                                " in       10 of       10 conformations;      2 of      2 molecules left out of its "
+                                "average\n"),
+                      std::string::npos);
+        EXPECT_EQ(text.find("NaN"), std::string::npos);
+    }
+    // After the standard errors, in the results file.
+    EXPECT_LT(res.find(" 4 Std.Errors:"), res.find(" No value: property  3"));
 }
 
 }  // namespace

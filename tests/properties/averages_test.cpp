@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "fixture.hpp"
 #include "properties/averages.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace vardolin;
 
@@ -193,4 +195,49 @@ TEST_F(Steaver, PropertyWithoutValueIsNotAveraged) {
     EXPECT_EQ(steav.A(4 + 4), NOT_FORMED);  // and error
     EXPECT_GT(steav.A(3), 0.0f);            // diffusion coefficient
     EXPECT_FALSE(std::isnan(steav.A(3)));
+}
+
+// Property mode 4, calculation type 0 (Oseen interaction, no volume corrections) on a dumbbell
+// of two beads of radius 1. Reduced by 6 pi eta, the Oseen supermatrix has the eigenvalues
+// 1 -+ 3/(2r) along the axis and 1 -+ 3/(4r) across it, so at r = 1.2 it cannot be factorised,
+// while at r = 2 it can and Kirkwood's dumbbell gives Dt = kT/(6 pi eta) (1/(2 sigma) + 1/(2 r))
+// = 0.75 kT/(6 pi eta). A failed conformation gets the no-value mark for its diffusion
+// coefficient and viscosity (not for its size), which leaves its molecule without a mean of
+// them, and the counts say how many conformations and molecules lacked a value.
+TEST_F(Steaver, FailedSupermatrixGivesNoValueAndIsCounted) {
+    vardolin::testing::TempDir dir;  // the hydrodynamic listing goes to fort.2
+    mode.propsmode = 4;
+    codeprop.ICODE(22) = 0;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e4f;
+    beads({{0, 0, 0, 1.0f}, {2, 0, 0, 1.0f}});
+    steav.NSUB = 2;
+    steaver(0);
+    steav.isub = 1;
+    add(4.0f);
+    add(1.44f);  // r = 1.2
+    EXPECT_EQ(props.PROPS(3), NO_VALUE);
+    EXPECT_EQ(props.PROPS(4), NO_VALUE);
+    EXPECT_FLOAT_EQ(props.PROPS(2), 0.36f);  // (r/2)^2
+    steav.isub = 2;
+    add(4.0f);
+    add(4.0f);
+    steav.NTOT = 4;
+    steaver(2);
+    const float dt = 0.75f / (18.8496f * 0.01f);
+    EXPECT_NEAR(steav.A(3), dt, 1e-5f * dt);  // molecule 2 alone
+    EXPECT_EQ(steav.A(4 + 3), NOT_FORMED);     // one molecule: no error
+    EXPECT_FLOAT_EQ(steav.A(1), ((4.0f + 1.44f) / 2.0f + 4.0f) / 2.0f);  // sizes: both molecules
+    const struct {
+        int ip;
+        std::int32_t conformations, molecules;
+    } counts[] = {{1, 0, 0}, {2, 0, 0}, {3, 1, 1}, {4, 1, 1}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(missing_values(c.ip).conformations, c.conformations) << c.ip;
+        EXPECT_EQ(missing_values(c.ip).molecules, c.molecules) << c.ip;
+    }
+    EXPECT_NE(screen().find("ERROR: INFO1="), std::string::npos);
+    // The next case starts its counts afresh.
+    steaver(0);
+    EXPECT_EQ(missing_values(3).conformations, 0);
 }
