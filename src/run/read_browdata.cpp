@@ -1,5 +1,6 @@
 // The simulation data file reader: run lengths and stepping controls, their echo and copy,
 // and the step, block, conformation and report counts derived from them.
+#include <cmath>
 #include <cstdint>
 
 #include "records/run_records.hpp"
@@ -41,6 +42,40 @@ struct SimValue {
     void (*test)(int IOUT);
 };
 
+// Set while the driver reads the simulation data file of a case in reduced quantities (work
+// mode 2), whose counts no other input has tested: a run that would have nothing to do (no
+// molecule, no stored conformation, no step) is refused there, as the Monte Carlo case input
+// and the physical-unit conversion refuse theirs.
+bool reduced_case = false;
+
+// Counts that must not be negative in a reduced case.
+void refuse_negative(int IOUT, const char* fmt, std::int64_t v) {
+    if (!reduced_case || v >= 0) return;
+    fio::write({SCREEN, IOUT}, fmt, v);
+    stop_run();
+}
+
+void test_nmol(int IOUT) {
+    refuse_negative(IOUT, "('***** ERROR: Number of molecules NMOL=', I11, /, 'must not be negative')",
+                    morebddata.NMOL);
+}
+
+void test_nscreen(int IOUT) {
+    refuse_negative(IOUT,
+                    "('***** ERROR: Number of notifications on screen NSCREEN=', I11, /, 'must not be negative')",
+                    morebddata.NSCREEN);
+}
+
+// NCONF counts the starting conformation: 1 has its own message below.
+void test_nconf(int IOUT) {
+    if (!reduced_case || morebddata.NCONF > 0) return;
+    fio::write({SCREEN, IOUT},
+               "('***** ERROR: Number of conformations per molecule NCONF=', I11, /, "
+               "'(the starting one included) must be at least 2')",
+               morebddata.NCONF);
+    stop_run();
+}
+
 // Seeds are 0 or above.
 void test_seed(int IOUT) {
     if (bddata.ISEED < 0) {
@@ -54,12 +89,12 @@ void test_seed(int IOUT) {
 
 // The values before the steps per block, and those after the steps between refreshes.
 const SimValue HEAD[] = {
-    {&morebddata.NMOL, nullptr, "('   * Number of molecules = ', I5)", nullptr},
+    {&morebddata.NMOL, nullptr, "('   * Number of molecules = ', I5)", test_nmol},
     {nullptr, &morebddata.tpre, "('   * Previous simulation time= ', 1PE9.2)", nullptr},
     {nullptr, &morebddata.TTRAJ, "('   * Simulation trajectory time= ', 1PE9.2)", nullptr},
-    {&morebddata.NCONF, nullptr, "('   * Number of conformations per molecule = ', I7)", nullptr},
+    {&morebddata.NCONF, nullptr, "('   * Number of conformations per molecule = ', I7)", test_nconf},
     {&morebddata.NSCREEN, nullptr,
-     "('   * No. of notifications of simulation advance = ', I4)", nullptr},
+     "('   * No. of notifications of simulation advance = ', I4)", test_nscreen},
     {nullptr, &bddata.DELTAT, "('   * Deltat (brownian time step) = ', 1PE10.3)", nullptr},
 };
 const SimValue TAIL[] = {
@@ -110,6 +145,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     const Form in = simdata_input_form(IIN);
     const Form out = simdata_copy_form(ITRA);
     const bool ext = mode.extendedmode == 1;
+    reduced_case = mode.workmode == 2 && in != Form::none;
 
     if (IIN > 0) fio::write({IOUT, SCREEN}, "('   *** Reading simulation data...')");
     if (ITRA > 0) fio::write({IOUT, SCREEN}, "('   *** Writing simulation data...')");
@@ -136,6 +172,14 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
 
     for (const SimValue& v : TAIL) read_sim_value(v, IOUT, in, IIN, out, ITRA);
 
+    // Without the extended options NPASOS is NPADIF: the message names the value of the file.
+    refuse_negative(IOUT,
+                    "('***** ERROR: Steps without recalc. supermatrix NPADIF=', I11, /, 'must not be negative')",
+                    bd.NPADIF);
+    refuse_negative(IOUT,
+                    "('***** ERROR: Number of consecutive steps NPASOS=', I11, /, 'must not be negative')",
+                    bd.NPASOS);
+
     // Steps per block must be a whole multiple of the steps between refreshes.
     if (bd.NPADIF == 0) {
         fio::write({SCREEN, IOUT},
@@ -159,6 +203,11 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
                    bd.DELTAT);
         stop_run();
     }
+    if (!std::isfinite(bd.DELTAT)) {
+        fio::write({SCREEN, IOUT}, "('***** ERROR: Time step (Deltat) =', 1PE10.3, /, 'must be a finite number')",
+                   bd.DELTAT);
+        stop_run();
+    }
     const float t = md.TTRAJ / 1000.0f;
     const float x = t / bd.DELTAT + 0.5f;
     std::int64_t nsteps = 0;
@@ -171,6 +220,14 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     }
     md.TTRAJ = t * 1000.0f;
     fio::write({SCREEN, IOUT}, "('   * Number of simulation steps in trajectory = ', I10)", nsteps);
+    if (reduced_case && md.NMOL > 0 && nsteps <= 0) {
+        fio::write({SCREEN, IOUT},
+                   "('***** ERROR: Trajectory time TTRAJ=', 1PE10.3, ' over time step Deltat=', 1PE10.3, /, "
+                   "'gives', I12, ' steps (rounded to a multiple of 1000): no conformation of the NMOL=', I7, "
+                   "' molecules would be stored', /, 'TTRAJ must be at least 500 time steps')",
+                   md.TTRAJ, bd.DELTAT, nsteps, md.NMOL);
+        stop_run();
+    }
 
     // Blocks of consecutive steps.
     if (bd.NPASOS == 0) {

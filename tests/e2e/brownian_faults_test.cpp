@@ -87,6 +87,54 @@ TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
     }
 }
 
+// A reduced case whose simulation data file leaves it nothing to do stops at that file, naming
+// the count, before any molecule runs; the input files are untouched. bd-reduced-sim.txt: 1 NMOL,
+// 3 TTRAJ, 4 NCONF, 5 NSCREEN, 6 DELTAT, 7 NPADIF (with the extended options NPASOS comes
+// before it).
+TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
+    const struct {
+        const char* name;
+        std::map<int, std::string> sim;
+        std::string message;
+        int extendedmode = 0;
+    } cases[] = {
+        {"40 steps round to none", {{3, "20.0"}, {6, "0.5"}},
+         "***** ERROR: Trajectory time TTRAJ= 2.000E+01 over time step Deltat= 5.000E-01\n"
+         "gives           0 steps (rounded to a multiple of 1000): no conformation of the NMOL=      2 molecules would "
+         "be stored\nTTRAJ must be at least 500 time steps\n"},
+        {"499 steps round to none", {{3, "4.99"}}, "gives           0 steps"},
+        // -20 / 1000 / 0.01 + 0.5 = -1.5, truncated toward zero: -1 thousand steps.
+        {"negative trajectory time", {{3, "-20.0"}}, "TTRAJ=-2.000E+01 over time step Deltat= 1.000E-02\ngives       -1000 steps"},
+        {"infinite time step", {{6, "Inf"}}, "***** ERROR: Time step (Deltat) =  Infinity\nmust be a finite number\n"},
+        {"negative molecules", {{1, "-2"}}, "***** ERROR: Number of molecules NMOL=         -2\nmust not be negative\n"},
+        {"no conformation", {{4, "0"}},
+         "***** ERROR: Number of conformations per molecule NCONF=          0\n(the starting one included) must be at "
+         "least 2\n"},
+        {"negative conformations", {{4, "-11"}}, "NCONF=        -11\n(the starting one included) must be at least 2\n"},
+        {"negative screen reports", {{5, "-10"}},
+         "***** ERROR: Number of notifications on screen NSCREEN=        -10\nmust not be negative\n"},
+        {"negative steps between refreshes", {{7, "-10"}},
+         "***** ERROR: Steps without recalc. supermatrix NPADIF=        -10\nmust not be negative\n"},
+        {"negative steps per block", {{6, "0.01\n-10"}},
+         "***** ERROR: Number of consecutive steps NPASOS=        -10\nmust not be negative\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = example_case(2, {{"bd-reduced-sim.txt", c.sim}});
+        const std::string sim = TempDir::read_file("bd-reduced-sim.txt");
+        const RunResult r = run_in_process(input + "\n", 2, c.extendedmode);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
+        EXPECT_EQ(r.out.find("Averages"), std::string::npos);
+        EXPECT_EQ(TempDir::read_file("bd-reduced-sim.txt"), sim);
+        // The log holds the message too.
+        EXPECT_NE(TempDir::read_file("bd-reduced-log.txt").find(c.message.substr(0, 40)), std::string::npos);
+    }
+}
+
 // Whether a file holds a value that is not a finite number: in a text file the words the
 // run-time layer writes for one, in a file of unformatted records any 4-byte word of a record
 // whose length is a multiple of 4 (text in such records is ASCII, which never spells a
