@@ -8,6 +8,22 @@
 
 namespace vardolin {
 
+namespace {
+
+// Two coincident beads have no direction between them: with Oseen interaction their block stays
+// positive definite, so the factorisation does not fail, and the forces along their bond come out
+// not a number. The run stops here instead, naming them, on the screen as a failed factorisation
+// does.
+[[noreturn]] void coincident_beads(int j, int i) {
+    fio::write(fio::SCREEN,
+               "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Oseen interaction:', /, "
+               "'    Fail in Cholesky decomposition. Move them apart or use Rotne-Prager-Yamakawa (INTER 2)')",
+               j, i);
+    stop_run();
+}
+
+}  // namespace
+
 void diften(float* S, float* G) {
     const int N = pos.N;
     if (N > MAXBEADS) stop_run();
@@ -29,6 +45,7 @@ void diften(float* S, float* G) {
             const float sj = pos.SIGMA(j);
             const float d[3] = {pos.X(1, j) - xi, pos.X(2, j) - yi, pos.X(3, j) - zi};
             const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (inter == 1 && r2 == 0.0f) coincident_beads(j, i);
             const float r = std::sqrt(r2);
             ++k;
             for (int a = 1; a <= 3; ++a) parfue.RIJ(a, k) = d[a - 1];

@@ -7,6 +7,8 @@
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
 #include "sampling/model_builder.hpp"
+#include "sampling/stops.hpp"
+#include "support/console.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -94,4 +96,17 @@ TEST(DiffusionTensor, CoincidentBeadsKeepTheIsotropicPart) {
     EXPECT_FLOAT_EQ(at(res.S, 1, 4), 1.0f);  // 2 dt (2 sigma1 / s), s = 2
     EXPECT_EQ(at(res.S, 1, 6), 0.0f);
     for (float v : res.S) EXPECT_FALSE(std::isnan(v));
+}
+
+// Under Oseen interaction coincident beads leave the matrix positive definite but have no
+// direction between them: the run stops, naming the two beads.
+TEST(DiffusionTensor, CoincidentBeadsUnderOseenStop) {
+    vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops([] { two_beads(1, 0.0f, 1.0f, 0.5f, 0.5f); }));
+    EXPECT_EQ(console.screen(),
+              "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
+              "    Fail in Cholesky decomposition. Move them apart or use Rotne-Prager-Yamakawa (INTER 2)\n");
+    console.clear();
+    EXPECT_FALSE(stops([] { two_beads(1, 1e-3f, 1.0f, 0.5f, 0.5f); }));  // apart, however little
+    EXPECT_EQ(console.screen(), "");
 }

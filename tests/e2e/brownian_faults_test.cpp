@@ -195,5 +195,30 @@ TEST(BrownianFaults, BlowUpStopsTheRunAtItsBlock) {
     }
 }
 
+// Beads 1 and 2 of the chain start at one point. Under Oseen interaction the run stops at the
+// first refresh of the interaction, naming them, before any step; Rotne-Prager-Yamakawa
+// interaction of two equal beads at one point is singular and its factorisation fails.
+TEST(BrownianFaults, CoincidentBeadsWithHydrodynamicInteractionStop) {
+    const struct {
+        const char* inter;
+        std::string message;
+    } cases[] = {
+        {"1", "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
+              "    Fail in Cholesky decomposition."},
+        {"2", " Fail in Cholesky decomposition. INFO="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inter);
+        TempDir dir;
+        const std::string input =
+            example_case(2, {{"bd-reduced-sim.txt", {{8, c.inter}}}, {"bd-reduced-init.txt", {{2, "0.0 0.0 0.0"}}}});
+        const RunResult r = run_in_process(input + "\n", 2, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.out.find("BLOWN UP"), std::string::npos);
+        for (const std::string& f : files_in(dir.path())) EXPECT_FALSE(holds_non_finite(f)) << f;
+    }
+}
+
 }  // namespace
 }  // namespace vardolin::testing
