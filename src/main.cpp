@@ -1,6 +1,8 @@
 // vardolin: the main program. Its configuration comes from the build (CMake cache variables
 // VARDOLIN_WORKMODE, VARDOLIN_EXTENDEDMODE, VARDOLIN_PROPSMODE); the default build is Monte
 // Carlo in physical units with the extended options off.
+#include <csignal>
+
 #include "run/program.hpp"
 
 #ifndef VARDOLIN_WORKMODE
@@ -13,4 +15,10 @@
 #define VARDOLIN_PROPSMODE 3
 #endif
 
-int main() { return vardolin::run_program(VARDOLIN_WORKMODE, VARDOLIN_EXTENDEDMODE, VARDOLIN_PROPSMODE); }
+int main() {
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and the
+    // run ends with the input/output diagnostic and status 2, as on a full disk, instead of the
+    // signal killing the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return vardolin::run_program(VARDOLIN_WORKMODE, VARDOLIN_EXTENDEDMODE, VARDOLIN_PROPSMODE);
+}

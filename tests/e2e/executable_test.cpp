@@ -18,14 +18,19 @@ struct ExeResult {
     std::string out;
 };
 
-ExeResult run_executable(const std::string& answer) {
-    const std::string cmd = "printf '" + answer + "\\n' | " + VARDOLIN_EXE + " 2>&1";
+// A shell command's exit status (-1 when it did not exit) and what it writes to its standard
+// output.
+ExeResult run_shell(const std::string& cmd) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
     for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);
     const int w = pclose(p);
     return {WIFEXITED(w) ? WEXITSTATUS(w) : -1, out};
+}
+
+ExeResult run_executable(const std::string& answer) {
+    return run_shell("printf '" + answer + "\\n' | " + VARDOLIN_EXE + " 2>&1");
 }
 
 TEST(Executable, RunsACaseFromAPipeAndReportsItsStatus) {
@@ -74,14 +79,28 @@ TEST(Executable, AScreenOnAFullDeviceEndsWithStatus2) {
     c.generic = "tiny";
     c.beads = {"0 0 0 0.5", "1 0 0 0.5"};
     TempDir::write_file("in.dat", c.text() + "*\n");
-    const std::string cmd = "printf 'in.dat\\n' | " + std::string(VARDOLIN_EXE) + " 2>&1 >/dev/full";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string err;
-    char buf[4096];
-    for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) err.append(buf, k);
-    const int w = pclose(p);
-    EXPECT_EQ(WIFEXITED(w) ? WEXITSTATUS(w) : -1, 2);
-    EXPECT_EQ(err, "vardolin: input/output error on channel 6 (standard output): write error: no space left on device\n");
+    const ExeResult r = run_shell("printf 'in.dat\\n' | " + std::string(VARDOLIN_EXE) + " 2>&1 >/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "vardolin: input/output error on channel 6 (standard output): write error: no space left on device\n");
+}
+
+// A file-size limit below what the case writes: the write that passes it fails, and the run
+// ends with the diagnostic naming the channel and status 2 instead of being killed by the signal.
+TEST(Executable, AFileSizeLimitEndsWithTheDiagnosticAndStatus2) {
+    TempDir dir;
+    ChainCase c;
+    c.generic = "tiny";
+    c.beads = {"0 0 0 0.5", "1 0 0 0.5", "1 1 0 0.5"};
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const std::string text = TempDir::read_file("in.dat");
+    // One 1024-byte block (or 512, as the shell counts): the case's files are longer.
+    const ExeResult r =
+        run_shell("ulimit -f 1; printf 'in.dat\\n' | " + std::string(VARDOLIN_EXE) + " 2>&1 >/dev/null");
+    EXPECT_EQ(r.status, 2) << r.out;
+    // Which file meets the limit first depends on the block size the shell counts in.
+    EXPECT_EQ(r.out.rfind("vardolin: input/output error on channel ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("): write error: file too large\n"), std::string::npos) << r.out;
+    EXPECT_EQ(TempDir::read_file("in.dat"), text);
 }
 
 }  // namespace
