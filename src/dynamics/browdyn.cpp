@@ -99,9 +99,7 @@ void browdyn() {
             for (int j = 1; j <= n3; ++j) st.GRAD0(j) = 0.0f;
         } else if (inter == 1 || inter == 2) {
             if (refresh) {
-                diften(SIGMA, st.GRAD.data());
-                std::memcpy(st.GRAD0.data(), st.GRAD.data(), sizeof(float) * n3);
-                std::memcpy(SIGOLD, SIGMA, sizeof(float) * nsig);
+                diften(SIGMA, st.GRAD0.data());
                 std::memcpy(COVMAT, SIGMA, sizeof(float) * nsig);
                 st.IMAT = 1;
             } else {
@@ -120,21 +118,23 @@ void browdyn() {
         move(st.PROD0.data(), st.VEC0.data(), st.GRAD0.data(), st.VELDE0.data());
         if (iorder == 1) continue;
 
-        // Corrector, from the same start positions with the averaged drift.
+        // Corrector, from the same start positions with the drift averaged over the start and
+        // the predicted conformation and the predictor's random displacement: with the same
+        // displacement the scheme is of second order in DELTAT (fresh deviates would make it
+        // first order, with twice the error of the plain step). On a refresh step the
+        // diffusion matrix at the predicted positions (held in SIGOLD) gives the corrector's
+        // drift and divergence; between refreshes both stages use the matrix of the last
+        // refresh, whose factor makes the displacement, so drift and noise stay consistent.
         forces();
         if (inter == 0) {
-            free_draining(st.VEC.data(), st.PROD.data());
+            for (int j = 0; j < n3; ++j) st.PROD.data()[j] = st.VARIAN0(j / 3 + 1) * 0.5f * F[j];
             for (int j = 1; j <= n3; ++j) st.GRAD(j) = 0.0f;
+        } else if (refresh) {
+            diften(SIGOLD, st.GRAD.data());
+            half_product(SIGOLD, n3, st.PROD.data());
         } else {
-            if (refresh) {
-                diften(SIGMA, st.GRAD.data());
-                for (std::int64_t m = 0; m < nsig; ++m) COVMAT[m] = (SIGMA[m] + SIGOLD[m]) * 0.5f;
-                st.IMAT = 1;
-            } else {
-                st.IMAT = 0;
-            }
-            vecvaco_lapack(bddata.ISEED, COVMAT, NSIGMX, n3, st.IMAT, st.VEC.data());
             half_product(SIGMA, n3, st.PROD.data());
+            std::memcpy(st.GRAD.data(), st.GRAD0.data(), sizeof(float) * n3);
         }
         for (int j = 1; j <= n3; ++j) {
             st.PROD(j) = (st.PROD(j) + st.PROD0(j)) * 0.5f;
@@ -146,7 +146,7 @@ void browdyn() {
             for (int j = 0; j < n3; ++j)
                 st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
         }
-        move(st.PROD.data(), st.VEC.data(), st.GRAD.data(), st.VELDEL.data());
+        move(st.PROD.data(), st.VEC0.data(), st.GRAD.data(), st.VELDEL.data());
     }
 }
 

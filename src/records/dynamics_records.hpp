@@ -18,7 +18,8 @@ inline constexpr int MAXFLOWINT = 100;   // time intervals of a flow
 inline constexpr int MAXELECINT = 200;   // room for the intervals of an electric field
 inline constexpr int MAXSPECIAL = 200;   // special beads
 
-// Packed 3N x 3N matrix 2*DELTAT*D of the last refresh of the hydrodynamic interaction.
+// Packed 3N x 3N matrix 2*DELTAT*D at the predicted positions of the last refresh step of the
+// predictor-corrector (its corrector's drift).
 struct sig_t {
     FArray<float, NSIGMX> SIGOLD;
 };

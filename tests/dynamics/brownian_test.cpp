@@ -112,18 +112,37 @@ Estimate dumbbell_q2(float H, int iorder, float dt, int gap, int samples) {
 }  // namespace
 
 TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
-    // First order: Q' = (1 - 2 H dt) Q + noise of variance 4 dt per axis, so
-    // <Q^2> = 3 / (H (1 - H dt)). Second order (a fresh deviate in the corrector):
-    // Q' = a Q - H dt xi1 + xi2, a = 1 - 2 H dt + 2 H^2 dt^2, so
-    // <Q^2> = 3 * 4 dt (1 + H^2 dt^2) / (1 - a^2). Both tend to 3/H as dt -> 0.
+    // Free draining, H = 1, h = 2 H dt, noise xi of variance 4 dt per axis on Q.
+    // First order: Q' = (1 - h) Q + xi, so <Q^2> = 3 / (H (1 - H dt)).
+    // Predictor-corrector with the predictor's displacement reused:
+    // Q' = Q - (h/2) (Q + (1 - h) Q + xi) + xi = (1 - h + h^2/2) Q + (1 - h/2) xi, so
+    // <Q^2> = (3/H) (1 - h/2) / (1 - h/2 + h^2/4).
+    // From dt = 0.2 to 0.1 the error from 3/H shrinks from 0.75 to 0.333 (first order, a
+    // ratio of 2.25) and from -0.143 to -0.033 (second order, a ratio of 4.33).
     const double H = 1.0;
-    for (double dt : {0.1, 0.02}) {
-        const int gap = static_cast<int>(std::lround(1.0 / dt));
-        const Estimate e1 = dumbbell_q2(H, 1, float(dt), gap, 150);
-        EXPECT_NEAR(e1.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * e1.error) << dt;
-        const double a = 1.0 - 2.0 * H * dt + 2.0 * H * H * dt * dt;
-        const Estimate e2 = dumbbell_q2(H, 2, float(dt), gap, 150);
-        EXPECT_NEAR(e2.mean, 3.0 * 4.0 * dt * (1.0 + H * H * dt * dt) / (1.0 - a * a), 4.0 * e2.error) << dt;
+    auto first = [H](double dt) { return 3.0 / (H * (1.0 - H * dt)); };
+    auto second = [H](double dt) {
+        const double h = 2.0 * H * dt;
+        return 3.0 / H * (1.0 - h / 2.0) / (1.0 - h / 2.0 + h * h / 4.0);
+    };
+    for (int iorder : {1, 2}) {
+        Estimate e[2];
+        const double dts[2] = {0.2, 0.1};
+        for (int k = 0; k < 2; ++k) {
+            const double dt = dts[k];
+            e[k] = dumbbell_q2(float(H), iorder, float(dt), static_cast<int>(std::lround(1.0 / dt)), 800);
+            const double exact = iorder == 1 ? first(dt) : second(dt);
+            EXPECT_NEAR(e[k].mean, exact, 4.0 * e[k].error) << iorder << " " << dt << " " << e[k].mean << " +- " << e[k].error;
+        }
+        const double d0 = e[0].mean - 3.0 / H, d1 = e[1].mean - 3.0 / H;
+        const double ratio = d0 / d1;
+        const double err = std::fabs(ratio) * std::hypot(e[0].error / d0, e[1].error / d1);
+        const double exact = iorder == 1 ? (first(0.2) - 3.0) / (first(0.1) - 3.0) : (second(0.2) - 3.0) / (second(0.1) - 3.0);
+        EXPECT_NEAR(ratio, exact, 4.0 * err) << iorder << " " << ratio << " +- " << err;
+        if (iorder == 1)
+            EXPECT_LT(ratio + 3.0 * err, 4.0);  // as dt, not dt^2
+        else
+            EXPECT_GT(ratio - 3.0 * err, 2.0);  // as dt^2, not dt
     }
 }
 
