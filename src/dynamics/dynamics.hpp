@@ -34,10 +34,30 @@ void forces();
 // --- Flow, walls, pull-back --------------------------------------------------------------
 // VFLOW of record flowdata := solvent velocity at every bead at the current time.
 void flow();
-// Pulls back springs stretched beyond 0.9 of their allowed range.
+// Pulls back springs stretched beyond 0.9 of their allowed range, counting the springs looked
+// at and the pull-backs made since the start of the molecule.
 void bounce();
 // Applies the walls of the case and the periodic boundaries, counting box crossings.
 void bouncewall();
+// A case without walls: the walls step does nothing and no axis is periodic.
+void no_walls();
+// The room a wall of type 1 to 5 with parameters a and e leaves to the centre of a bead of
+// radius sigma: lo <= q <= hi for a pair of planes (q the coordinate along their normal), and
+// lo <= r <= hi for the cylinder and the sphere (r the distance from the axis or the centre;
+// no inner boundary when a is 0). The wall can hold the bead only when lo <= hi.
+struct WallRoom {
+    float lo, hi;
+};
+inline WallRoom wall_room(int type, float a, float e, float sigma) {
+    if (type <= 3) return {a + sigma, e - sigma};
+    return {a != 0.0f ? sigma + a : 0.0f, e - sigma};
+}
+// Stops the run (message on the screen and on channel IOUT) when a bead of the current
+// conformation lies outside the room a wall of the case leaves it.
+void check_conformation_inside_walls(int IOUT);
+// The log line of molecule IMOL with its spring pull-backs, in work modes 1 and 2 when some
+// spring has a limiting length (the counts start at the start of each molecule).
+void report_pullbacks(int IOUT, std::int32_t IMOL);
 
 // --- Propagators (one block of NPASOS steps each) ----------------------------------------
 void browdyn();     // Brownian dynamics, first or second order, with or without HI

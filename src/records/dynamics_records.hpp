@@ -118,6 +118,9 @@ struct dynamicsstate_t {
     FArray<float, 3 * MAXBEADS> VELDEL;
     FArray<float, NSIGMX> SIGMA;   // packed 2*DELTAT*D of the last evaluation
     FArray<float, NSIGMX> COVMAT;  // packed covariance, or its upper Cholesky factor
+    // bounce, since the start of the molecule: springs with a limit looked at, and pulled back
+    std::int64_t NBOUNCECHECK;
+    std::int64_t NBOUNCE;
     // berendsen
     FArray<float, MAXBEADS> VARIAN;
     FArray<float, 3 * MAXBEADS + 1> VECB;

@@ -146,6 +146,50 @@ TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
     }
 }
 
+TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
+    // 500 Gaussian dumbbells (H = 1), free draining, first order, dt = 0.02, in a box periodic
+    // along x, y and z of side 2, smaller than a dumbbell (rms length 1.7), so that beads leave
+    // the box all the time. Unfolded through the image counters the spring vector keeps the
+    // exact discrete <Q^2> = 3/(H (1 - H dt)), and the centre of mass, on which the spring
+    // forces cancel, moves with D = 1/2: <dr^2> = 6 D t = 3 t.
+    start_model();
+    const int m = 500;
+    const float L = 2.0f, H = 1.0f, dt = 0.02f;
+    gaussian_dumbbells(m, H);
+    for (int w = 1; w <= 3; ++w) {
+        walldata.itypewall(w) = 5 + w;
+        walldata.PARW(w, 1) = L;
+        walldata.BOX(w) = L;
+    }
+    walldata.NWALL = 3;
+    dynamics_case(0, 1, dt, 50);  // one unit of time per block
+    auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
+    auto centre = [&](int a, int d) { return 0.5 * (unfolded(a, 2 * d + 1) + unfolded(a, 2 * d + 2)); };
+    for (int b = 0; b < 5; ++b) browdyn();
+    std::vector<double> q2, dr2;
+    double r0[m][3];
+    for (int s = 0; s < 120; ++s) {
+        for (int d = 0; d < m; ++d)
+            for (int a = 1; a <= 3; ++a) r0[d][a - 1] = centre(a, d);
+        browdyn();
+        double sq = 0;
+        for (int d = 0; d < m; ++d) {
+            double dr = 0;
+            for (int a = 1; a <= 3; ++a) {
+                sq += std::pow(unfolded(a, 2 * d + 2) - unfolded(a, 2 * d + 1), 2);
+                dr += std::pow(centre(a, d) - r0[d][a - 1], 2);
+            }
+            dr2.push_back(dr);
+        }
+        q2.push_back(sq / m);
+        for (int i = 1; i <= pos.N; ++i)
+            for (int a = 1; a <= 3; ++a) ASSERT_LE(std::fabs(pos.X(a, i)), 0.5f * L) << "folded into the box";
+    }
+    const Estimate eq = estimate(q2), ed = estimate(dr2);
+    EXPECT_NEAR(eq.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * eq.error);
+    EXPECT_NEAR(ed.mean, 3.0 * 1.0, 4.0 * ed.error);
+}
+
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
     // Ten Gaussian chains of 5 beads (H = 0.5, so <b^2> = 3/H = 6) with Rotne-Prager-Yamakawa
     // interaction: whatever the diffusion matrix, the equilibrium is Boltzmann's, so
