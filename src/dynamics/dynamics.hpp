@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vardolin {
 
@@ -24,6 +25,22 @@ void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& N
 // S := 2 DELTAT D (packed upper, order 3N) of the current conformation, with Oseen (INTER 1) or
 // Rotne-Prager-Yamakawa (INTER 2) interaction; G := DELTAT div D (nonzero for INTER 1 only).
 void diften(float* S, float* G);
+
+// The beads that move and the beads held still (special interaction of type 1) of a Brownian
+// step with hydrodynamic interaction, and what holding them still does to the flow: W, of
+// 3 x moving rows and 3 x held columns (row-major), is D_mh D_hh^-1, so that a free bead's
+// flow velocity becomes v_m - W v_h when the held beads take the forces that keep them still.
+struct HeldBeads {
+    std::vector<int> moving, held;
+    std::vector<double> W;
+};
+
+// S := 2 DELTAT D~ (packed upper, order 3 x moving, in the order of `moving`) and
+// G := DELTAT div D~ over the moving beads' coordinates, where D~ = D_mm - D_mh D_hh^-1 D_hm is
+// the diffusion matrix of the moving beads when the held beads take whatever forces keep them
+// still (the Schur complement of the held beads' block of the D of `diften`, with the same
+// interaction). W of `h` is filled too. A held block that is not positive definite stops the run.
+void constrained_diften(float* S, float* G, HeldBeads& h);
 
 // --- Force field -------------------------------------------------------------------------
 // FUER of record parfue := the force on every bead: minus the gradient of the conformational

@@ -226,3 +226,60 @@ TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
     EXPECT_NEAR(er.mean, 24.0, 4.0 * er.error + 0.01 * 24.0);
     EXPECT_NEAR(eg.mean, 4.8, 4.0 * eg.error + 0.01 * 4.8);
 }
+
+namespace {
+
+// `count` Gaussian chains of `beads` beads (H = 1, bond length 1 at the start)
+// along y, 30 apart along x, each held still at its first bead; after a burn-in, the mean over
+// the chains of the squared distance from the held bead to the last one, every `gap` steps.
+Estimate tethered_r2(int count, int beads, float radius, int inter, float dt, int gap, int samples) {
+    start_model();
+    for (int c = 0; c < count; ++c)
+        for (int j = 0; j < beads; ++j) {
+            const int i = bead(30.0f * c, float(j), 0, radius);
+            if (j == 0)
+                add_special(i, 1);
+            else
+                add_spring(i - 1, i, 2, {1.0f});
+        }
+    dynamics_case(inter, 2, dt, gap);
+    for (int b = 0; b < 10; ++b) browdyn();
+    std::vector<double> r2;
+    for (int s = 0; s < samples; ++s) {
+        browdyn();
+        double sum = 0;
+        for (int c = 0; c < count; ++c) {
+            const int f = c * beads + 1, l = f + beads - 1;
+            for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, l)) - pos.X(a, f), 2);
+            EXPECT_EQ(pos.X(1, f), 30.0f * c);
+        }
+        r2.push_back(sum / count);
+    }
+    return estimate(r2);
+}
+
+}  // namespace
+
+// A bead held still takes whatever force keeps it so; the free beads then move with the
+// constrained diffusion matrix, and whatever that matrix, the equilibrium is Boltzmann's: a
+// tethered Gaussian dumbbell has <Q^2> = 3/H and a Gaussian chain of five beads held at one end
+// <R^2> = 4 x 3/H, with Rotne-Prager-Yamakawa or Oseen interaction or none. (Moving the free
+// beads with the full matrix and putting the held ones back gives <Q^2> = 4.3 here.) Samples
+// one to two relaxation times apart, predictor-corrector at a small step.
+struct TetheredCase {
+    int beads, count, inter;
+    float dt;
+};
+void expect_tethered_boltzmann(const TetheredCase& c) {
+    const Estimate e = tethered_r2(c.count, c.beads, 0.5f, c.inter, c.dt, 100, 200);
+    EXPECT_NEAR(e.mean, 3.0 * (c.beads - 1), 4.0 * e.error)
+        << c.beads << " beads, INTER " << c.inter << ": " << e.mean << " +- " << e.error;
+}
+
+TEST(BrownianStep, TetheredDumbbellWithHydrodynamicInteractionSamplesBoltzmann) {
+    for (int inter : {2, 1}) expect_tethered_boltzmann({2, 10, inter, 0.01f});
+}
+
+TEST(BrownianStep, TetheredChainSamplesBoltzmannWithAndWithoutHydrodynamicInteraction) {
+    for (int inter : {2, 0}) expect_tethered_boltzmann({5, 4, inter, 0.02f});
+}

@@ -223,10 +223,11 @@ TEST(Walls, InitialConformationOutsideAWallIsRefused) {
         vardolin::testing::ConsoleCapture console;
         EXPECT_FALSE(stops([] { start_dynamics_molecule(false); })) << c.type << " " << c.x;
         EXPECT_EQ(stops([] { start_dynamics_molecule(true); }), !c.inside) << c.type << " " << c.x;
-        if (!c.inside)
+        if (!c.inside) {
             EXPECT_NE(console.screen().find("*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00"),
                       std::string::npos)
                 << console.screen();
+        }
     }
     vardolin::testing::ConsoleCapture console;
     start_model();
