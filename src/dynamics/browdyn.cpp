@@ -105,7 +105,7 @@ void browdyn() {
     float* COVMAT = st.COVMAT.data();
     float* SIGOLD = sig.SIGOLD.data();
 
-    // One stage: the free-draining drift and deviates, or the hydrodynamic ones.
+    // The free-draining predictor: the deviates and the drift of each bead.
     auto free_draining = [&](float* vec, float* prod) {
         gau11(bddata.ISEED, n3, vec);
         for (int j = 0; j < n3; ++j) {
