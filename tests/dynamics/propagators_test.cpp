@@ -127,6 +127,27 @@ TEST(BrownianStep, ShearFlowDisplacement) {
     EXPECT_EQ(dynamicsstate.VELDE0(3), 0.0f);
 }
 
+TEST(BrownianStep, FixedBeadHoldsAgainstTheFlowThroughTheInteraction) {
+    // Uniform flow of speed 1 along z past two beads of radius 1, 5 apart along x, bead 1 held
+    // still, Rotne-Prager-Yamakawa interaction. The force that holds bead 1 against the flow is
+    // its friction times the flow, and it drags bead 2 back by the coupling c1 = 3/(4 r) (1 +
+    // (a1^2 + a2^2)/(3 r^2)) = 0.154 (the x x term does not act along z): bead 2's flow
+    // displacement per step is (1 - 0.154) dt.
+    start_model();
+    bead(0, 0, 0);
+    bead(5, 0, 0);
+    add_special(1, 1);
+    flowfield.ITYPEFLOW = 5;
+    flowfield.NINTFLOW = 1;
+    flowfield.PFLOW(3, 1) = 1.0f;
+    flowdata.NPFLOW = 3;
+    dynamics_case(2, 1, 0.01f, 1);
+    browdyn();
+    EXPECT_NEAR(dynamicsstate.VELDE0(6), 0.01 * (1.0 - 0.15 * (1.0 + 2.0 / 75.0)), 1e-8);
+    EXPECT_NEAR(dynamicsstate.VELDE0(4), 0.0, 1e-8);
+    EXPECT_EQ(pos.X(3, 1), 0.0f);
+}
+
 TEST(Propagators, VerletFamilyWithoutForces) {
     start_model();
     bead(1, 2, 3);
