@@ -34,6 +34,14 @@ decltype(pos.X) after_blocks(int inter, int iorder, int npadif, std::initializer
     return pos.X;
 }
 
+// A flow of the given type in one interval, with parameter k set to p (the others 0).
+void steady_flow(int type, int k, float p) {
+    flowfield.ITYPEFLOW = type;
+    flowfield.NINTFLOW = 1;
+    flowfield.PFLOW(k, 1) = p;
+    flowdata.NPFLOW = k;
+}
+
 bool same(const decltype(pos.X)& a, const decltype(pos.X)& b, int n) {
     for (int i = 1; i <= n; ++i)
         for (int k = 1; k <= 3; ++k)
@@ -113,10 +121,7 @@ TEST(BrownianStep, ShearFlowDisplacement) {
     // Shear rate 0.1, bead at x = 2: velocity 0.2 along z, 0.002 per step of 0.01.
     start_model();
     bead(2, 0, 0);
-    flowfield.ITYPEFLOW = 1;
-    flowfield.NINTFLOW = 1;
-    flowfield.PFLOW(1, 1) = 0.1f;
-    flowdata.NPFLOW = 1;
+    steady_flow(1, 1, 0.1f);
     dynamics_case(0, 1, 0.01f, 1);
     browdyn();
     EXPECT_FLOAT_EQ(dynamicsstate.VELDE0(3), 0.002f);
@@ -137,10 +142,7 @@ TEST(BrownianStep, FixedBeadHoldsAgainstTheFlowThroughTheInteraction) {
     bead(0, 0, 0);
     bead(5, 0, 0);
     add_special(1, 1);
-    flowfield.ITYPEFLOW = 5;
-    flowfield.NINTFLOW = 1;
-    flowfield.PFLOW(3, 1) = 1.0f;
-    flowdata.NPFLOW = 3;
+    steady_flow(5, 3, 1.0f);
     dynamics_case(2, 1, 0.01f, 1);
     browdyn();
     EXPECT_NEAR(dynamicsstate.VELDE0(6), 0.01 * (1.0 - 0.15 * (1.0 + 2.0 / 75.0)), 1e-8);
