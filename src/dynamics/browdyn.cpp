@@ -1,7 +1,9 @@
 // One block of Brownian-dynamics steps, first or second order, free draining (INTER 0) or with
 // hydrodynamic interaction (INTER 1 Oseen, 2 Rotne-Prager-Yamakawa).
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
@@ -19,11 +21,29 @@ namespace {
 }
 
 // Y := 0.5 S F: the drift DELTAT D F from the packed 2 DELTAT D.
-void half_product(const float* S, int n3, float* Y) {
+void half_product(const float* S, int n, const float* F, float* Y) {
     const float alpha = 0.5f;
     const float beta = 0.0f;
     const int inc = 1;
-    sspmv_("U", &n3, &alpha, S, parfue.FUER.data(), &inc, &beta, Y, &inc, 1);
+    sspmv_("U", &n, &alpha, S, F, &inc, &beta, Y, &inc, 1);
+}
+
+// The held beads of the predictor (at the start positions of the last refresh) and of the
+// corrector (at the predicted positions of the last refresh step).
+HeldBeads held_pred, held_corr;
+
+// Coordinate index (0-based, in X) of the p-th coordinate of the moving beads.
+int moving_coordinate(const HeldBeads& h, int p) { return 3 * (h.moving[p / 3] - 1) + p % 3; }
+
+// The flow displacement of the moving beads when the held beads are kept still against it:
+// vel_m -= W vel_h, in place over the full 3N vector.
+void hold_against_flow(const HeldBeads& h, float* vel) {
+    const int m = 3 * static_cast<int>(h.moving.size()), c = 3 * static_cast<int>(h.held.size());
+    for (int p = 0; p < m; ++p) {
+        double v = vel[moving_coordinate(h, p)];
+        for (int k = 0; k < c; ++k) v -= h.W[std::size_t(p) * c + k] * vel[3 * (h.held[k / 3] - 1) + k % 3];
+        vel[moving_coordinate(h, p)] = static_cast<float>(v);
+    }
 }
 
 // Whether bead i is held fixed by a special interaction of type 1.
@@ -49,7 +69,6 @@ void browdyn() {
     }
     const int n3 = 3 * N;
     st.N3 = n3;
-    const std::int64_t nsig = static_cast<std::int64_t>(n3) * (n3 + 1) / 2;
     const std::int32_t inter = bddata.INTER;
     const std::int32_t iorder = bddata.IORDER;
     const std::int32_t npadif = bddata.NPADIF;
@@ -60,13 +79,33 @@ void browdyn() {
     FArray<bool, MAXBEADS> fixed;
     fixed_beads(fixed);
 
+    // With hydrodynamic interaction a fixed bead takes whatever force keeps it still, and that
+    // force moves the others through the interaction: the free beads then drift, diffuse and
+    // fluctuate with the constrained diffusion matrix (Schur complement of the fixed beads'
+    // block), in the coordinates of the free beads only. Without interaction, or without fixed
+    // beads, every coordinate takes part and a fixed bead is simply not moved.
+    bool held = false;
+    if (inter == 1 || inter == 2) {
+        held_pred.moving.clear();
+        held_pred.held.clear();
+        for (int i = 1; i <= N; ++i) (fixed(i) ? held_pred.held : held_pred.moving).push_back(i);
+        held = !held_pred.held.empty();
+        if (held && held_pred.moving.empty()) return;  // every bead is fixed: nothing moves
+        held_corr.moving = held_pred.moving;
+        held_corr.held = held_pred.held;
+    }
+    const int m = held ? 3 * static_cast<int>(held_pred.moving.size()) : n3;
+    const std::int64_t nsig_m = static_cast<std::int64_t>(m) * (m + 1) / 2;
+    static std::vector<float> fm;  // the forces on the moving coordinates
+    fm.resize(static_cast<std::size_t>(m));
+
     float* X = pos.X.data();
     const float* F = parfue.FUER.data();
     float* SIGMA = st.SIGMA.data();
     float* COVMAT = st.COVMAT.data();
     float* SIGOLD = sig.SIGOLD.data();
 
-    // One stage: the free-draining drift and deviates, or the hydrodynamic ones.
+    // The free-draining predictor: the deviates and the drift of each bead.
     auto free_draining = [&](float* vec, float* prod) {
         gau11(bddata.ISEED, n3, vec);
         for (int j = 0; j < n3; ++j) {
@@ -76,16 +115,37 @@ void browdyn() {
         }
     };
     auto move = [&](const float* prod, const float* vec, const float* grad, const float* vel) {
-        for (int i = 1; i <= N; ++i) {
-            if (fixed(i)) continue;
-            for (int c = 3 * (i - 1); c < 3 * i; ++c) {
-                float x = st.R0.data()[c] + prod[c] + vec[c] + grad[c];
+        if (held) {
+            for (int p = 0; p < m; ++p) {
+                const int c = moving_coordinate(held_pred, p);
+                float x = st.R0.data()[c] + prod[p] + vec[p] + grad[p];
                 if (flowing) x = x + vel[c];
                 X[c] = x;
+            }
+        } else {
+            for (int i = 1; i <= N; ++i) {
+                if (fixed(i)) continue;
+                for (int c = 3 * (i - 1); c < 3 * i; ++c) {
+                    float x = st.R0.data()[c] + prod[c] + vec[c] + grad[c];
+                    if (flowing) x = x + vel[c];
+                    X[c] = x;
+                }
             }
         }
         if (springsqmax.IBOUNCE == 1) bounce();
         bouncewall();
+    };
+    // The diffusion matrix and divergence term of the moving coordinates, and the drift.
+    auto mobility = [&](float* S, float* G, HeldBeads& h) {
+        if (held)
+            constrained_diften(S, G, h);
+        else
+            diften(S, G);
+    };
+    auto drift = [&](const float* S, float* Y) {
+        if (!held) return half_product(S, n3, F, Y);
+        for (int p = 0; p < m; ++p) fm[p] = F[moving_coordinate(held_pred, p)];
+        half_product(S, m, fm.data(), Y);
     };
 
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
@@ -99,16 +159,14 @@ void browdyn() {
             for (int j = 1; j <= n3; ++j) st.GRAD0(j) = 0.0f;
         } else if (inter == 1 || inter == 2) {
             if (refresh) {
-                diften(SIGMA, st.GRAD.data());
-                std::memcpy(st.GRAD0.data(), st.GRAD.data(), sizeof(float) * n3);
-                std::memcpy(SIGOLD, SIGMA, sizeof(float) * nsig);
-                std::memcpy(COVMAT, SIGMA, sizeof(float) * nsig);
+                mobility(SIGMA, st.GRAD0.data(), held_pred);
+                std::memcpy(COVMAT, SIGMA, sizeof(float) * nsig_m);
                 st.IMAT = 1;
             } else {
                 st.IMAT = 0;
             }
-            vecvaco_lapack(bddata.ISEED, COVMAT, NSIGMX, n3, st.IMAT, st.VEC0.data());
-            half_product(SIGMA, n3, st.PROD0.data());
+            vecvaco_lapack(bddata.ISEED, COVMAT, NSIGMX, m, st.IMAT, st.VEC0.data());
+            drift(SIGMA, st.PROD0.data());
         } else {
             inter_not_valid(inter);
         }
@@ -116,37 +174,48 @@ void browdyn() {
             flow();
             const float* v = flowdata.VFLOW.data();
             for (int j = 0; j < n3; ++j) st.VELDE0.data()[j] = v[j] * deltat;
+            if (held) hold_against_flow(held_pred, st.VELDE0.data());
         }
         move(st.PROD0.data(), st.VEC0.data(), st.GRAD0.data(), st.VELDE0.data());
         if (iorder == 1) continue;
 
-        // Corrector, from the same start positions with the averaged drift.
+        // Corrector, from the same start positions with the drift averaged over the start and
+        // the predicted conformation and the predictor's random displacement: with the same
+        // displacement the scheme is of second order in DELTAT (fresh deviates would make it
+        // first order, with twice the error of the plain step). On a refresh step the
+        // diffusion matrix at the predicted positions (held in SIGOLD) gives the corrector's
+        // drift and divergence; between refreshes both stages use the matrix of the last
+        // refresh, whose factor makes the displacement, so drift and noise stay consistent.
         forces();
         if (inter == 0) {
-            free_draining(st.VEC.data(), st.PROD.data());
+            for (int j = 0; j < n3; ++j) st.PROD.data()[j] = st.VARIAN0(j / 3 + 1) * 0.5f * F[j];
             for (int j = 1; j <= n3; ++j) st.GRAD(j) = 0.0f;
+        } else if (refresh) {
+            mobility(SIGOLD, st.GRAD.data(), held_corr);
+            drift(SIGOLD, st.PROD.data());
         } else {
-            if (refresh) {
-                diften(SIGMA, st.GRAD.data());
-                for (std::int64_t m = 0; m < nsig; ++m) COVMAT[m] = (SIGMA[m] + SIGOLD[m]) * 0.5f;
-                st.IMAT = 1;
-            } else {
-                st.IMAT = 0;
-            }
-            vecvaco_lapack(bddata.ISEED, COVMAT, NSIGMX, n3, st.IMAT, st.VEC.data());
-            half_product(SIGMA, n3, st.PROD.data());
+            drift(SIGMA, st.PROD.data());
+            std::memcpy(st.GRAD.data(), st.GRAD0.data(), sizeof(float) * m);
         }
-        for (int j = 1; j <= n3; ++j) {
+        for (int j = 1; j <= m; ++j) {
             st.PROD(j) = (st.PROD(j) + st.PROD0(j)) * 0.5f;
             st.GRAD(j) = (st.GRAD(j) + st.GRAD0(j)) * 0.5f;
         }
         if (flowing) {
             flow();
             const float* v = flowdata.VFLOW.data();
-            for (int j = 0; j < n3; ++j)
-                st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
+            if (held) {
+                // The predicted flow displacement, held against with the corrector's matrix.
+                float* vel = st.VELDEL.data();
+                for (int j = 0; j < n3; ++j) vel[j] = v[j] * deltat;
+                hold_against_flow(refresh ? held_corr : held_pred, vel);
+                for (int j = 0; j < n3; ++j) vel[j] = (vel[j] + st.VELDE0.data()[j]) * 0.5f;
+            } else {
+                for (int j = 0; j < n3; ++j)
+                    st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
+            }
         }
-        move(st.PROD.data(), st.VEC.data(), st.GRAD.data(), st.VELDEL.data());
+        move(st.PROD.data(), st.VEC0.data(), st.GRAD.data(), st.VELDEL.data());
     }
 }
 

@@ -1,5 +1,7 @@
 // The packed diffusion matrix 2 DELTAT D of the Brownian step, and its divergence term.
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -94,6 +96,195 @@ void diften(float* S, float* G) {
         for (int c = 0; c < 3 * N; ++c) G[c] = deltat * G[c];
     const float twodt = 2.0f * deltat;
     for (std::int64_t m = 0; m < NSIG; ++m) S[m] = twodt * S[m];
+}
+
+namespace {
+
+// The pair block c1 I + c2 u u^T (u the unit vector of d) of `diften` as a function of the
+// distance r, with the derivatives of c1 and c2 in r, in double precision.
+struct PairBlock {
+    double c1, c2, dc1, dc2;
+};
+PairBlock pair_block(int inter, double r, double si, double sj, double sigma1) {
+    const double s = si + sj;
+    const bool overlap = s > r;
+    if (inter == 1) {
+        if (overlap) return {0.75 * sigma1 / s, 0.75 * sigma1 / s, 0.0, 0.0};
+        const double c = 0.75 * sigma1 / r, dc = -c / r;
+        return {c, c, dc, dc};
+    }
+    if (!overlap) {
+        const double k = 0.75 * sigma1, s2 = si * si + sj * sj, r2 = r * r, r4 = r2 * r2;
+        return {k * (1.0 / r + s2 / (3.0 * r2 * r)), k * (1.0 / r - s2 / (r2 * r)), k * (-1.0 / r2 - s2 / r4),
+                k * (-1.0 / r2 + 3.0 * s2 / r4)};
+    }
+    return {(1.0 - 9.0 * r / (16.0 * s)) * 2.0 * sigma1 / s, r * 0.375 * sigma1 / (s * s), -9.0 * sigma1 / (8.0 * s * s),
+            0.375 * sigma1 / (s * s)};
+}
+
+// Bead pair geometry: d = X(j) - X(i), its length and unit vector.
+struct Pair {
+    double d[3], r, u[3];
+};
+Pair pair(int i, int j) {
+    Pair p;
+    double r2 = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        p.d[a] = double(pos.X(a + 1, j)) - double(pos.X(a + 1, i));
+        r2 += p.d[a] * p.d[a];
+    }
+    p.r = std::sqrt(r2);
+    for (int a = 0; a < 3; ++a) p.u[a] = p.r > 0.0 ? p.d[a] / p.r : 0.0;
+    return p;
+}
+
+// The 3 x 3 block of D between beads i and j (row-major), the diagonal block when i = j.
+void block(int inter, int i, int j, double (&t)[9]) {
+    const double sigma1 = pos.SIGMA(1);
+    for (double& v : t) v = 0.0;
+    if (i == j) {
+        for (int a = 0; a < 3; ++a) t[4 * a] = sigma1 / double(pos.SIGMA(i));
+        return;
+    }
+    const Pair p = pair(i, j);
+    const PairBlock c = pair_block(inter, p.r, pos.SIGMA(i), pos.SIGMA(j), sigma1);
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) t[3 * a + b] = (a == b ? c.c1 : 0.0) + c.c2 * p.u[a] * p.u[b];
+}
+
+// The divergence of the pair block of i and j with respect to the position of j:
+// (c1' + c2' + 2 c2 / r) u; zero for coincident beads, which have no direction.
+void pair_divergence(int inter, int i, int j, double (&v)[3]) {
+    const Pair p = pair(i, j);
+    const PairBlock c = pair_block(inter, p.r, pos.SIGMA(i), pos.SIGMA(j), pos.SIGMA(1));
+    const double f = p.r > 0.0 ? c.dc1 + c.dc2 + 2.0 * c.c2 / p.r : 0.0;
+    for (int a = 0; a < 3; ++a) v[a] = f * p.u[a];
+}
+
+// In place, the lower Cholesky factor of the symmetric positive definite n x n matrix a
+// (row-major); false when it is not positive definite.
+bool cholesky(std::vector<double>& a, int n) {
+    for (int j = 0; j < n; ++j) {
+        double d = a[std::size_t(j) * n + j];
+        for (int k = 0; k < j; ++k) d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
+        if (!(d > 0.0)) return false;
+        d = std::sqrt(d);
+        a[std::size_t(j) * n + j] = d;
+        for (int i = j + 1; i < n; ++i) {
+            double v = a[std::size_t(i) * n + j];
+            for (int k = 0; k < j; ++k) v -= a[std::size_t(i) * n + k] * a[std::size_t(j) * n + k];
+            a[std::size_t(i) * n + j] = v / d;
+        }
+    }
+    return true;
+}
+
+// x := A^-1 x with A = L L^T from `cholesky`.
+void cholesky_solve(const std::vector<double>& l, int n, double* x) {
+    for (int i = 0; i < n; ++i) {
+        double v = x[i];
+        for (int k = 0; k < i; ++k) v -= l[std::size_t(i) * n + k] * x[k];
+        x[i] = v / l[std::size_t(i) * n + i];
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        double v = x[i];
+        for (int k = i + 1; k < n; ++k) v -= l[std::size_t(k) * n + i] * x[k];
+        x[i] = v / l[std::size_t(i) * n + i];
+    }
+}
+
+}  // namespace
+
+void constrained_diften(float* S, float* G, HeldBeads& h) {
+    const int inter = bddata.INTER;
+    const double deltat = bddata.DELTAT;
+    const int nm = static_cast<int>(h.moving.size()), nh = static_cast<int>(h.held.size());
+    const int m = 3 * nm, c = 3 * nh;
+    double t[9];
+
+    // D_hh, factorised, and D_hm.
+    std::vector<double> dhh(std::size_t(c) * c), dhm(std::size_t(c) * m);
+    for (int k = 0; k < nh; ++k) {
+        for (int l = 0; l < nh; ++l) {
+            block(inter, h.held[k], h.held[l], t);
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) dhh[std::size_t(3 * k + a) * c + 3 * l + b] = t[3 * a + b];
+        }
+        for (int j = 0; j < nm; ++j) {
+            block(inter, h.held[k], h.moving[j], t);
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) dhm[std::size_t(3 * k + a) * m + 3 * j + b] = t[3 * a + b];
+        }
+    }
+    if (!cholesky(dhh, c)) {
+        fio::write_list(fio::SCREEN, "Fail in Cholesky decomposition of the fixed beads' diffusion matrix");
+        stop_run();
+    }
+    // Y := D_hh^-1 D_hm, column by column; W := Y^T.
+    std::vector<double> y(dhm), col(c);
+    for (int q = 0; q < m; ++q) {
+        for (int k = 0; k < c; ++k) col[k] = y[std::size_t(k) * m + q];
+        cholesky_solve(dhh, c, col.data());
+        for (int k = 0; k < c; ++k) y[std::size_t(k) * m + q] = col[k];
+    }
+    h.W.assign(std::size_t(m) * c, 0.0);
+    for (int p = 0; p < m; ++p)
+        for (int k = 0; k < c; ++k) h.W[std::size_t(p) * c + k] = y[std::size_t(k) * m + p];
+
+    // S := 2 DELTAT (D_mm - D_mh Y), packed.
+    for (int i = 0; i < nm; ++i)
+        for (int j = 0; j <= i; ++j) {
+            block(inter, h.moving[j], h.moving[i], t);
+            for (int b = 0; b < 3; ++b)
+                for (int a = 0; a < 3; ++a) {
+                    const int p = 3 * j + a, q = 3 * i + b;
+                    if (p > q) continue;
+                    double v = t[3 * a + b];
+                    for (int k = 0; k < c; ++k) v -= dhm[std::size_t(k) * m + p] * y[std::size_t(k) * m + q];
+                    S[packed_offset(p + 1, q + 1)] = static_cast<float>(2.0 * deltat * v);
+                }
+        }
+
+    // div D~ = sum over moving j of div_j D_ij  -  D_mh D_hh^-1 V  -  P, where V_l is the sum over
+    // moving j of div_j D_lj, and P_i,a the sum over held k, b and e of d(D_ik)_ae/dx_i,b Y_ke,ib
+    // (the derivative of D_ik in the position of bead i; D_ik depends on it through X(k) - X(i)).
+    std::vector<double> g(m, 0.0), v(c, 0.0);
+    double dv[3];
+    for (int i = 0; i < nm; ++i)
+        for (int j = 0; j < nm; ++j) {
+            if (i == j) continue;
+            pair_divergence(inter, h.moving[i], h.moving[j], dv);
+            for (int a = 0; a < 3; ++a) g[3 * i + a] += dv[a];
+        }
+    for (int l = 0; l < nh; ++l)
+        for (int j = 0; j < nm; ++j) {
+            pair_divergence(inter, h.held[l], h.moving[j], dv);
+            for (int a = 0; a < 3; ++a) v[3 * l + a] += dv[a];
+        }
+    cholesky_solve(dhh, c, v.data());
+    for (int p = 0; p < m; ++p)
+        for (int k = 0; k < c; ++k) g[p] -= dhm[std::size_t(k) * m + p] * v[k];
+    for (int i = 0; i < nm; ++i)
+        for (int k = 0; k < nh; ++k) {
+            const Pair pr = pair(h.moving[i], h.held[k]);
+            if (!(pr.r > 0.0)) continue;
+            const PairBlock cb = pair_block(inter, pr.r, pos.SIGMA(h.moving[i]), pos.SIGMA(h.held[k]), pos.SIGMA(1));
+            const double* u = pr.u;
+            for (int a = 0; a < 3; ++a) {
+                double sum = 0.0;
+                for (int b = 0; b < 3; ++b)
+                    for (int e = 0; e < 3; ++e) {
+                        // d T_ae / d d_b for the pair vector d = X(k) - X(i); minus it in X(i).
+                        const double dT = cb.dc1 * u[b] * (a == e ? 1.0 : 0.0) + cb.dc2 * u[b] * u[a] * u[e] +
+                                          cb.c2 / pr.r *
+                                              (((a == b ? 1.0 : 0.0) - u[a] * u[b]) * u[e] +
+                                               u[a] * ((e == b ? 1.0 : 0.0) - u[e] * u[b]));
+                        sum -= dT * y[std::size_t(3 * k + e) * m + 3 * i + b];
+                    }
+                g[3 * i + a] -= sum;
+            }
+        }
+    for (int p = 0; p < m; ++p) G[p] = static_cast<float>(deltat * g[p]);
 }
 
 }  // namespace vardolin

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vardolin {
 
@@ -25,6 +26,22 @@ void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& N
 // Rotne-Prager-Yamakawa (INTER 2) interaction; G := DELTAT div D (nonzero for INTER 1 only).
 void diften(float* S, float* G);
 
+// The beads that move and the beads held still (special interaction of type 1) of a Brownian
+// step with hydrodynamic interaction, and what holding them still does to the flow: W, of
+// 3 x moving rows and 3 x held columns (row-major), is D_mh D_hh^-1, so that a free bead's
+// flow velocity becomes v_m - W v_h when the held beads take the forces that keep them still.
+struct HeldBeads {
+    std::vector<int> moving, held;
+    std::vector<double> W;
+};
+
+// S := 2 DELTAT D~ (packed upper, order 3 x moving, in the order of `moving`) and
+// G := DELTAT div D~ over the moving beads' coordinates, where D~ = D_mm - D_mh D_hh^-1 D_hm is
+// the diffusion matrix of the moving beads when the held beads take whatever forces keep them
+// still (the Schur complement of the held beads' block of the D of `diften`, with the same
+// interaction). W of `h` is filled too. A held block that is not positive definite stops the run.
+void constrained_diften(float* S, float* G, HeldBeads& h);
+
 // --- Force field -------------------------------------------------------------------------
 // FUER of record parfue := the force on every bead: minus the gradient of the conformational
 // energy for springs, valence angles, dihedral angles and non-bonded pairs (a constant force
@@ -34,10 +51,30 @@ void forces();
 // --- Flow, walls, pull-back --------------------------------------------------------------
 // VFLOW of record flowdata := solvent velocity at every bead at the current time.
 void flow();
-// Pulls back springs stretched beyond 0.9 of their allowed range.
+// Pulls back springs stretched beyond 0.9 of their allowed range, counting the springs looked
+// at and the pull-backs made since the start of the molecule.
 void bounce();
 // Applies the walls of the case and the periodic boundaries, counting box crossings.
 void bouncewall();
+// A case without walls: the walls step does nothing and no axis is periodic.
+void no_walls();
+// The room a wall of type 1 to 5 with parameters a and e leaves to the centre of a bead of
+// radius sigma: lo <= q <= hi for a pair of planes (q the coordinate along their normal), and
+// lo <= r <= hi for the cylinder and the sphere (r the distance from the axis or the centre;
+// no inner boundary when a is 0). The wall can hold the bead only when lo <= hi.
+struct WallRoom {
+    float lo, hi;
+};
+inline WallRoom wall_room(int type, float a, float e, float sigma) {
+    if (type <= 3) return {a + sigma, e - sigma};
+    return {a != 0.0f ? sigma + a : 0.0f, e - sigma};
+}
+// Stops the run (message on the screen and on channel IOUT) when a bead of the current
+// conformation lies outside the room a wall of the case leaves it.
+void check_conformation_inside_walls(int IOUT);
+// The log line of molecule IMOL with its spring pull-backs, in work modes 1 and 2 when some
+// spring has a limiting length (the counts start at the start of each molecule).
+void report_pullbacks(int IOUT, std::int32_t IMOL);
 
 // --- Propagators (one block of NPASOS steps each) ----------------------------------------
 void browdyn();     // Brownian dynamics, first or second order, with or without HI

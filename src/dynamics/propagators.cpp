@@ -5,6 +5,7 @@
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/sampling_records.hpp"
+#include "run/channels.hpp"
 
 namespace vardolin {
 
@@ -108,7 +109,12 @@ void start_dynamics_molecule(bool FRESH) {
             moldyn.VEL(a, i) = 0.0f;
         }
     }
-    if (FRESH) zero_record(periodic);
+    if (FRESH) {
+        zero_record(periodic);
+        check_conformation_inside_walls(channel::LOG);
+    }
+    dynamicsstate.NBOUNCECHECK = 0;
+    dynamicsstate.NBOUNCE = 0;
     if (bddata.INTER == 6 && bddata.IORDER == 1) forces();
 }
 

@@ -1,9 +1,13 @@
 // The wall file reader: one record per wall (type and parameters) up to a record of negative
 // type; echo, test and copy.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "dynamics/case_file_support.hpp"
 #include "dynamics/case_files.hpp"
+#include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
 
 namespace vardolin {
@@ -11,6 +15,63 @@ namespace vardolin {
 namespace {
 constexpr std::int32_t MAXWALLS = 10;
 constexpr std::int32_t MAXWALLTYPE = 8;
+
+// Refuses wall i of the file: the wall with its parameters, then why it cannot hold a bead,
+// on the screen and the log; the run stops with status 1.
+template <class T>
+[[noreturn]] void refuse_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type,
+                              const float* par, int np, const char* why_format, T value) {
+    fio::write({fio::SCREEN, IOUT},
+               "('*** ERROR in wall file ', A, ': wall', I3, ' of type', I2, ' with parameters', "
+               "5(1PE11.3))",
+               file, i, type, fio::arr(par, np));
+    fio::write({fio::SCREEN, IOUT}, why_format, value);
+    stop_run();
+}
+
+// The largest bead radius of the case's molecule: every bead must fit between the walls.
+float largest_radius() {
+    float r = 0.0f;
+    for (int i = 1; i <= pos.N; ++i) r = std::max(r, pos.SIGMA(i));
+    return r;
+}
+
+// Refuses wall i when it cannot hold a bead of radius sigma, or when it is a second periodic
+// wall along an axis; otherwise a periodic wall's box length goes to BOX.
+void check_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type, const float* par,
+                int np, float sigma) {
+    for (int k = 0; k < np; ++k)
+        if (!std::isfinite(par[k]))
+            refuse_wall(IOUT, file, i, type, par, np,
+                        "('    cannot hold a bead: parameter', I2, ' is not a finite number')",
+                        std::int32_t{k + 1});
+    if (type >= 6) {
+        const int axis = type - 5;
+        if (!(par[0] > 0.0f))
+            refuse_wall(IOUT, file, i, type, par, np,
+                        "('    its box length must be above 0 (it is', 1PE11.3, ')')", par[0]);
+        if (walldata.BOX(axis) != 0.0f)
+            refuse_wall(IOUT, file, i, type, par, np,
+                        "('    a second periodic wall along the same axis (box length', 1PE11.3, "
+                        "' already given)')",
+                        walldata.BOX(axis));
+        walldata.BOX(axis) = par[0];
+        return;
+    }
+    const float a = par[0], e = par[1];
+    const WallRoom room = wall_room(type, a, e, sigma);
+    if (type <= 3 && !(room.lo <= room.hi))
+        refuse_wall(IOUT, file, i, type, par, np,
+                    "('    cannot hold a bead: the second plane must lie at least a bead diameter', "
+                    "/, '    above the first (largest bead radius', 1PE11.3, ')')",
+                    sigma);
+    if (type >= 4 && (a < 0.0f || !(room.lo <= room.hi)))
+        refuse_wall(IOUT, file, i, type, par, np,
+                    "('    cannot hold a bead: the inner radius must be 0 or more and the outer', /, "
+                    "'    radius leave room for a bead beyond it (largest bead radius', 1PE11.3, ')')",
+                    sigma);
+}
+
 }  // namespace
 
 void readwalldata(int IOUT, int IIN, int ITRA) {
@@ -21,7 +82,11 @@ void readwalldata(int IOUT, int IIN, int ITRA) {
     const std::string file = fio::file_name(IIN);
 
     fio::write({IOUT, SCREEN}, "('** Reading data about confinement (walls)')");
+    // Types 1 to 5 carry their two limits, the periodic types 6 to 8 their box length.
     for (int t = 1; t <= 5; ++t) w.NPARW(t) = 2;
+    for (int t = 6; t <= MAXWALLTYPE; ++t) w.NPARW(t) = 1;
+    for (int k = 1; k <= 3; ++k) w.BOX(k) = 0.0f;
+    const float sigma = largest_radius();
 
     for (std::int32_t i = 1;; ++i) {
         // The type first: it gives the number of parameters that follow it on the line.
@@ -46,6 +111,7 @@ void readwalldata(int IOUT, int IIN, int ITRA) {
         for (int k = 1; k <= np; ++k) par[k - 1] = w.PARW(i, k);
         fio::backspace(IIN);
         fio::read_list(IIN, w.itypewall(i), fio::arr(par, np));
+        check_wall(IOUT, file, i, type, par, np, sigma);
         for (int k = 1; k <= np; ++k) w.PARW(i, k) = par[k - 1];
         reader::copy_record(out, ITRA, w.itypewall(i), fio::arr(par, np));
         fio::write({SCREEN, IOUT},

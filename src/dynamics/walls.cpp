@@ -19,7 +19,9 @@ void bounce() {
         distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q, u);
         const float q0 = intbond.IBOTYPE(ib) == 6 ? intbond.PARBO(ib, 2) : 0.0f;
         const float limit = (qmax - q0) * 0.9f + q0;
+        ++dynamicsstate.NBOUNCECHECK;
         if (!(q > limit)) continue;
+        ++dynamicsstate.NBOUNCE;
         const float d = q - limit;
         const bool first_side = bounceleft.NCHILD(ib) < bounceright.NCHILD(ib);
         const sidelist_t& side = first_side ? bounceleft : bounceright;
@@ -35,13 +37,14 @@ void bounce() {
 
 namespace {
 
-// A periodic wall needs a box length above 0 along its axis.
+// A periodic wall needs a box length above 0 along its axis (the wall-file reader refuses any
+// other; this guards walls set up without it).
 void check_box(int type, float L) {
     if (L > 0.0f) return;
     fio::write(fio::SCREEN,
                "(' ***ERROR IN BOUNCEWALL. Periodic wall of type', I2, ' has box length', 1PE10.3, "
-               "/, '    (must be above 0; it is the first parameter of wall record', I2, ')')",
-               type, L, type);
+               "/, '    (must be above 0)')",
+               type, L);
     stop_run();
 }
 
@@ -80,7 +83,7 @@ void reflect_radial(float* c, int dims, float rmin, float outer) {
 void bouncewall() {
     if (walldata.itypewall(1) == 0) return;
     const int nwall = walldata.NWALL;
-    const float box[3] = {walldata.PARW(6, 1), walldata.PARW(7, 1), walldata.PARW(8, 1)};
+    const float box[3] = {walldata.BOX(1), walldata.BOX(2), walldata.BOX(3)};
     for (int w = 1; w <= nwall; ++w) {
         const int t = walldata.itypewall(w);
         if (t >= 6 && t <= 8) check_box(t, box[t - 6]);
@@ -112,19 +115,17 @@ void bouncewall() {
                 case 2:
                 case 3: {
                     float& q = pos.X(t, i);
-                    const float xmax = e - sigma;
-                    const float xmin = a + sigma;
-                    if (q > xmax) q = 2.0f * xmax - q;
-                    if (q < xmin) q = 2.0f * xmin - q;
+                    const WallRoom room = wall_room(t, a, e, sigma);
+                    if (q > room.hi) q = 2.0f * room.hi - q;
+                    if (q < room.lo) q = 2.0f * room.lo - q;
                     break;
                 }
                 case 4:
                 case 5: {
-                    const float outer = e - sigma;
-                    const float rmin = a != 0.0f ? sigma + a : 0.0f;
+                    const WallRoom room = wall_room(t, a, e, sigma);
                     const int dims = t == 4 ? 2 : 3;
                     float c[3] = {pos.X(1, i), pos.X(2, i), pos.X(3, i)};
-                    reflect_radial(c, dims, rmin, outer);
+                    reflect_radial(c, dims, room.lo, room.hi);
                     for (int k = 0; k < dims; ++k) pos.X(k + 1, i) = c[k];
                     break;
                 }
@@ -149,6 +150,52 @@ void bouncewall() {
             }
         }
     }
+}
+
+void no_walls() {
+    walldata.itypewall(1) = 0;
+    for (int k = 1; k <= 3; ++k) walldata.BOX(k) = 0.0f;
+}
+
+void check_conformation_inside_walls(int IOUT) {
+    if (walldata.itypewall(1) == 0) return;
+    for (int w = 1; w <= walldata.NWALL; ++w) {
+        const int t = walldata.itypewall(w);
+        if (t < 1 || t > 5) continue;
+        const float a = walldata.PARW(w, 1);
+        const float e = walldata.PARW(w, 2);
+        for (int i = 1; i <= pos.N; ++i) {
+            const float sigma = pos.SIGMA(i);
+            const WallRoom room = wall_room(t, a, e, sigma);
+            float q;
+            if (t <= 3) {
+                q = pos.X(t, i);
+            } else {
+                const int dims = t == 4 ? 2 : 3;
+                float r2 = 0.0f;
+                for (int k = 1; k <= dims; ++k) r2 += pos.X(k, i) * pos.X(k, i);
+                q = std::sqrt(r2);
+            }
+            // Decimal coordinates placed on a boundary may round to just beyond it.
+            const float slack = 1e-5f * (std::fabs(a) + std::fabs(e) + sigma);
+            if (q >= room.lo - slack && q <= room.hi + slack) continue;
+            fio::write({fio::SCREEN, IOUT},
+                       "('*** ERROR: bead', I5, ' of the initial conformation, of radius', 1PE11.3, "
+                       "' at', 3(1PE11.3), /, '    lies outside wall', I3, ' of type', I2, "
+                       "' with parameters', 2(1PE11.3), /, '    (its centre must keep a bead radius "
+                       "inside the walls): move the bead or the wall')",
+                       i, sigma, pos.X(1, i), pos.X(2, i), pos.X(3, i), w, t, a, e);
+            stop_run();
+        }
+    }
+}
+
+void report_pullbacks(int IOUT, std::int32_t IMOL) {
+    if (mode.workmode == 3 || springsqmax.IBOUNCE != 1) return;
+    fio::write(IOUT,
+               "('Molecule:', I3, '   Spring pull-backs at 0.9 of the limiting length:', I12, "
+               "' of', I14, ' spring checks')",
+               IMOL, dynamicsstate.NBOUNCE, dynamicsstate.NBOUNCECHECK);
 }
 
 }  // namespace vardolin

@@ -18,7 +18,8 @@ inline constexpr int MAXFLOWINT = 100;   // time intervals of a flow
 inline constexpr int MAXELECINT = 200;   // room for the intervals of an electric field
 inline constexpr int MAXSPECIAL = 200;   // special beads
 
-// Packed 3N x 3N matrix 2*DELTAT*D of the last refresh of the hydrodynamic interaction.
+// Packed 3N x 3N matrix 2*DELTAT*D at the predicted positions of the last refresh step of the
+// predictor-corrector (its corrector's drift).
 struct sig_t {
     FArray<float, NSIGMX> SIGOLD;
 };
@@ -117,6 +118,9 @@ struct dynamicsstate_t {
     FArray<float, 3 * MAXBEADS> VELDEL;
     FArray<float, NSIGMX> SIGMA;   // packed 2*DELTAT*D of the last evaluation
     FArray<float, NSIGMX> COVMAT;  // packed covariance, or its upper Cholesky factor
+    // bounce, since the start of the molecule: springs with a limit looked at, and pulled back
+    std::int64_t NBOUNCECHECK;
+    std::int64_t NBOUNCE;
     // berendsen
     FArray<float, MAXBEADS> VARIAN;
     FArray<float, 3 * MAXBEADS + 1> VECB;

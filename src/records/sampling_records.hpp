@@ -34,13 +34,15 @@ struct raset1_t {
 };
 static_assert(std::is_trivially_copyable_v<raset1_t>);
 
-// Walls of the case. The periodic box lengths along x, y, z are PARW(6, 1), PARW(7, 1) and
-// PARW(8, 1); an axis is periodic when its length is above 0.
+// Walls of the case. Each periodic wall (types 6, 7, 8) carries its box length as its
+// parameter; BOX holds the lengths along x, y, z for the bond and pair vectors, 0 along an axis
+// that is not periodic (and along every axis in a case without walls).
 struct walldata_t {
     std::int32_t NWALL;
     FArray<std::int32_t, 10> itypewall;
     FArray<std::int32_t, 20> NPARW;
     FArray2<float, 10, 5> PARW;  // PARW(wall, parameter)
+    FArray<float, 3> BOX;        // periodic box length along x, y, z; 0 = not periodic
 };
 
 // Periodic image counters: per bead, and per spring the image shift of its second bead

@@ -325,7 +325,7 @@ void optional_files() {
 
     if (WALLFILE.first() == '-') {
         fio::write({SCREEN, LOG}, "('** There are no interaction with walls (itypewall=0)')");
-        walldata.itypewall(1) = 0;
+        no_walls();
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, LOG}, "('Wallfile not available in this version. Supply a - ')");
         stop_run(1);
@@ -562,6 +562,7 @@ void molecule_loop() {
                        "('Molecule:', I3, '   Final coords. of bead no. 1 and n are:', /, 1X, 6(1PE10.3))",
                        imol, fio::arr(b.v, 6));
         }
+        report_pullbacks(LOG, imol);
     }
 }
 

@@ -241,8 +241,7 @@ float nonbonded_energy() {
     int u = 1;
 #if defined(VARDOLIN_PAIRS_AVX2)
     // Periodic axes (which only the Brownian work modes set up) take the plain loop.
-    const bool periodic =
-        walldata.PARW(6, 1) > 0.0f || walldata.PARW(7, 1) > 0.0f || walldata.PARW(8, 1) > 0.0f;
+    const bool periodic = walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f;
     if (!periodic && has_avx2()) u = add_groups(u, n, en);
 #endif
     for (; u <= n; ++u) add_pair(u, en);

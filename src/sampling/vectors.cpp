@@ -19,7 +19,7 @@ Separation separation(std::int32_t I, std::int32_t J) {
     Separation s;
     for (int k = 1; k <= 3; ++k) {
         s.d[k - 1] = pos.X(k, J) - pos.X(k, I);
-        s.box[k - 1] = walldata.PARW(5 + k, 1);
+        s.box[k - 1] = walldata.BOX(k);
     }
     return s;
 }

@@ -112,19 +112,82 @@ Estimate dumbbell_q2(float H, int iorder, float dt, int gap, int samples) {
 }  // namespace
 
 TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
-    // First order: Q' = (1 - 2 H dt) Q + noise of variance 4 dt per axis, so
-    // <Q^2> = 3 / (H (1 - H dt)). Second order (a fresh deviate in the corrector):
-    // Q' = a Q - H dt xi1 + xi2, a = 1 - 2 H dt + 2 H^2 dt^2, so
-    // <Q^2> = 3 * 4 dt (1 + H^2 dt^2) / (1 - a^2). Both tend to 3/H as dt -> 0.
+    // Free draining, H = 1, h = 2 H dt, noise xi of variance 4 dt per axis on Q.
+    // First order: Q' = (1 - h) Q + xi, so <Q^2> = 3 / (H (1 - H dt)).
+    // Predictor-corrector with the predictor's displacement reused:
+    // Q' = Q - (h/2) (Q + (1 - h) Q + xi) + xi = (1 - h + h^2/2) Q + (1 - h/2) xi, so
+    // <Q^2> = (3/H) (1 - h/2) / (1 - h/2 + h^2/4).
+    // From dt = 0.2 to 0.1 the error from 3/H shrinks from 0.75 to 0.333 (first order, a
+    // ratio of 2.25) and from -0.143 to -0.033 (second order, a ratio of 4.33).
     const double H = 1.0;
-    for (double dt : {0.1, 0.02}) {
-        const int gap = static_cast<int>(std::lround(1.0 / dt));
-        const Estimate e1 = dumbbell_q2(H, 1, float(dt), gap, 150);
-        EXPECT_NEAR(e1.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * e1.error) << dt;
-        const double a = 1.0 - 2.0 * H * dt + 2.0 * H * H * dt * dt;
-        const Estimate e2 = dumbbell_q2(H, 2, float(dt), gap, 150);
-        EXPECT_NEAR(e2.mean, 3.0 * 4.0 * dt * (1.0 + H * H * dt * dt) / (1.0 - a * a), 4.0 * e2.error) << dt;
+    auto first = [H](double dt) { return 3.0 / (H * (1.0 - H * dt)); };
+    auto second = [H](double dt) {
+        const double h = 2.0 * H * dt;
+        return 3.0 / H * (1.0 - h / 2.0) / (1.0 - h / 2.0 + h * h / 4.0);
+    };
+    for (int iorder : {1, 2}) {
+        Estimate e[2];
+        const double dts[2] = {0.2, 0.1};
+        for (int k = 0; k < 2; ++k) {
+            const double dt = dts[k];
+            e[k] = dumbbell_q2(float(H), iorder, float(dt), static_cast<int>(std::lround(1.0 / dt)), 800);
+            const double exact = iorder == 1 ? first(dt) : second(dt);
+            EXPECT_NEAR(e[k].mean, exact, 4.0 * e[k].error) << iorder << " " << dt << " " << e[k].mean << " +- " << e[k].error;
+        }
+        const double d0 = e[0].mean - 3.0 / H, d1 = e[1].mean - 3.0 / H;
+        const double ratio = d0 / d1;
+        const double err = std::fabs(ratio) * std::hypot(e[0].error / d0, e[1].error / d1);
+        const double exact = iorder == 1 ? (first(0.2) - 3.0) / (first(0.1) - 3.0) : (second(0.2) - 3.0) / (second(0.1) - 3.0);
+        EXPECT_NEAR(ratio, exact, 4.0 * err) << iorder << " " << ratio << " +- " << err;
+        if (iorder == 1)
+            EXPECT_LT(ratio + 3.0 * err, 4.0);  // as dt, not dt^2
+        else
+            EXPECT_GT(ratio - 3.0 * err, 2.0);  // as dt^2, not dt
     }
+}
+
+TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
+    // 500 Gaussian dumbbells (H = 1), free draining, first order, dt = 0.02, in a box periodic
+    // along x, y and z of side 2, smaller than a dumbbell (rms length 1.7), so that beads leave
+    // the box all the time. Unfolded through the image counters the spring vector keeps the
+    // exact discrete <Q^2> = 3/(H (1 - H dt)), and the centre of mass, on which the spring
+    // forces cancel, moves with D = 1/2: <dr^2> = 6 D t = 3 t.
+    start_model();
+    const int m = 500;
+    const float L = 2.0f, H = 1.0f, dt = 0.02f;
+    gaussian_dumbbells(m, H);
+    for (int w = 1; w <= 3; ++w) {
+        walldata.itypewall(w) = 5 + w;
+        walldata.PARW(w, 1) = L;
+        walldata.BOX(w) = L;
+    }
+    walldata.NWALL = 3;
+    dynamics_case(0, 1, dt, 50);  // one unit of time per block
+    auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
+    auto centre = [&](int a, int d) { return 0.5 * (unfolded(a, 2 * d + 1) + unfolded(a, 2 * d + 2)); };
+    for (int b = 0; b < 5; ++b) browdyn();
+    std::vector<double> q2, dr2;
+    double r0[m][3];
+    for (int s = 0; s < 120; ++s) {
+        for (int d = 0; d < m; ++d)
+            for (int a = 1; a <= 3; ++a) r0[d][a - 1] = centre(a, d);
+        browdyn();
+        double sq = 0;
+        for (int d = 0; d < m; ++d) {
+            double dr = 0;
+            for (int a = 1; a <= 3; ++a) {
+                sq += std::pow(unfolded(a, 2 * d + 2) - unfolded(a, 2 * d + 1), 2);
+                dr += std::pow(centre(a, d) - r0[d][a - 1], 2);
+            }
+            dr2.push_back(dr);
+        }
+        q2.push_back(sq / m);
+        for (int i = 1; i <= pos.N; ++i)
+            for (int a = 1; a <= 3; ++a) ASSERT_LE(std::fabs(pos.X(a, i)), 0.5f * L) << "folded into the box";
+    }
+    const Estimate eq = estimate(q2), ed = estimate(dr2);
+    EXPECT_NEAR(eq.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * eq.error);
+    EXPECT_NEAR(ed.mean, 3.0 * 1.0, 4.0 * ed.error);
 }
 
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
@@ -162,4 +225,61 @@ TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
     const Estimate er = estimate(r2), eg = estimate(rg2);
     EXPECT_NEAR(er.mean, 24.0, 4.0 * er.error + 0.01 * 24.0);
     EXPECT_NEAR(eg.mean, 4.8, 4.0 * eg.error + 0.01 * 4.8);
+}
+
+namespace {
+
+// `count` Gaussian chains of `beads` beads (H = 1, bond length 1 at the start)
+// along y, 30 apart along x, each held still at its first bead; after a burn-in, the mean over
+// the chains of the squared distance from the held bead to the last one, every `gap` steps.
+Estimate tethered_r2(int count, int beads, float radius, int inter, float dt, int gap, int samples) {
+    start_model();
+    for (int c = 0; c < count; ++c)
+        for (int j = 0; j < beads; ++j) {
+            const int i = bead(30.0f * c, float(j), 0, radius);
+            if (j == 0)
+                add_special(i, 1);
+            else
+                add_spring(i - 1, i, 2, {1.0f});
+        }
+    dynamics_case(inter, 2, dt, gap);
+    for (int b = 0; b < 10; ++b) browdyn();
+    std::vector<double> r2;
+    for (int s = 0; s < samples; ++s) {
+        browdyn();
+        double sum = 0;
+        for (int c = 0; c < count; ++c) {
+            const int f = c * beads + 1, l = f + beads - 1;
+            for (int a = 1; a <= 3; ++a) sum += std::pow(double(pos.X(a, l)) - pos.X(a, f), 2);
+            EXPECT_EQ(pos.X(1, f), 30.0f * c);
+        }
+        r2.push_back(sum / count);
+    }
+    return estimate(r2);
+}
+
+}  // namespace
+
+// A bead held still takes whatever force keeps it so; the free beads then move with the
+// constrained diffusion matrix, and whatever that matrix, the equilibrium is Boltzmann's: a
+// tethered Gaussian dumbbell has <Q^2> = 3/H and a Gaussian chain of five beads held at one end
+// <R^2> = 4 x 3/H, with Rotne-Prager-Yamakawa or Oseen interaction or none. (Moving the free
+// beads with the full matrix and putting the held ones back gives <Q^2> = 4.3 here.) Samples
+// one to two relaxation times apart, predictor-corrector at a small step.
+struct TetheredCase {
+    int beads, count, inter;
+    float dt;
+};
+void expect_tethered_boltzmann(const TetheredCase& c) {
+    const Estimate e = tethered_r2(c.count, c.beads, 0.5f, c.inter, c.dt, 100, 200);
+    EXPECT_NEAR(e.mean, 3.0 * (c.beads - 1), 4.0 * e.error)
+        << c.beads << " beads, INTER " << c.inter << ": " << e.mean << " +- " << e.error;
+}
+
+TEST(BrownianStep, TetheredDumbbellWithHydrodynamicInteractionSamplesBoltzmann) {
+    for (int inter : {2, 1}) expect_tethered_boltzmann({2, 10, inter, 0.01f});
+}
+
+TEST(BrownianStep, TetheredChainSamplesBoltzmannWithAndWithoutHydrodynamicInteraction) {
+    for (int inter : {2, 0}) expect_tethered_boltzmann({5, 4, inter, 0.02f});
 }

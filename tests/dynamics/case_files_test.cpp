@@ -202,19 +202,27 @@ TEST_F(CaseFiles, ElectricFieldRefusals) {
 
 TEST_F(CaseFiles, WallFileEchoAndCopy) {
     mode.extendedmode = 1;
-    read_through("w.wall", "1 0.0 10.0  slab\n6\n-1\n", 11, readwalldata);
+    read_through("w.wall", "1 0.0 10.0  slab\n6 20.0  box length\n-1\n", 11, readwalldata);
     EXPECT_EQ(walldata.NWALL, 2);
     EXPECT_EQ(walldata.itypewall(1), 1);
     EXPECT_EQ(walldata.itypewall(2), 6);
     EXPECT_EQ(walldata.PARW(1, 2), 10.0f);
-    EXPECT_EQ(walldata.PARW(6, 1), 0.0f);  // a periodic wall reads no box length
+    EXPECT_EQ(walldata.PARW(2, 1), 20.0f);
+    // The periodic wall's own parameter is the box length along x; y and z are not periodic.
+    EXPECT_EQ(walldata.BOX(1), 20.0f);
+    EXPECT_EQ(walldata.BOX(2), 0.0f);
+    EXPECT_EQ(walldata.BOX(3), 0.0f);
     EXPECT_EQ(screen(),
               "** Reading data about confinement (walls)\n"
               "   * Type of wall or constraint = 1\n"
               "     2 parameters: 0.000E+00 1.000E+01\n"
               "   * Type of wall or constraint = 6\n"
-              "     0 parameters:\n");
-    EXPECT_EQ(trajectory(), "            1  0.0000000E+00   10.00000    \n            6\n -1, 0., 0., 0.,\n");
+              "     1 parameters: 2.000E+01\n");
+    EXPECT_EQ(trajectory(), "            1  0.0000000E+00   10.00000    \n            6   20.00000    \n"
+                            " -1, 0., 0., 0.,\n");
+    // A later wall file without periodic walls leaves no axis periodic.
+    read_through("w2.wall", "3 -5 5\n-1\n", 11, readwalldata);
+    EXPECT_EQ(walldata.BOX(1), 0.0f);
 }
 
 TEST_F(CaseFiles, WallFileOfTheClosingRecordOnly) {
@@ -243,10 +251,50 @@ TEST_F(CaseFiles, WallRefusals) {
         expect_refused("w.wall", c.text, readwalldata, c.message);
     }
     // Type 8, and ten walls, are accepted.
-    read_through("w.wall", "8\n" + eleven.substr(22) + "-1\n", 11, readwalldata);
+    read_through("w.wall", "8 3.5\n" + eleven.substr(22) + "-1\n", 11, readwalldata);
     EXPECT_EQ(walldata.NWALL, 10);
     EXPECT_EQ(walldata.itypewall(1), 8);
+    EXPECT_EQ(walldata.BOX(3), 3.5f);
     EXPECT_EQ(walldata.PARW(10, 2), 1.0f);
+}
+
+// Walls that cannot hold a bead of the molecule (the largest radius is 1.0) and periodic walls
+// without a usable box length are refused, naming the wall and its parameters.
+TEST_F(CaseFiles, WallsThatCannotHoldABeadAreRefused) {
+    mode.extendedmode = 1;
+    pos.SIGMA(3) = 0.5f;
+    pos.SIGMA(7) = 1.0f;
+    const std::string planes = "    cannot hold a bead: the second plane must lie at least a bead diameter\n"
+                               "    above the first (largest bead radius  1.000E+00)";
+    const std::string radii = "    cannot hold a bead: the inner radius must be 0 or more and the outer\n"
+                              "    radius leave room for a bead beyond it (largest bead radius  1.000E+00)";
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"1 0.0 1.9\n-1\n", "*** ERROR in wall file w.wall: wall  1 of type 1 with parameters  0.000E+00  1.900E+00\n" + planes},
+        {"3 -5 5\n2 10 -10\n-1\n", "wall  2 of type 2 with parameters  1.000E+01 -1.000E+01\n" + planes},
+        {"4 5.0 3.0\n-1\n", "wall  1 of type 4 with parameters  5.000E+00  3.000E+00\n" + radii},
+        {"4 2.0 3.9\n-1\n", "wall  1 of type 4 with parameters  2.000E+00  3.900E+00\n" + radii},
+        {"5 0.0 0.9\n-1\n", "wall  1 of type 5 with parameters  0.000E+00  9.000E-01\n" + radii},
+        {"5 -1.0 9.0\n-1\n", "wall  1 of type 5 with parameters -1.000E+00  9.000E+00\n" + radii},
+        {"3 -5 inf\n-1\n", "wall  1 of type 3 with parameters -5.000E+00   Infinity\n"
+                              "    cannot hold a bead: parameter 2 is not a finite number"},
+        {"6 0.0\n-1\n", "wall  1 of type 6 with parameters  0.000E+00\n    its box length must be above 0"},
+        // A periodic wall written without its box length reads the next line's number.
+        {"7\n-1\n", "wall  1 of type 7 with parameters -1.000E+00\n    its box length must be above 0"},
+        {"8 10\n1 -5 5\n8 10\n-1\n", "wall  3 of type 8 with parameters  1.000E+01\n"
+                                         "    a second periodic wall along the same axis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen_.str("");
+        expect_refused("w.wall", c.text, readwalldata, c.message);
+        EXPECT_NE(log().find(c.message), std::string::npos) << log();
+    }
+    // Exactly a bead diameter between planes, and a sphere that leaves the bead's centre only
+    // the centre, still hold it.
+    read_through("w.wall", "1 -1 1\n5 0 1\n4 1 4\n-1\n", 11, readwalldata);
+    EXPECT_EQ(walldata.NWALL, 3);
 }
 
 // ---- special forces --------------------------------------------------------------------------

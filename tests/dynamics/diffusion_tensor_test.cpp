@@ -110,3 +110,105 @@ TEST(DiffusionTensor, CoincidentBeadsUnderOseenStop) {
     EXPECT_FALSE(stops([] { two_beads(1, 1e-3f, 1.0f, 0.5f, 0.5f); }));  // apart, however little
     EXPECT_EQ(console.screen(), "");
 }
+
+namespace {
+
+// The constrained diffusion matrix D~ = D_mm - D_mh D_hh^-1 D_hm, built from the full matrix
+// of `diften` (at DELTAT 0.5, so that S is D itself) by Gauss-Jordan elimination in double
+// precision, over the coordinates of the beads in `moving`.
+std::vector<double> schur(const std::vector<int>& moving, const std::vector<int>& held,
+                          std::vector<double>* w = nullptr) {
+    const int n3 = 3 * pos.N;
+    bddata.DELTAT = 0.5f;
+    std::vector<float> S(static_cast<std::size_t>(n3) * (n3 + 1) / 2), G(n3);
+    diften(S.data(), G.data());
+    auto coords = [](const std::vector<int>& beads) {
+        std::vector<int> c;
+        for (int b : beads)
+            for (int a = 1; a <= 3; ++a) c.push_back(3 * (b - 1) + a);
+        return c;
+    };
+    const std::vector<int> cm = coords(moving), ch = coords(held);
+    const int m = static_cast<int>(cm.size()), h = static_cast<int>(ch.size());
+    // [D_hh | D_hm] reduced to [I | D_hh^-1 D_hm].
+    std::vector<std::vector<double>> a(h, std::vector<double>(h + m));
+    for (int i = 0; i < h; ++i) {
+        for (int j = 0; j < h; ++j) a[i][j] = at(S, ch[i], ch[j]);
+        for (int j = 0; j < m; ++j) a[i][h + j] = at(S, ch[i], cm[j]);
+    }
+    for (int k = 0; k < h; ++k) {
+        int piv = k;
+        for (int i = k + 1; i < h; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[piv][k])) piv = i;
+        std::swap(a[k], a[piv]);
+        const double d = a[k][k];
+        for (double& v : a[k]) v /= d;
+        for (int i = 0; i < h; ++i) {
+            if (i == k) continue;
+            const double f = a[i][k];
+            for (int j = 0; j < h + m; ++j) a[i][j] -= f * a[k][j];
+        }
+    }
+    std::vector<double> dt(static_cast<std::size_t>(m) * m);
+    for (int p = 0; p < m; ++p)
+        for (int q = 0; q < m; ++q) {
+            double v = at(S, cm[p], cm[q]);
+            for (int k = 0; k < h; ++k) v -= at(S, cm[p], ch[k]) * a[k][h + q];
+            dt[static_cast<std::size_t>(p) * m + q] = v;
+        }
+    if (w) {
+        w->assign(static_cast<std::size_t>(m) * h, 0.0);
+        for (int p = 0; p < m; ++p)
+            for (int k = 0; k < h; ++k) (*w)[static_cast<std::size_t>(p) * h + k] = a[k][h + p];
+    }
+    return dt;
+}
+
+}  // namespace
+
+TEST(DiffusionTensor, ConstrainedMatrixAndItsDivergence) {
+    // Five beads of four sizes, some overlapping, beads 2 and 5 held: the constrained matrix
+    // is the Schur complement of the full one, and its divergence over the free beads'
+    // coordinates matches central differences of that complement (step 2^-7).
+    const std::vector<int> moving = {1, 3, 4}, held = {2, 5};
+    for (int inter : {1, 2}) {
+        SCOPED_TRACE(inter);
+        start_model();
+        bead(0, 0, 0, 1.0f);
+        bead(1.5f, 0.25f, -0.25f, 0.8f);
+        bead(3.0f, 1.0f, 0.5f, 1.2f);
+        bead(0.5f, 2.0f, 1.0f, 1.0f);
+        bead(2.0f, -1.5f, 1.75f, 0.7f);
+        bddata.INTER = inter;
+        std::vector<double> w;
+        const std::vector<double> ref = schur(moving, held, &w);
+        HeldBeads h{moving, held, {}};
+        const int m = 9;
+        std::vector<float> S(m * (m + 1) / 2), G(m);
+        bddata.DELTAT = 0.5f;
+        constrained_diften(S.data(), G.data(), h);
+        for (int p = 1; p <= m; ++p)
+            for (int q = 1; q <= m; ++q) EXPECT_NEAR(at(S, p, q), ref[(p - 1) * m + q - 1], 2e-6) << p << " " << q;
+        ASSERT_EQ(h.W.size(), w.size());
+        for (std::size_t k = 0; k < w.size(); ++k) EXPECT_NEAR(h.W[k], w[k], 2e-6) << k;
+
+        const float step = 1.0f / 128.0f;
+        std::vector<double> div(m, 0.0);
+        for (int q = 0; q < m; ++q) {
+            float& x = pos.X(q % 3 + 1, moving[q / 3]);
+            const float x0 = x;
+            x = x0 + step;
+            const std::vector<double> up = schur(moving, held);
+            x = x0 - step;
+            const std::vector<double> down = schur(moving, held);
+            x = x0;
+            for (int p = 0; p < m; ++p) div[p] += (up[p * m + q] - down[p * m + q]) / (2.0 * step);
+        }
+        double largest = 0.0;
+        for (int p = 0; p < m; ++p) {
+            EXPECT_NEAR(G[p], 0.5 * div[p], 2e-4) << p;  // G is DELTAT div D~
+            largest = std::max(largest, std::fabs(div[p]));
+        }
+        EXPECT_GT(largest, 0.01);  // the divergence is not trivially zero
+    }
+}

@@ -183,7 +183,7 @@ TEST(Forces, NonBondedPairsAndTheConstantForceOfTypeSeven) {
 
 TEST(Forces, PairOutsideItsCutoffAlongOneAxisIsSkipped) {
     start_model();
-    walldata.PARW(6, 1) = 10.0f;  // periodic along x: the minimum image is 1 apart
+    walldata.BOX(1) = 10.0f;  // periodic along x: the minimum image is 1 apart
     bead(-4.5f, 0, 0);
     bead(4.5f, 0, 0);
     add_pair(1, 2, 5, {1.0f, 1.0f, 2.0f});

@@ -34,6 +34,14 @@ decltype(pos.X) after_blocks(int inter, int iorder, int npadif, std::initializer
     return pos.X;
 }
 
+// A flow of the given type in one interval, with parameter k set to p (the others 0).
+void steady_flow(int type, int k, float p) {
+    flowfield.ITYPEFLOW = type;
+    flowfield.NINTFLOW = 1;
+    flowfield.PFLOW(k, 1) = p;
+    flowdata.NPFLOW = k;
+}
+
 bool same(const decltype(pos.X)& a, const decltype(pos.X)& b, int n) {
     for (int i = 1; i <= n; ++i)
         for (int k = 1; k <= 3; ++k)
@@ -113,10 +121,7 @@ TEST(BrownianStep, ShearFlowDisplacement) {
     // Shear rate 0.1, bead at x = 2: velocity 0.2 along z, 0.002 per step of 0.01.
     start_model();
     bead(2, 0, 0);
-    flowfield.ITYPEFLOW = 1;
-    flowfield.NINTFLOW = 1;
-    flowfield.PFLOW(1, 1) = 0.1f;
-    flowdata.NPFLOW = 1;
+    steady_flow(1, 1, 0.1f);
     dynamics_case(0, 1, 0.01f, 1);
     browdyn();
     EXPECT_FLOAT_EQ(dynamicsstate.VELDE0(3), 0.002f);
@@ -125,6 +130,24 @@ TEST(BrownianStep, ShearFlowDisplacement) {
     dynamicsstate.VELDE0(3) = 0.0f;
     browdyn();
     EXPECT_EQ(dynamicsstate.VELDE0(3), 0.0f);
+}
+
+TEST(BrownianStep, FixedBeadHoldsAgainstTheFlowThroughTheInteraction) {
+    // Uniform flow of speed 1 along z past two beads of radius 1, 5 apart along x, bead 1 held
+    // still, Rotne-Prager-Yamakawa interaction. The force that holds bead 1 against the flow is
+    // its friction times the flow, and it drags bead 2 back by the coupling c1 = 3/(4 r) (1 +
+    // (a1^2 + a2^2)/(3 r^2)) = 0.154 (the x x term does not act along z): bead 2's flow
+    // displacement per step is (1 - 0.154) dt.
+    start_model();
+    bead(0, 0, 0);
+    bead(5, 0, 0);
+    add_special(1, 1);
+    steady_flow(5, 3, 1.0f);
+    dynamics_case(2, 1, 0.01f, 1);
+    browdyn();
+    EXPECT_NEAR(dynamicsstate.VELDE0(6), 0.01 * (1.0 - 0.15 * (1.0 + 2.0 / 75.0)), 1e-8);
+    EXPECT_NEAR(dynamicsstate.VELDE0(4), 0.0, 1e-8);
+    EXPECT_EQ(pos.X(3, 1), 0.0f);
 }
 
 TEST(Propagators, VerletFamilyWithoutForces) {

@@ -60,7 +60,7 @@ TEST(Walls, PeriodicFoldingKeepsTheSpringVector) {
     bead(6, 0, 0);
     add_spring(1, 2, 2, {1.0f});
     wall(6);
-    walldata.PARW(6, 1) = 10.0f;  // box length along x
+    walldata.BOX(1) = 10.0f;  // box length along x
     bouncewall();
     EXPECT_FLOAT_EQ(pos.X(1, 2), -4.0f);
     EXPECT_EQ(periodic.IMGB(1, 2), 1);
@@ -92,7 +92,7 @@ TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
         bead(x, 0, 0);
         add_spring(1, 2, 2, {1.0f});
         wall(6);
-        walldata.PARW(6, 1) = 10.0f;
+        walldata.BOX(1) = 10.0f;
         vardolin::testing::ConsoleCapture console;
         EXPECT_TRUE(stops(bouncewall)) << x;
         EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos)
@@ -102,7 +102,7 @@ TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
     bead(0, 0, 0);
     bead(1.0e10f, 0, 0);
     wall(6);
-    walldata.PARW(6, 1) = 10.0f;
+    walldata.BOX(1) = 10.0f;
     EXPECT_FALSE(stops(bouncewall));
     EXPECT_EQ(periodic.IMGB(1, 2), 1000000000);
 }
@@ -151,11 +151,18 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
         springsqmax.QMAX(mid) = 10.0f;
         springsqmax.IBOUNCE = 1;
         const float before1 = pos.X(1, 1), beforen = pos.X(1, n);
+        dynamicsstate.NBOUNCE = dynamicsstate.NBOUNCECHECK = 0;
         bounce();
         float q;
         FArray<float, 3> u;
         distijbond(mid, mid, mid + 1, q, u);
         EXPECT_NEAR(q, 9.0f, 1e-5);
+        // One spring with a limit looked at and pulled back; at its limit it is not pulled again.
+        EXPECT_EQ(dynamicsstate.NBOUNCECHECK, 1);
+        EXPECT_EQ(dynamicsstate.NBOUNCE, 1);
+        bounce();
+        EXPECT_EQ(dynamicsstate.NBOUNCECHECK, 2);
+        EXPECT_EQ(dynamicsstate.NBOUNCE, 1);
         if (equal) {  // two beads each side: the second side moves back
             EXPECT_EQ(pos.X(1, 1), before1);
             EXPECT_NEAR(pos.X(1, n), beforen - 0.5f, 1e-5);
@@ -164,6 +171,73 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
             EXPECT_EQ(pos.X(1, n), beforen);
         }
     }
+}
+
+TEST(PullBack, CountsPerMoleculeGoToTheLog) {
+    start_model();
+    mode.workmode = 2;
+    bead(0, 0, 0);
+    bead(1, 0, 0);
+    add_spring(1, 2, 3, {1.0f, 2.0f});
+    springsqmax.IBOUNCE = 1;
+    start_dynamics_molecule(true);  // the counts start again with the molecule
+    EXPECT_EQ(dynamicsstate.NBOUNCECHECK, 0);
+    dynamicsstate.NBOUNCE = 12;
+    dynamicsstate.NBOUNCECHECK = 3000;
+    vardolin::testing::ConsoleCapture console;
+    report_pullbacks(fio::SCREEN, 2);
+    springsqmax.IBOUNCE = 0;  // no spring with a limit: no line
+    report_pullbacks(fio::SCREEN, 3);
+    springsqmax.IBOUNCE = 1;  // Monte Carlo pulls nothing back: no line
+    mode.workmode = 3;
+    report_pullbacks(fio::SCREEN, 4);
+    EXPECT_EQ(console.screen(),
+              "Molecule:  2   Spring pull-backs at 0.9 of the limiting length:          12 of          3000 "
+              "spring checks\n");
+}
+
+// The initial conformation of a molecule must lie inside the walls (its bead centres a bead
+// radius inside each); a molecule that continues from the last one is not looked at again.
+TEST(Walls, InitialConformationOutsideAWallIsRefused) {
+    struct Case {
+        int type;
+        float a, e;
+        float x, y, z;
+        bool inside;
+    };
+    const Case cases[] = {
+        {1, 0, 10, 9.0f, 0, 0, true},      // touching the upper plane
+        {1, 0, 10, 9.5f, 0, 0, false},
+        {3, -2, 2, 0, 0, -1.2f, false},
+        {4, 2, 10, 2.5f, 0, 0, false},     // inside the cylinder's inner boundary (3)
+        {4, 2, 10, 0, 3.0f, 7, true},
+        {5, 0, 5, 3.0f, 3.0f, 0, false},   // 4.24 from the centre, beyond 4
+        {5, 0, 5, 0, 0, 0, true},
+        {6, 0.5f, 0, 20, 0, 0, true},      // periodic: anywhere
+    };
+    for (const Case& c : cases) {
+        start_model();
+        bead(c.x, c.y, c.z, 1.0f);
+        wall(c.type, c.a, c.e);
+        if (c.type == 6) walldata.BOX(1) = c.a;
+        vardolin::testing::ConsoleCapture console;
+        EXPECT_FALSE(stops([] { start_dynamics_molecule(false); })) << c.type << " " << c.x;
+        EXPECT_EQ(stops([] { start_dynamics_molecule(true); }), !c.inside) << c.type << " " << c.x;
+        if (!c.inside) {
+            EXPECT_NE(console.screen().find("*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00"),
+                      std::string::npos)
+                << console.screen();
+        }
+    }
+    vardolin::testing::ConsoleCapture console;
+    start_model();
+    bead(0, 0, 9.5f);
+    wall(3, 0, 10);
+    EXPECT_TRUE(stops([] { start_dynamics_molecule(true); }));
+    EXPECT_EQ(console.screen(),
+              "*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00 at  0.000E+00  0.000E+00  9.500E+00\n"
+              "    lies outside wall  1 of type 3 with parameters  0.000E+00  1.000E+01\n"
+              "    (its centre must keep a bead radius inside the walls): move the bead or the wall\n");
 }
 
 TEST(Flow, IntervalsAndVelocityFields) {

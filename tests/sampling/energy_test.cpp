@@ -150,11 +150,11 @@ const EnergyCase CASES[] = {
      }, 0.0, 0},
     {"periodic box: stored coordinates fail the pre-test", [] {
          pair(5, 9.0f, {1, 1, 3});
-         walldata.PARW(6, 1) = 10.0f;
+         walldata.BOX(1) = 10.0f;
      }, 0.0, 0},
     {"periodic box: type 6 uses the minimum image", [] {
          pair(6, 9.0f, {2, 1, 3});
-         walldata.PARW(6, 1) = 10.0f;
+         walldata.BOX(1) = 10.0f;
      }, 2.0, 0},
     {"all four kinds together", [] {
          bead(0, 1, 0);

@@ -19,7 +19,7 @@ namespace {
 // the reference that the production loop must match to the last bit.
 float reference_sum() {
     float en = 0.0f;
-    const float box[3] = {walldata.PARW(6, 1), walldata.PARW(7, 1), walldata.PARW(8, 1)};
+    const float box[3] = {walldata.BOX(1), walldata.BOX(2), walldata.BOX(3)};
     for (int u = 1; u <= nonbonded.NNONBON; ++u) {
         const int t = nonbonded.ITYPENB(u), i = nonbonded.INB(u), j = nonbonded.JNB(u);
         const float p1 = nonbonded.PARNB(u, 1), p2 = nonbonded.PARNB(u, 2);
@@ -121,8 +121,8 @@ TEST(NonbondedEnergy, MatchesThePlainPairSumBitForBit) {
     };
     for (const auto& c : cases) {
         random_model(gen, c.n, c.side, c.npairs, c.types, c.ordered);
-        walldata.PARW(6, 1) = c.box;
-        walldata.PARW(8, 1) = c.box;
+        walldata.BOX(1) = c.box;
+        walldata.BOX(3) = c.box;
         // Some coincident beads: infinite and undefined terms must go the same way too.
         pos.X(1, 3) = pos.X(1, 2);
         pos.X(2, 3) = pos.X(2, 2);
@@ -207,8 +207,8 @@ TEST(NonbondedEnergy, BoundaryAndNonFiniteCasesMatchThePlainPairSumBitForBit) {
             if (t == 0 || t == 10) nonbonded.PARNB(u, 3) = -1.0f;
         }
         nonbonded.NNONBON = npairs;
-        for (int k = 6; k <= 8; ++k) walldata.PARW(k, 1) = 0.0f;
-        if (chance(5)) walldata.PARW(6 + pick(3), 1) = 0.5f * side;
+        for (int k = 1; k <= 3; ++k) walldata.BOX(k) = 0.0f;
+        if (chance(5)) walldata.BOX(1 + pick(3)) = 0.5f * side;
 
         const float expected = reference_sum();
         float got = 0.0f;

@@ -69,7 +69,7 @@ TEST(PairVectors, PlainAndPeriodicImages) {
     EXPECT_FLOAT_EQ(q, std::sqrt(89.0f));
 
     // Box length 10 along x only.
-    walldata.PARW(6, 1) = 10.0f;
+    walldata.BOX(1) = 10.0f;
     periodic.IMGX(3) = -1;
     periodic.IMGY(3) = 7;  // y is not periodic: ignored
     distijnonbond(1, 2, q, u);  // dx = 8 -> -2
