@@ -131,6 +131,9 @@ void browdynphys() {
     fio::write({SCREEN, LOG}, "('   * Solvent viscosity = ', F9.3, ' poise')", soldata.VISC);
     fio::read_list(MOLPHYS, soldata.MOLW);
     fio::write({SCREEN, LOG}, "('   * Molecular weight = ', F9.1, ' Da')", soldata.MOLW);
+    const reader::Source molsrc{"physical-unit molecular", MOLECULEPHYSFILE.trimmed(), MOLPHYS};
+    if (uses_solvent(mode.propsmode))
+        reader::check_real(LOG, molsrc, "molecular weight", 0, 0, soldata.MOLW, molecular_weight_allowed());
     readmechdata(LOG, MOLPHYS, -1);
     fio::close(MOLPHYS);
 
@@ -255,7 +258,9 @@ void browdynphys() {
     fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::scratch);
     fio::write({SCREEN, LOG}, "(/, ' WRITING initial configurations FILE : ', A30, /)", browfiles.INITFILE);
     float XINI[3];
+    const reader::Source initsrc{"physical-unit initial-coordinates", INITPHYSFILE.trimmed(), INITPHYS};
     while (fio::read_list_eof(INITPHYS, XINI[0], XINI[1], XINI[2])) {
+        for (float v : XINI) reader::check_real(LOG, initsrc, "coordinate", 0, 0, v, reader::Allowed::finite);
         fio::write_list(INITC, XINI[0] / units.UNITL, XINI[1] / units.UNITL, XINI[2] / units.UNITL);
     }
     fio::close(INITPHYS);

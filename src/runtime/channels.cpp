@@ -464,6 +464,11 @@ std::string file_name(int ch) {
     return c ? c->name : std::string();
 }
 
+long long record_number(int ch) {
+    const Channel* c = find(ch);
+    return c ? c->record : 0;
+}
+
 void flush_all() {
     for (auto& [ch, c] : table())
         if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));

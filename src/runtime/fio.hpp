@@ -46,6 +46,9 @@ bool is_open(int ch);
 // from its start, or with `append` after the records it holds.
 void open_default(int ch, bool append);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
+// The records before the channel's position: after a read, the line number of the last line it
+// took (0 for a channel that is not open).
+long long record_number(int ch);
 void flush_all();
 void close_all();  // end of run: flush and close every channel (throws IoError if a file could not be written)
 
