@@ -464,6 +464,12 @@ std::string file_name(int ch) {
     return c ? c->name : std::string();
 }
 
+const Underflow& first_underflow(int ch) {
+    static const Underflow none;
+    const Channel* c = find(ch);
+    return c ? c->underflow : none;
+}
+
 long long record_number(int ch) {
     const Channel* c = find(ch);
     return c ? c->record : 0;

@@ -161,6 +161,41 @@ TEST(ReaderValues, NonFiniteAndNonPhysicalValuesAreRefusedWhereRead) {
     }
 }
 
+// Work mode 1 works in single precision: a non-zero physical value that it would hold as 0 or as
+// a subnormal number (which the arithmetic flushes to 0), as read or once converted, is refused
+// naming it, as a value beyond the range is.
+TEST(ReaderValues, PhysicalValuesBelowSinglePrecisionAreRefused) {
+    const std::vector<Row> rows = {
+        // The attraction of a Lennard-Jones pair of type 1 at molecular scale, B = 4e-56 erg cm^6,
+        // is below the smallest single-precision number (1.4e-45) as it stands in the file.
+        {"pair coefficient that reads as 0", 1, 0, 3,
+         physical([](PhysCase& c) { c.mol.pairs[1] = "2 4 1 0.0 4e-56 5e-7"; }),
+         {"*** ERROR in physical-unit file mol.phys, line      22:",
+          "    value  5 of the read, 4e-56, is below the range of single precision",
+          "    (it would be taken as 0 or lose its digits)"}},
+        {"force that reads as a subnormal number", 1, 0, 3, physical([](PhysCase& c) { c.spec = "1\n4 2 -1e-40\n0\n"; }),
+         {"*** ERROR in physical-unit file spec.phys, line       2:",
+          "    value  3 of the read, -1e-40, is below the range of single precision",
+          "    (it would be taken as 0 or lose its digits)"}},
+        // 1e-31 per s in units of 1/(2.3309096e-9 s) is 2.3309e-40, a subnormal number.
+        {"flow rate that converts to a subnormal number", 1, 0, 3,
+         physical([](PhysCase& c) { c.flow = "1\n2\n1.1654548e-8 1e-31\n2.3309096e-8 -1e8\n"; }),
+         {"*** ERROR in physical-unit file flow.phys: rate of interval       1 parameter  1 =  1.0000E-31",
+          "    its value in reduced units,  2.3309E-40, is below the range of single precision"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        r.files();
+        const RunResult run = run_in_process("bd-reduced.dat\n", r.workmode, r.extendedmode, r.propsmode);
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        const std::vector<std::string> out = lines_of(run.out);
+        ASSERT_GE(out.size(), r.message.size());
+        EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<long>(r.message.size()), out.end()), r.message)
+            << run.out;
+    }
+}
+
 // The values the checks leave alone: a molecular weight of 0 where the property mode does not use
 // it, zero and negative rates and forces, and a small bead among large ones.
 TEST(ReaderValues, FiniteValuesPass) {
