@@ -60,6 +60,23 @@ struct Row {
     std::vector<std::string> message;  // the last lines of the screen and of the log
 };
 
+// Runs the row's case: status 1, and the screen and the log end with the message, so nothing of
+// the case follows the refusal.
+void expect_refusal(const Row& r) {
+    SCOPED_TRACE(r.name);
+    TempDir dir;
+    r.files();
+    const RunResult run = run_in_process("bd-reduced.dat\n", r.workmode, r.extendedmode, r.propsmode);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const char* log = r.workmode == 1 ? "bd.log" : "bd-reduced-log.txt";
+    for (const std::string& text : {run.out, TempDir::read_file(log)}) {
+        const std::vector<std::string> lines = lines_of(text);
+        ASSERT_GE(lines.size(), r.message.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(r.message.size()), lines.end()), r.message)
+            << text;
+    }
+}
+
 std::string finite(const char* item, const char* value) {
     return std::string("    ") + item + " =" + value + "; must be a finite number";
 }
@@ -143,22 +160,7 @@ TEST(ReaderValues, NonFiniteAndNonPhysicalValuesAreRefusedWhereRead) {
          {"*** ERROR in physical-unit molecular file mol.phys, line       3:",
           "    molecular weight =         NaN; must be a finite number greater than 0"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        TempDir dir;
-        r.files();
-        const RunResult run = run_in_process("bd-reduced.dat\n", r.workmode, r.extendedmode, r.propsmode);
-        EXPECT_EQ(run.status, 1) << run.out << run.err;
-        const std::vector<std::string> out = lines_of(run.out);
-        ASSERT_GE(out.size(), r.message.size());
-        EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<long>(r.message.size()), out.end()), r.message)
-            << run.out;
-        // The log ends with the message: nothing of the case follows the refusal.
-        const char* log = r.workmode == 1 ? "bd.log" : "bd-reduced-log.txt";
-        const std::vector<std::string> lines = lines_of(TempDir::read_file(log));
-        ASSERT_GE(lines.size(), r.message.size());
-        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(r.message.size()), lines.end()), r.message);
-    }
+    for (const Row& r : rows) expect_refusal(r);
 }
 
 // Work mode 1 works in single precision: a non-zero physical value that it would hold as 0 or as
@@ -183,17 +185,7 @@ TEST(ReaderValues, PhysicalValuesBelowSinglePrecisionAreRefused) {
          {"*** ERROR in physical-unit file flow.phys: rate of interval       1 parameter  1 =  1.0000E-31",
           "    its value in reduced units,  2.3309E-40, is below the range of single precision"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        TempDir dir;
-        r.files();
-        const RunResult run = run_in_process("bd-reduced.dat\n", r.workmode, r.extendedmode, r.propsmode);
-        EXPECT_EQ(run.status, 1) << run.out << run.err;
-        const std::vector<std::string> out = lines_of(run.out);
-        ASSERT_GE(out.size(), r.message.size());
-        EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<long>(r.message.size()), out.end()), r.message)
-            << run.out;
-    }
+    for (const Row& r : rows) expect_refusal(r);
 }
 
 // The values the checks leave alone: a molecular weight of 0 where the property mode does not use
