@@ -53,7 +53,7 @@ void refuse_underflow(int ch, const FString<30>& name) {
 
 // A value that must be above zero for the units to be positive and finite.
 void require_positive_physical(std::string_view file, std::string_view item, float value, std::string_view why) {
-    if (!(value > 0.0f) || !std::isfinite(value)) {
+    if (!reader::allowed(value, reader::Allowed::positive)) {
         fio::write({SCREEN, LOG}, "('*** ERROR in physical-unit file ', A, ': ', A, '=', 1PE12.4, /, '    ', A)",
                    file, item, value, why);
         stop_run();

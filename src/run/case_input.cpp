@@ -157,6 +157,7 @@ void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items
 // Each is refused when it is read, before it reaches a file of the case: the message names the
 // item, its value and what is allowed, and the run stops.
 
+bool finite(float v) { return reader::allowed(v, reader::Allowed::finite); }
 bool finite_positive(float v) { return reader::allowed(v, reader::Allowed::positive); }
 
 void require_input(const char* item, float v, reader::Allowed a) {
@@ -192,7 +193,7 @@ void echo_tested(const char* fmt, Test test, const Ts&... v) {
 
 void check_bead(std::int64_t i, bool nomove) {
     const std::string_view from = nomove ? " of nomove.txt" : "";
-    if (!(std::isfinite(w.XCOO) && std::isfinite(w.YCOO) && std::isfinite(w.ZCOO))) {
+    if (!(finite(w.XCOO) && finite(w.YCOO) && finite(w.ZCOO))) {
         fio::write({SCREEN, LOG}, "('ERROR! Bead', I5, A, ': coordinates=', 3(1PE12.4), '; MUST BE FINITE NUMBERS')",
                    i, from, w.XCOO, w.YCOO, w.ZCOO);
         stop_run();
@@ -223,7 +224,7 @@ void check_entry_beads(const EntryKind& e, std::int32_t u) {
 // molecular file with seven decimals in twelve columns.
 void check_entry_params(const EntryKind& e, std::int32_t u, const float* par, int nparam) {
     for (int j = 1; j <= nparam; ++j) {
-        if (std::isfinite(par[j - 1])) continue;
+        if (finite(par[j - 1])) continue;
         fio::write({SCREEN, LOG}, "('ERROR! ', A, ':', I5, ' parameter', I2, '=', 1PE12.4, '; MUST BE A FINITE NUMBER')",
                    std::string_view(e.name), u, j, par[j - 1]);
         stop_run();

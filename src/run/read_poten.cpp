@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "records/run_records.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
@@ -56,7 +57,7 @@ void readpoten(int ICH) {
         }
         // A probability below 0 or not a number gives the potential no value, and every
         // length its energy touches would be refused.
-        if (!(std::isfinite(s.P) && s.P >= 0.0f)) {
+        if (!(s.P == 0.0f || reader::allowed(s.P, reader::Allowed::positive))) {
             fio::write_list(SCREEN, " ERROR READING POTENTIALS. LINE:", static_cast<std::int64_t>(fio::record_number(ICH)));
             fio::write_list(SCREEN, s.Q, s.P);
             fio::write_list(SCREEN, " P MUST BE A FINITE NUMBER, 0 OR ABOVE");
