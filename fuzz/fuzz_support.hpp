@@ -94,7 +94,9 @@ inline std::set<std::string> nonfinite_words(std::string_view text) {
 
 // After a run that ended with status 0: the screen and every text file the run left in the
 // working directory (files with a zero byte hold unformatted records, not text) must show no
-// number that is not finite. A word that the input itself holds anywhere, in any case, is left
+// number that is not finite. The hydrodynamic listing of channel 2 ("fort.2") is left out: it
+// traces each call's method values as they come, and what reaches the results goes through the
+// property set, which marks a value that is not finite as having none. A word that the input itself holds anywhere, in any case, is left
 // out: an echoed title or name may hold it, whole or cut to its field. A finding is reported on
 // standard error and aborts, so that libFuzzer keeps the input.
 inline void check_clean_end(int status, const std::string& screen) {
@@ -113,7 +115,7 @@ inline void check_clean_end(int status, const std::string& screen) {
     check("the screen output", screen);
     for (const auto& e : std::filesystem::directory_iterator(work_dir())) {
         const std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || input_files().count(name) != 0) continue;
+        if (!e.is_regular_file() || input_files().count(name) != 0 || name == "fort.2") continue;
         check("file " + name, read_whole(e.path()));
     }
 }
