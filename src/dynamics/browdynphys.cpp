@@ -36,9 +36,24 @@ void require_file(const FString<30>& name) {
     }
 }
 
+// A value of a physical-unit file that single precision cannot hold even as read (it reads as 0,
+// or as a subnormal number that the arithmetic flushes to 0), found once the file is read: the
+// conversion would work with 0 in its place. At molecular scale the coefficients of pairs of
+// type 1 (erg cm^12, erg cm^6) lie there.
+void refuse_underflow(int ch, const FString<30>& name) {
+    const fio::Underflow& u = fio::first_underflow(ch);
+    if (u.record == 0) return;
+    fio::write({SCREEN, LOG},
+               "('*** ERROR in physical-unit file ', A, ', line', I8, ':', /, "
+               "'    value', I3, ' of the read, ', A, ', is below the range of single precision', /, "
+               "'    (it would be taken as 0 or lose its digits)')",
+               name.trimmed(), static_cast<std::int64_t>(u.record), u.item, std::string_view(u.text));
+    stop_run();
+}
+
 // A value that must be above zero for the units to be positive and finite.
 void require_positive_physical(std::string_view file, std::string_view item, float value, std::string_view why) {
-    if (!(value > 0.0f) || !std::isfinite(value)) {
+    if (!reader::allowed(value, reader::Allowed::positive)) {
         fio::write({SCREEN, LOG}, "('*** ERROR in physical-unit file ', A, ': ', A, '=', 1PE12.4, /, '    ', A)",
                    file, item, value, why);
         stop_run();
@@ -110,6 +125,7 @@ void browdynphys() {
     fio::open(BROWPHYS, BROWPHYSFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, LOG}, "(/, ' Reading the Brownian simulation data file... ', /)");
     readbrowdata(LOG, BROWPHYS, -1);
+    refuse_underflow(BROWPHYS, BROWPHYSFILE);
     fio::close(BROWPHYS);
     // The file counts the stored conformations only; its reader divides by NCONF - 1 and the
     // block-count check by NCONF.
@@ -131,7 +147,11 @@ void browdynphys() {
     fio::write({SCREEN, LOG}, "('   * Solvent viscosity = ', F9.3, ' poise')", soldata.VISC);
     fio::read_list(MOLPHYS, soldata.MOLW);
     fio::write({SCREEN, LOG}, "('   * Molecular weight = ', F9.1, ' Da')", soldata.MOLW);
+    const reader::Source molsrc{"physical-unit molecular", MOLECULEPHYSFILE.trimmed(), MOLPHYS};
+    if (uses_solvent(mode.propsmode))
+        reader::check_real(LOG, molsrc, "molecular weight", 0, 0, soldata.MOLW, molecular_weight_allowed());
     readmechdata(LOG, MOLPHYS, -1);
+    refuse_underflow(MOLPHYS, MOLECULEPHYSFILE);
     fio::close(MOLPHYS);
 
     // 4. Flow in physical units.
@@ -140,6 +160,7 @@ void browdynphys() {
         fio::open(FLOW, FLOWPHYSFILE.trimmed(), fio::Status::old);
         fio::write({LOG, SCREEN}, "('** Reading time-dependent flow data')");
         readflowdata(LOG, FLOW, -1);
+        refuse_underflow(FLOW, FLOWPHYSFILE);
         fio::close(FLOW);
     }
 
@@ -149,6 +170,7 @@ void browdynphys() {
         fio::open(FLOW, SPECPHYSFILE.trimmed(), fio::Status::old);
         fio::write({LOG, SCREEN}, "('** Special forces data')");
         readspecdata(LOG, FLOW, -1);
+        refuse_underflow(FLOW, SPECPHYSFILE);
         fio::close(FLOW);
     }
 
@@ -255,9 +277,12 @@ void browdynphys() {
     fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::scratch);
     fio::write({SCREEN, LOG}, "(/, ' WRITING initial configurations FILE : ', A30, /)", browfiles.INITFILE);
     float XINI[3];
+    const reader::Source initsrc{"physical-unit initial-coordinates", INITPHYSFILE.trimmed(), INITPHYS};
     while (fio::read_list_eof(INITPHYS, XINI[0], XINI[1], XINI[2])) {
+        for (float v : XINI) reader::check_real(LOG, initsrc, "coordinate", 0, 0, v, reader::Allowed::finite);
         fio::write_list(INITC, XINI[0] / units.UNITL, XINI[1] / units.UNITL, XINI[2] / units.UNITL);
     }
+    refuse_underflow(INITPHYS, INITPHYSFILE);
     fio::close(INITPHYS);
     fio::rewind(INITC);
 }

@@ -28,14 +28,22 @@ struct Item {
     std::int32_t index;
 };
 
-// v := v * f, rounded once; a reduced value beyond the single-precision range is refused.
+// v := v * f, rounded once. A reduced value beyond the single-precision range is refused, and
+// so is a non-zero value whose reduced value falls below the normal range (it would become 0,
+// or a subnormal number that the arithmetic flushes to 0).
 void scale(float& v, double f, const Item& item, int k) {
     const double r = static_cast<double>(v) * f;
-    if (!(std::fabs(r) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    const double a = std::fabs(r);
+    const char* why = nullptr;
+    if (!(a <= static_cast<double>(std::numeric_limits<float>::max())))
+        why = "is beyond single precision";
+    else if (v != 0.0f && a < static_cast<double>(std::numeric_limits<float>::min()))
+        why = "is below the range of single precision";
+    if (why != nullptr) {
         fio::write({SCREEN, LOG},
                    "('*** ERROR in physical-unit file ', A, ': ', A, I8, ' parameter', I3, ' =', 1PE12.4, /, "
-                   "'    its value in reduced units,', 1PE12.4, ', is beyond single precision')",
-                   item.file.trimmed(), std::string_view(item.what), item.index, k, v, r);
+                   "'    its value in reduced units,', 1PE12.4, ', ', A)",
+                   item.file.trimmed(), std::string_view(item.what), item.index, k, v, r, std::string_view(why));
         stop_run();
     }
     v = static_cast<float>(r);

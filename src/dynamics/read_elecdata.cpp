@@ -19,6 +19,7 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
     const Form in = Form::list;
     const Form out = ITRA >= 0 ? Form::list : Form::none;
     const std::string file = fio::file_name(IIN);
+    const reader::Source src{"electric-field", file, IIN};
 
     fio::write({IOUT, SCREEN}, "('** Reading time-dependent electrical data')");
 
@@ -38,6 +39,9 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
     for (std::int32_t j = 1; j <= nint; ++j) {
         reader::read_record(in, IIN, f.TELEC(j), fio::arr(&f.PELEC(1, j), npelec));
         reader::copy_record(out, ITRA, f.TELEC(j), fio::arr(&f.PELEC(1, j), npelec));
+        reader::check_real(IOUT, src, "end time of interval", j, 0, f.TELEC(j), reader::Allowed::finite);
+        for (int k = 1; k <= npelec; ++k)
+            reader::check_real(IOUT, src, "parameter of interval", j, 0, f.PELEC(k, j), reader::Allowed::finite);
         fio::write({IOUT, SCREEN}, "(10X, 'Up to time', 1PE10.3, '  elec. parameters are:', 5(1PE10.3))",
                    f.TELEC(j), fio::arr(&f.PELEC(1, j), npelec));
         if (j >= 3 && !(f.TELEC(j) > f.TELEC(j - 1))) {
@@ -64,6 +68,7 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
     for (std::int32_t k = 1; k <= nq; ++k) {
         reader::read_record(in, IIN, q.IQ(k), q.QCH(k));
         reader::copy_record(out, ITRA, q.IQ(k), q.QCH(k));
+        reader::check_real(IOUT, src, "charge of charged bead entry", k, 0, q.QCH(k), reader::Allowed::finite);
         fio::write({SCREEN, IOUT}, "(10X, I3, 2X, F6.0)", q.IQ(k), q.QCH(k));
         if (q.IQ(k) > pos.N) {
             fio::write({SCREEN, IOUT},

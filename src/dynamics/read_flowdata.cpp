@@ -29,6 +29,7 @@ void readflowdata(int IOUT, int IIN, int ITRA) {
     const Form in = bdfile::text_input(IIN);
     const Form out = flow_copy_form(ITRA);
     const std::string file = bdfile::refused_file(IIN, f.FLOWFILE);
+    const reader::Source src{"flow", file, IIN};
 
     fio::write({IOUT, SCREEN}, "('** Reading time-dependent flow data')");
 
@@ -55,6 +56,9 @@ void readflowdata(int IOUT, int IIN, int ITRA) {
     for (std::int32_t j = 1; j <= nint; ++j) {
         reader::read_record(in, IIN, f.TFLOW(j), fio::arr(&f.PFLOW(1, j), np));
         reader::copy_record(out, ITRA, f.TFLOW(j), fio::arr(&f.PFLOW(1, j), np));
+        reader::check_real(IOUT, src, "end time of interval", j, 0, f.TFLOW(j), reader::Allowed::finite);
+        for (int k = 1; k <= np; ++k)
+            reader::check_real(IOUT, src, "rate of interval", j, 0, f.PFLOW(k, j), reader::Allowed::finite);
         // The second end time is not compared with the first.
         if (j >= 3 && !(f.TFLOW(j) > f.TFLOW(j - 1))) {
             fio::write({SCREEN, IOUT}, "('*** ERROR in order of time intervals for flow')");

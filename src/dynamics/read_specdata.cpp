@@ -33,6 +33,7 @@ void readspecdata(int IOUT, int IIN, int ITRA) {
     const reader::EntryForm out{ITRA < 0 ? Form::none : ITRA == 9 ? bdfile::trajectory_form() : Form::list,
                                 ITRA == 9};
     const std::string file = bdfile::refused_file(IIN, s.SPECFILE);
+    const reader::Source src{"special-forces", file, IIN};
 
     fio::write({IOUT, SCREEN}, "('** Reading special data file')");
 
@@ -61,6 +62,8 @@ void readspecdata(int IOUT, int IIN, int ITRA) {
         s.IAT(i) = e.v[0];
         s.IATTYPE(i) = e.type();
         for (int k = 1; k <= e.npar; ++k) s.PARAT(i, k) = e.par[k - 1];
+        for (int k = 1; k <= e.npar; ++k)
+            reader::check_real(IOUT, src, "force of entry", i, 0, e.par[k - 1], reader::Allowed::finite);
 
         reader::copy_entry(out, ITRA, e);
         fio::write({SCREEN, IOUT}, "('     Atom:', I2, '  type:', I2, 2X, I2, ' Params:', 5(G10.4))", e.v[0],

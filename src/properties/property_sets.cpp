@@ -2,6 +2,9 @@
 // the results.
 #include "properties/property_sets.hpp"
 
+#include <cmath>
+
+#include "properties/averages.hpp"
 #include "properties/hydrodynamics.hpp"
 #include "properties/kernels.hpp"
 #include "runtime/fio.hpp"
@@ -95,6 +98,12 @@ void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP) {
             fio::write_list(fio::SCREEN, "ERRONEOUS propsmode=", mode.propsmode);
             stop_run();
     }
+    // A property that single precision cannot hold for this conformation (one far beyond any
+    // molecular size, whose distances or hydrodynamic values overflow) has no value: it gets the
+    // no-value mark, as a property that a method does not compute, and never reaches a file as a
+    // number that is not finite.
+    for (int i = 1; i <= NPROPS; ++i)
+        if (!std::isfinite(PP(i))) PP(i) = NO_VALUE;
     for (int i = 1; i <= NPROPS; ++i) props.PROPS(i) = PP(i);
 }
 

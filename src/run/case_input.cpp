@@ -6,9 +6,11 @@
 // the initial-coordinates, molecular and simulation data files.
 #include "run/case_input.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "records/run_records.hpp"
@@ -155,14 +157,20 @@ void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items
 // Each is refused when it is read, before it reaches a file of the case: the message names the
 // item, its value and what is allowed, and the run stops.
 
-bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
+bool finite(float v) { return reader::allowed(v, reader::Allowed::finite); }
+bool finite_positive(float v) { return reader::allowed(v, reader::Allowed::positive); }
 
-void require_positive_input(const char* item, float v) {
-    if (finite_positive(v)) return;
-    fio::write({SCREEN, LOG}, "('ERROR! ', A, '=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')",
-               std::string_view(item), v);
+void require_input(const char* item, float v, reader::Allowed a) {
+    if (reader::allowed(v, a)) return;
+    const std::string_view must = reader::allowed_text(a);
+    std::string upper(must);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fio::write({SCREEN, LOG}, "('ERROR! ', A, '=', 1PE12.4, '; MUST BE ', A)", std::string_view(item), v,
+               std::string_view(upper));
     stop_run();
 }
+
+void require_positive_input(const char* item, float v) { require_input(item, v, reader::Allowed::positive); }
 
 // An integer of the simulation data file, written in six columns.
 void require_width(const char* item, std::int64_t v) {
@@ -185,7 +193,7 @@ void echo_tested(const char* fmt, Test test, const Ts&... v) {
 
 void check_bead(std::int64_t i, bool nomove) {
     const std::string_view from = nomove ? " of nomove.txt" : "";
-    if (!(std::isfinite(w.XCOO) && std::isfinite(w.YCOO) && std::isfinite(w.ZCOO))) {
+    if (!(finite(w.XCOO) && finite(w.YCOO) && finite(w.ZCOO))) {
         fio::write({SCREEN, LOG}, "('ERROR! Bead', I5, A, ': coordinates=', 3(1PE12.4), '; MUST BE FINITE NUMBERS')",
                    i, from, w.XCOO, w.YCOO, w.ZCOO);
         stop_run();
@@ -216,7 +224,7 @@ void check_entry_beads(const EntryKind& e, std::int32_t u) {
 // molecular file with seven decimals in twelve columns.
 void check_entry_params(const EntryKind& e, std::int32_t u, const float* par, int nparam) {
     for (int j = 1; j <= nparam; ++j) {
-        if (std::isfinite(par[j - 1])) continue;
+        if (finite(par[j - 1])) continue;
         fio::write({SCREEN, LOG}, "('ERROR! ', A, ':', I5, ' parameter', I2, '=', 1PE12.4, '; MUST BE A FINITE NUMBER')",
                    std::string_view(e.name), u, j, par[j - 1]);
         stop_run();
@@ -350,6 +358,15 @@ void read_nonmoving_beads() {
     if (!fio::exists("nomove.txt")) return;
     fio::open(NOMOVE, "nomove.txt", fio::Status::old);
     fio::read_list(NOMOVE, w.NNMOV);
+    // A negative count would silently leave out the last beads of the main input file, and
+    // with them the entries that name them.
+    if (w.NNMOV < 0) {
+        for (int ch : {SCREEN, LOG}) {
+            reader::write_source(ch, {"non-moving beads", "nomove.txt", NOMOVE});
+            fio::write(ch, "('    number of non-moving beads NNMOV =', I11, '; must be 0 or more')", w.NNMOV);
+        }
+        stop_run();
+    }
     const std::int64_t total = static_cast<std::int64_t>(pos.N) + w.NNMOV;
     fio::write(SCREEN,
                "('A second input file is open: nomove.txt', /, 'Number of non-moving beads, Nnmov:', I6, /,"
@@ -389,8 +406,8 @@ void read_beads() {
 
     read_nonmoving_beads();
 
-    // A negative count from "nomove.txt" shrinks N (its last beads are left out); a sum below
-    // the integer range is held at its lowest value, which the test below refuses.
+    // A sum below the integer range (a negative N in the main input file) is held at its
+    // lowest value, which the test below refuses.
     const std::int64_t total = static_cast<std::int64_t>(pos.N) + w.NNMOV;
     pos.N = total < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
                                                              : static_cast<std::int32_t>(total);
@@ -498,10 +515,9 @@ void read_solution() {
         echo_tested(
             "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)",
             [] {
-                // The extended options give a negative molecular weight a meaning of its own.
-                if (mode.extendedmode != 0) return;
+                if (!uses_solvent(mode.propsmode)) return;
                 require_positive_input("Solvent viscosity (poise)", soldata.VISC);
-                require_positive_input("Molecular weight", soldata.MOLW);
+                require_input("Molecular weight", soldata.MOLW, molecular_weight_allowed());
             },
             soldata.MOLW, soldata.VISC);
         fio::write_list(TMC, soldata.VISC);
@@ -510,6 +526,12 @@ void read_solution() {
 }
 
 }  // namespace
+
+bool uses_solvent(std::int32_t propsmode) { return propsmode == 2 || propsmode == 4; }
+
+reader::Allowed molecular_weight_allowed() {
+    return mode.extendedmode == 1 ? reader::Allowed::nonzero : reader::Allowed::positive;
+}
 
 // Each name is built through a scratch line and read back as one free-format text item.
 void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> names) {

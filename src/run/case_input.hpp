@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "run/reader_support.hpp"
 #include "runtime/fstring.hpp"
 
 namespace vardolin {
@@ -41,6 +42,14 @@ void require_distinct_files(std::string_view label, std::string_view head, const
 // output files, named from the generic name, the main input file and the case data files of the
 // coming case. Called before any output file of the case is opened.
 void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs);
+
+// The solvent viscosity and the molecular weight enter the hydrodynamic properties of property
+// modes 2 and 4, which must refuse values that make them meaningless. The viscosity must be a
+// finite number above 0, and so must the molecular weight, except that with the extended options
+// a negative one keeps a meaning of its own (the hydrodynamic listing gives the intrinsic
+// viscosity without division by it and no sedimentation coefficient): there only 0 is refused.
+bool uses_solvent(std::int32_t propsmode);
+reader::Allowed molecular_weight_allowed();
 
 // Reads the rest of the current case from channel 4 (positioned after its generic name).
 // Channels 8 (log), 17 (Monte Carlo trajectory) and 18 (results) must be open. Raises the case

@@ -4,6 +4,7 @@
 #include "run/initial.hpp"
 
 #include "records/run_records.hpp"
+#include "run/reader_support.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -26,6 +27,8 @@ void initial(int IOUT, std::int32_t& IFLAG) {
             IFLAG = 0;
             return;
         }
+        const reader::Source src{"initial-coordinates", browfiles.INITFILE.trimmed(), IIN};
+        for (float v : {x, y, z}) reader::check_real(IOUT, src, "coordinate of bead", i, 0, v, reader::Allowed::finite);
         pos.X(1, i) = x;
         pos.X(2, i) = y;
         pos.X(3, i) = z;

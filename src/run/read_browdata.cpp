@@ -2,6 +2,7 @@
 // and the step, block, conformation and report counts derived from them.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "records/run_records.hpp"
 #include "run/reader_support.hpp"
@@ -105,6 +106,19 @@ const SimValue TAIL[] = {
     {&bddata.ICDM, nullptr, "('   * Flag for reduction to CDM (0-no 1-yes) = ', I9)", nullptr},
 };
 
+// ---- real values of the file: each must be a finite number ----------------------------------
+const char* sim_real_name(const float* r) {
+    if (r == &morebddata.tpre) return "previous (heating) time tpre";
+    if (r == &morebddata.TTRAJ) return "trajectory time TTRAJ";
+    return "time step DELTAT";
+}
+
+void check_sim_real(int IOUT, int IIN, const float* r) {
+    const std::string file = IIN > 0 ? fio::file_name(IIN) : browfiles.BROWFILE.str();
+    reader::check_real(IOUT, {"simulation data", file, IIN}, sim_real_name(r), 0, 0, *r, reader::Allowed::finite);
+}
+// ---------------------------------------------------------------------------------------------
+
 // Reads, copies (reals in free format as 1PE15.8) and echoes one value, then tests it.
 void read_sim_value(const SimValue& v, int IOUT, Form in, int IIN, Form out, int ITRA) {
     if (v.i != nullptr) {
@@ -116,6 +130,7 @@ void read_sim_value(const SimValue& v, int IOUT, Form in, int IIN, Form out, int
         if (out == Form::list) fio::write(ITRA, "(1PE15.8)", *v.r);
         if (out == Form::unformatted) fio::write_unformatted(ITRA, *v.r);
         fio::write({SCREEN, IOUT}, v.echo, *v.r);
+        check_sim_real(IOUT, IIN, v.r);
     }
     if (v.test != nullptr) v.test(IOUT);
 }
@@ -200,11 +215,6 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     if (!(bd.DELTAT > 0.0f)) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Time step (Deltat) =', 1PE10.3, /, 'must be greater than 0')",
-                   bd.DELTAT);
-        stop_run();
-    }
-    if (!std::isfinite(bd.DELTAT)) {
-        fio::write({SCREEN, IOUT}, "('***** ERROR: Time step (Deltat) =', 1PE10.3, /, 'must be a finite number')",
                    bd.DELTAT);
         stop_run();
     }

@@ -4,6 +4,7 @@
 // the screen and the log, and the copy to the output channel.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "records/run_records.hpp"
 #include "run/reader_support.hpp"
@@ -113,15 +114,25 @@ void mark(int i, int j, std::uint8_t bit) {
 }
 
 // Tests of one entry once read, stored, copied and echoed: bead indices and bonding relations.
-void test_spring(int IOUT, int k) {
+void test_spring(int IOUT, const reader::Source& src, int k) {
     const auto& b = intbond;
     if (b.IB1(k) < 1 || b.IB1(k) > pos.N || b.IB2(k) < 1 || b.IB2(k) > pos.N) {
         const std::int32_t beads[] = {b.IB1(k), b.IB2(k)};
         bad_bead_indices(IOUT, beads, 2);
     }
+    // A spring from a bead to itself has no length and no direction, and its side lists cannot
+    // split the model in two.
+    if (b.IB1(k) == b.IB2(k)) {
+        for (int ch : {static_cast<int>(SCREEN), IOUT}) {
+            reader::write_source(ch, src);
+            fio::write(ch, "('    spring', I6, ' joins bead', I5, ' to itself; its two beads must differ')", k,
+                       b.IB1(k));
+        }
+        stop_run();
+    }
 }
 
-void test_angle(int IOUT, int j) {
+void test_angle(int IOUT, const reader::Source&, int j) {
     auto& a = angles;
     const int N = pos.N;
     // A third bead outside 1..N is joined by no spring, so the bonding test catches it.
@@ -138,7 +149,7 @@ void test_angle(int IOUT, int j) {
     if (a.IBA2(j) == 0) not_bonded(IOUT, notbonded, a.IA2(j), a.IA3(j));
 }
 
-void test_torsion(int IOUT, int u) {
+void test_torsion(int IOUT, const reader::Source&, int u) {
     auto& t = torsions;
     const int N = pos.N;
     // A fourth bead outside 1..N is joined by no spring, so the bonding test catches it.
@@ -158,7 +169,7 @@ void test_torsion(int IOUT, int u) {
     if (t.IBT3(u) == 0) not_bonded(IOUT, notbonded, t.IT3(u), t.IT4(u));
 }
 
-void test_pair(int IOUT, int u) {
+void test_pair(int IOUT, const reader::Source&, int u) {
     const auto& nb = nonbonded;
     const int i = nb.INB(u), j = nb.JNB(u);
     if (i < 1 || i > pos.N || j < 1 || j > pos.N) {
@@ -210,7 +221,7 @@ struct MolEntryKind {
     const char* log_echo;                      // every entry; nullptr: free format
     bool log_numbered;                         // the log line starts with the entry number
     const char* screen_echo;                   // first and last; nullptr: none in the loop
-    void (*test)(int IOUT, int u);
+    void (*test)(int IOUT, const reader::Source& src, int u);
 };
 
 const MolEntryKind SPRINGS = {
@@ -326,7 +337,7 @@ void read_entry_count(const MolEntryKind& kind, int IOUT, const MolForm& in, int
 
 // Reads, stores, copies, echoes and tests every entry of a kind: the one loop of the reader.
 void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN,
-                  const MolForm& out, int ITRA) {
+                  const MolForm& out, int ITRA, const reader::Source& src) {
     const int n = *kind.count;
     Entry e{};
     e.nidx = kind.nidx;
@@ -365,7 +376,9 @@ void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN
         if (kind.screen_echo != nullptr && (u == 1 || u == n)) {
             fio::write(SCREEN, kind.screen_echo, u, head, e.npar, par);
         }
-        kind.test(IOUT, u);
+        for (int j = 1; j <= e.npar; ++j)
+            reader::check_real(IOUT, src, kind.name, u, j, e.par[j - 1], reader::Allowed::finite);
+        kind.test(IOUT, src, u);
     }
 }
 
@@ -377,6 +390,12 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     auto& N = pos.N;
     auto& b = intbond;
     auto& nb = nonbonded;
+
+    const std::string file = IIN > 0 ? fio::file_name(IIN) : browfiles.moleculefile.str();
+    const reader::Source src{"molecular", file, IIN};
+    // Radii drive the dynamics and the volumes: in the Brownian work modes a radius whose cube
+    // single precision cannot hold makes the diffusion or the volumes of the beads meaningless.
+    const reader::Allowed radius = mode.workmode == 3 ? reader::Allowed::positive : reader::Allowed::radius;
 
     if (IIN > 0) fio::write({IOUT, SCREEN}, "('   *** Reading molecular model data...')");
     if (ITRA > 0) fio::write({IOUT, SCREEN}, "('   *** Writing molecular model data...')");
@@ -407,13 +426,14 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     for (int i = 1; i <= N; ++i) {
         reader::read_record(in.values, IIN, pos.SIGMA(i));
         reader::copy_record(out.values, ITRA, pos.SIGMA(i));
+        reader::check_real(IOUT, src, "radius of bead", i, 0, pos.SIGMA(i), radius);
     }
     fio::write({SCREEN, IOUT}, "('   * Radii of beads 1 and n:', 2(1PE11.2))", pos.SIGMA(1),
                pos.SIGMA(N));
 
     // Springs.
     read_entry_count(SPRINGS, IOUT, in, IIN, out, ITRA);
-    read_entries(SPRINGS, IOUT, in, IIN, out, ITRA);
+    read_entries(SPRINGS, IOUT, in, IIN, out, ITRA, src);
 
     // A tabulated spring takes its potential from the potentials file, read once for the
     // lowest-numbered such spring.
@@ -451,9 +471,9 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
 
     // Valence angles and dihedral angles.
     read_entry_count(ANGLES, IOUT, in, IIN, out, ITRA);
-    read_entries(ANGLES, IOUT, in, IIN, out, ITRA);
+    read_entries(ANGLES, IOUT, in, IIN, out, ITRA, src);
     read_entry_count(TORSIONS, IOUT, in, IIN, out, ITRA);
-    read_entries(TORSIONS, IOUT, in, IIN, out, ITRA);
+    read_entries(TORSIONS, IOUT, in, IIN, out, ITRA, src);
 
     // Non-bonded pairs.
     read_entry_count(PAIRS, IOUT, in, IIN, out, ITRA);
@@ -465,7 +485,7 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
         for (int j = 1; j <= angles.NANGLES; ++j) mark(angles.IA1(j), angles.IA3(j), 2);
         for (int u = 1; u <= torsions.NTORS; ++u) mark(torsions.IT1(u), torsions.IT3(u), 4);
     }
-    read_entries(PAIRS, IOUT, in, IIN, out, ITRA);
+    read_entries(PAIRS, IOUT, in, IIN, out, ITRA, src);
     if (nb.NNONBON != 0) {
         const char* fmt =
             "(I7, ' Beads:', 2I4, '  Pair type: ', I2, 2X, I2, ' Params:', 6(1PE10.2))";

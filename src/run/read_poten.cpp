@@ -1,8 +1,10 @@
 // The potentials file of the tabulated spring: a bond-length distribution P(q) turned into a
 // potential in units of kT and the force of each table interval.
 #include <cmath>
+#include <cstdint>
 
 #include "records/run_records.hpp"
+#include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
@@ -51,6 +53,14 @@ void readpoten(int ICH) {
             fio::write_list(SCREEN, " ERROR READING POTENTIALS. LINE:");
             fio::write_list(SCREEN, s.Q, s.P);
             fio::write_list(SCREEN, " Q IS NOT GREATER THAN Q IN PREVIOUS LINE");
+            stop_run();
+        }
+        // A probability below 0 or not a number gives the potential no value, and every
+        // length its energy touches would be refused.
+        if (!(s.P == 0.0f || reader::allowed(s.P, reader::Allowed::positive))) {
+            fio::write_list(SCREEN, " ERROR READING POTENTIALS. LINE:", static_cast<std::int64_t>(fio::record_number(ICH)));
+            fio::write_list(SCREEN, s.Q, s.P);
+            fio::write_list(SCREEN, " P MUST BE A FINITE NUMBER, 0 OR ABOVE");
             stop_run();
         }
         if (t.NNUM >= MAXNUM) {

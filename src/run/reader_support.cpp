@@ -1,6 +1,9 @@
 // Exact divisions of the case file readers.
 #include "run/reader_support.hpp"
 
+#include <cmath>
+#include <limits>
+
 namespace vardolin::reader {
 
 std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div,
@@ -19,6 +22,51 @@ std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const Exac
         stop_run();
     }
     return q32;
+}
+
+void write_source(int ch, const Source& src) {
+    const long long line = src.ch > 0 ? fio::record_number(src.ch) : 0;
+    if (line > 0)
+        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ', line', I8, ':')", src.kind, src.file,
+                   static_cast<std::int64_t>(line));
+    else
+        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ':')", src.kind, src.file);
+}
+
+bool allowed(float v, Allowed a) {
+    if (!std::isfinite(v)) return false;
+    if (a == Allowed::finite) return true;
+    if (a == Allowed::nonzero) return v != 0.0f;
+    if (!(v > 0.0f)) return false;
+    if (a == Allowed::positive) return true;
+    const double volume = static_cast<double>(v) * v * v;
+    return volume >= std::numeric_limits<float>::min() && volume <= std::numeric_limits<float>::max();
+}
+
+std::string_view allowed_text(Allowed a) {
+    switch (a) {
+        case Allowed::finite: return "a finite number";
+        case Allowed::nonzero: return "a finite number other than 0";
+        case Allowed::positive: return "a finite number greater than 0";
+        default: return "a finite number greater than 0 whose cube single precision holds (2.3E-13 to 6.9E+12)";
+    }
+}
+
+void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v,
+                Allowed a) {
+    if (allowed(v, a)) return;
+    const std::string_view must = allowed_text(a);
+    for (int ch : {fio::SCREEN, IOUT}) {
+        write_source(ch, src);
+        if (entry > 0 && param > 0)
+            fio::write(ch, "('    ', A, I6, ' parameter', I3, ' =', 1PE12.4, '; must be ', A)", item, entry, param, v,
+                       must);
+        else if (entry > 0)
+            fio::write(ch, "('    ', A, I6, ' =', 1PE12.4, '; must be ', A)", item, entry, v, must);
+        else
+            fio::write(ch, "('    ', A, ' =', 1PE12.4, '; must be ', A)", item, v, must);
+    }
+    stop_run();
 }
 
 }  // namespace vardolin::reader

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "runtime/fio.hpp"
@@ -131,5 +132,36 @@ inline bool whole_steps(float x, std::int64_t multiple, std::int64_t& steps) {
     steps = multiple * static_cast<std::int64_t>(x);
     return true;
 }
+
+// ---- real values ---------------------------------------------------------------------------
+// What a real of a case file may hold: any finite number; a finite number other than 0; a
+// finite number above 0; or a bead radius, above 0 and with a cube (the bead's volume, and the
+// mass ratio of the dynamics) that single precision holds as a normal number, so from about
+// 2.3e-13 to 6.9e12 units of length.
+enum class Allowed { finite, nonzero, positive, radius };
+
+// What a value that is not allowed must be, for messages: "a finite number", ...
+std::string_view allowed_text(Allowed a);
+
+bool allowed(float v, Allowed a);
+
+// The file a reader takes its values from: its kind ("flow", "molecular", ...), its name and
+// the channel it is read on (0 or less when the reader takes the values as they stand, so that
+// no line is named).
+struct Source {
+    std::string_view kind;
+    std::string_view file;
+    int ch;
+};
+
+// The first line of a refusal on channel ch: "*** ERROR in <kind> file <name>, line <n>:", the
+// line left out when the values do not come from a channel.
+void write_source(int ch, const Source& src);
+
+// Refuses a real that is not allowed: on the screen and the log a message naming the file, the
+// line last read from it, the item (a name, its entry number when above 0 and its parameter
+// number when above 0), the value and what is allowed; then the run stops with status 1.
+void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v,
+                Allowed a);
 
 }  // namespace vardolin::reader

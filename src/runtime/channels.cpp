@@ -469,6 +469,12 @@ std::string file_name(int ch) {
     return c ? c->name : std::string();
 }
 
+const Underflow& first_underflow(int ch) {
+    static const Underflow none;
+    const Channel* c = find(ch);
+    return c ? c->underflow : none;
+}
+
 void flush_all() {
     for (auto& [ch, c] : table())
         if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));

@@ -49,6 +49,17 @@ bool is_open(int ch);
 // from its start, or with `append` after the records it holds.
 void open_default(int ch, bool append);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
+// A real whose text is not zero but that reads as 0 or as a subnormal number, below the range
+// of single precision, so that it keeps none or only some of its digits. A channel keeps the
+// first one read since it was opened: the record (line) of the read, the value's position in
+// the read and its text; record 0 when there was none.
+struct Underflow {
+    long long record = 0;
+    int item = 0;
+    std::string text;
+};
+const Underflow& first_underflow(int ch);
+
 void flush_all();
 void close_all();  // end of run: flush and close every channel (throws IoError if a file could not be written)
 

@@ -209,7 +209,7 @@ TEST(PhysicalUnitCase, Refusals) {
         {"temperature below absolute zero", [](PhysCase& c) { c.temp = "-280"; },
          "*** ERROR in physical-unit file mol.phys: TEMP+273= -7.0000E+00\n"},
         {"radius 0", [](PhysCase& c) { c.mol.radii.assign(5, "0.0"); },
-         "*** ERROR in physical-unit file mol.phys: mean bead radius=  0.0000E+00\n"},
+         "*** ERROR in molecular file mol.phys, line       6:\n    radius of bead     1 =  0.0000E+00; must be"},
         {"spring type", [](PhysCase& c) { c.mol.springs[2] = "3 4 4 1.0 2.0"; },
          "ERROR! SPRING TYPE= 4 IS NOT VALID.              IBOTYPE MUST BE 1, 2, 3 OR 6\n"},
         {"angle type", [](PhysCase& c) { c.mol.angles[0] = "1 2 3 2 1.5 1.0"; },

@@ -105,7 +105,8 @@ TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
         {"499 steps round to none", {{3, "4.99"}}, "gives           0 steps"},
         // -20 / 1000 / 0.01 + 0.5 = -1.5, truncated toward zero: -1 thousand steps.
         {"negative trajectory time", {{3, "-20.0"}}, "TTRAJ=-2.000E+01 over time step Deltat= 1.000E-02\ngives       -1000 steps"},
-        {"infinite time step", {{6, "Inf"}}, "***** ERROR: Time step (Deltat) =  Infinity\nmust be a finite number\n"},
+        {"infinite time step", {{6, "Inf"}},
+         "*** ERROR in simulation data file bd-reduced-sim.txt, line       6:\n    time step DELTAT =    Infinity; must be a finite number\n"},
         {"negative molecules", {{1, "-2"}}, "***** ERROR: Number of molecules NMOL=         -2\nmust not be negative\n"},
         {"no conformation", {{4, "0"}},
          "***** ERROR: Number of conformations per molecule NCONF=          0\n(the starting one included) must be at "

@@ -614,6 +614,48 @@ TEST_F(CaseInput, RefusesValuesWithoutMeaningOrTooWideForTheCaseDataFiles) {
     EXPECT_EQ(soldata.MOLW, -10000.0f);
 }
 
+// With the extended options every property mode reads the viscosity and the molecular weight,
+// and modes 2 and 4 use them for the hydrodynamic properties: there a viscosity that is not a
+// finite number above 0, or a molecular weight of 0 or not finite, is refused before it reaches
+// the results file. A negative molecular weight keeps its meaning, and modes 1 and 3, which use
+// neither value, take them as read.
+TEST_F(CaseInput, ExtendedOptionsRefuseASolventWithoutMeaningWhereItIsUsed) {
+    struct Row {
+        const char* props;
+        const char* message;  // nullptr: accepted
+    };
+    const Row rows[] = {
+        {"4\n0.0\n10000.0", "ERROR! Solvent viscosity (poise)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+        {"2\n-0.01\n10000.0", "ERROR! Solvent viscosity (poise)= -1.0000E-02; MUST BE A FINITE NUMBER GREATER THAN 0"},
+        {"4\nNaN\n10000.0", "ERROR! Solvent viscosity (poise)=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"},
+        {"2\n0.01\n0.0", "ERROR! Molecular weight=  0.0000E+00; MUST BE A FINITE NUMBER OTHER THAN 0"},
+        {"4\n0.01\nInfinity", "ERROR! Molecular weight=    Infinity; MUST BE A FINITE NUMBER OTHER THAN 0"},
+        {"2\n0.01\n-NaN", "ERROR! Molecular weight=         NaN; MUST BE A FINITE NUMBER OTHER THAN 0"},
+        {"2\n0.01\n-10000.0", nullptr},
+        {"3\n0.0\n0.0", nullptr},
+        {"1\nNaN\n-Infinity", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.props);
+        fresh();
+        mode.extendedmode = 1;
+        Body b;
+        b.icase = "12";
+        b.props = r.props;
+        run(b.text());
+        finish();
+        if (r.message == nullptr) {
+            EXPECT_EQ(status, -1) << screen();
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(screen_lines().back(), r.message);
+        const std::vector<std::string> log = file("case-log.txt");
+        EXPECT_EQ(log.back(), r.message);
+        EXPECT_EQ(TempDir::read_file("abc-res.txt").find("Molecular weight"), std::string::npos);
+    }
+}
+
 // Beads of "nomove.txt" follow those of the main input file and never move; the four lines
 // announcing them go to the screen only, followed by the pause.
 TEST_F(CaseInput, NonMovingBeadsAreAppendedAfterThePause) {
@@ -660,18 +702,21 @@ TEST_F(CaseInput, NonMovingBeadCountsZeroAndNegative) {
     finish();
     EXPECT_EQ(file("initc001mc.txt"), kInitFile);
 
-    // A negative count leaves out the last beads of the main input file.
+    // A negative count is refused where it is read, naming the file and the line, before the
+    // announcement and the pause.
     fresh();
     TempDir::write_file("nomove.txt", "-1\n");
-    Body b;
-    b.springs = "2\n1 2 1 100.0 1.5 word\n2 3 6 30.0 1.0 2.0";
-    b.torsions = b.pairs = "0";
-    run(b.text(), "\n");
-    ASSERT_EQ(status, -1) << screen();
+    run(Body().text(), "\n");
+    EXPECT_EQ(status, 1);
     finish();
-    EXPECT_EQ(pos.N, 3);
-    EXPECT_EQ(file("initc001mc.txt"), std::vector<std::string>(kInitFile.begin(), kInitFile.begin() + 3));
-    EXPECT_EQ(file("molec001mc.txt").at(1), "             3,");
+    const std::vector<std::string> msg = {"*** ERROR in non-moving beads file nomove.txt, line       1:",
+                                          "    number of non-moving beads NNMOV =         -1; must be 0 or more"};
+    const std::vector<std::string> out = screen_lines();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()), msg);
+    EXPECT_EQ(screen().find("PAUSE"), std::string::npos);
+    const std::vector<std::string> log = file("case-log.txt");
+    EXPECT_NE(std::find(log.begin(), log.end(), msg[1]), log.end());
 }
 
 TEST_F(CaseInput, NonMovingBeadsBeyondTheTablesAreRefusedBeforeTheirFlags) {

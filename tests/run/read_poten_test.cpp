@@ -119,9 +119,19 @@ TEST_F(Poten, FaultyFilesStopWithTheirMessage) {
         {"no closing line", "0.5 0\n1.0 1\n2.0 2\n",
          "  ERROR READING LAST LINE IN PROTENTIALS\n    2.000000       2.000000    \n"
          "  P IS NOT NEGATIVE FOR QMAX\n"},
-        {"negative P does not close", "0.5 0\n1.0 1\n2.0 -1\n",
-         "  ERROR READING LAST LINE IN PROTENTIALS\n    2.000000      -1.000000    \n"
-         "  P IS NOT NEGATIVE FOR QMAX\n"},
+        // A probability below 0 or not a number is refused at its line, table point or not.
+        {"negative P", "0.5 0\n1.0 1\n2.0 -0.2\n3.0 0\n",
+         "  ERROR READING POTENTIALS. LINE:                     3\n    2.000000     -0.2000000    \n"
+         "  P MUST BE A FINITE NUMBER, 0 OR ABOVE\n"},
+        {"negative P where the file ends", "0.5 0\n1.0 1\n2.0 -1\n",
+         "  ERROR READING POTENTIALS. LINE:                     3\n    2.000000      -1.000000    \n"
+         "  P MUST BE A FINITE NUMBER, 0 OR ABOVE\n"},
+        {"P not a number", "0.5 0\n1.0 nan\n2.0 0\n",
+         "  ERROR READING POTENTIALS. LINE:                     2\n    1.000000                NaN\n"
+         "  P MUST BE A FINITE NUMBER, 0 OR ABOVE\n"},
+        {"P infinite", "0.5 0\n1.0 1\n1.5 inf\n2.0 0\n",
+         "  ERROR READING POTENTIALS. LINE:                     3\n    1.500000           Infinity\n"
+         "  P MUST BE A FINITE NUMBER, 0 OR ABOVE\n"},
         {"empty file", "", "  ERROR READING LAST LINE IN PROTENTIALS\n"},
     };
     for (const auto& c : cases) {
