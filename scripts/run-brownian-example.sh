@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Builds the program in a Brownian-dynamics configuration (work mode 2, reduced quantities, by
-# default; `./scripts/run-brownian-example.sh 1` for work mode 1, physical units) in build-wm<N>/
-# and runs its shipped example (examples/bd-reduced.dat or examples/bd-physical.dat, with the
-# data files it names) in the folder out-wm<N>/, where it leaves every file the run writes.
-# Fails when the run does not reach its end.
+# Builds a Brownian-dynamics program in build/ and runs its shipped example in a folder of its
+# own, where it leaves every file the run writes. Fails when the run does not reach its end.
+#   ./scripts/run-brownian-example.sh        # vardolin-bd, examples/bd-reduced.dat in out-bd/
+#   ./scripts/run-brownian-example.sh 1      # vardolin-bdphys, examples/bd-physical.dat in out-bdphys/
+#   ./scripts/run-brownian-example.sh 2 ext  # vardolin-bd-ext, examples/bd-reduced-ext.dat in out-bd-ext/
+#   ./scripts/run-brownian-example.sh 1 ext  # vardolin-bdphys-ext, examples/bd-physical-ext.dat in out-bdphys-ext/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wm="${1:-2}"
+ext="${2:-}"
 case "$wm" in
-  1) example=bd-physical ;;
-  2) example=bd-reduced ;;
-  *) echo "usage: $0 [1|2]" >&2; exit 2 ;;
+  1) program=vardolin-bdphys example=bd-physical ;;
+  2) program=vardolin-bd example=bd-reduced ;;
+  *) echo "usage: $0 [1|2] [ext]" >&2; exit 2 ;;
+esac
+case "$ext" in
+  "") ;;
+  ext) program="$program-ext" example="$example-ext" ;;
+  *) echo "usage: $0 [1|2] [ext]" >&2; exit 2 ;;
 esac
 ./scripts/deps.sh
-cmake -S . -B "build-wm$wm" -DCMAKE_BUILD_TYPE=Release -DVARDOLIN_WORKMODE="$wm" -DVARDOLIN_TESTS=OFF \
-  -DVARDOLIN_BENCH=OFF >/dev/null
-cmake --build "build-wm$wm" -j"$(nproc)" --target vardolin
-rm -rf "out-wm$wm" && mkdir -p "out-wm$wm"
-cp "examples/$example.dat" "examples/$example"-*.txt "out-wm$wm/"
-cd "out-wm$wm"
-echo "$example.dat" | "../build-wm$wm/vardolin" > screen.txt
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target "$program"
+out="out-${program#vardolin-}"
+rm -rf "$out" && mkdir -p "$out"
+cp "examples/$example.dat" examples/bd-*.txt "$out/"
+cd "$out"
+echo "$example.dat" | "../build/$program" > screen.txt
 grep -q "END OF INPUTFILE. END OF CALCULATIONS" screen.txt
-echo "Brownian example $example.dat (work mode $wm): results"
+echo "Brownian example $example.dat ($program): results"
 sed -n '/Calculated properties are:/,$p' screen.txt

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs if it is missing, builds the program and runs the example case
-# examples/chain.dat in the folder out/, where it leaves every file the run writes.
+# Installs what the build needs if it is missing, builds the program in build/ and runs the
+# example case examples/chain.dat (or the example named as the first argument) in the folder
+# out/, where it leaves every file the run writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh

@@ -12,6 +12,11 @@
 
 #include "records/rigidbody_records.hpp"
 
+#ifndef VARDOLIN_OPENBLAS_THREADS
+#define VARDOLIN_OPENBLAS_THREADS 1
+#endif
+
+#if VARDOLIN_OPENBLAS_THREADS
 // OpenBLAS's own thread controls (the Debian header is not on every include path).
 // blas_thread_shutdown_ stops the library's worker threads; the next threaded call starts them
 // again (they are started with the caller's floating-point state).
@@ -20,14 +25,26 @@ void openblas_set_num_threads(int num_threads);
 int openblas_get_num_threads(void);
 int blas_thread_shutdown_(void);
 }
+#endif
 
 namespace vardolin::rigid {
 
 namespace {
 
+#if VARDOLIN_OPENBLAS_THREADS
+int library_get_threads() { return openblas_get_num_threads(); }
+void library_set_threads(int n) { openblas_set_num_threads(n); }
+void library_stop_workers() { blas_thread_shutdown_(); }
+#else
+// Another BLAS library: the program does not steer its threads and takes one core itself.
+int library_get_threads() { return 1; }
+void library_set_threads(int) {}
+void library_stop_workers() {}
+#endif
+
 // The thread count the library started with, read before the program first changes it.
 int library_threads() {
-    static const int n = openblas_get_num_threads();
+    static const int n = library_get_threads();
     return n > 0 ? n : 1;
 }
 
@@ -54,11 +71,15 @@ void quiet_blas() {
     library_threads();
     // Setting a count starts the library's workers again when they are stopped: only when
     // needed.
-    if (openblas_get_num_threads() != 1) openblas_set_num_threads(1);
-    blas_thread_shutdown_();
+    if (library_get_threads() != 1) library_set_threads(1);
+    library_stop_workers();
 }
 
-void set_blas_threads(int n) { openblas_set_num_threads(n); }
+void set_blas_threads(int n) { library_set_threads(n); }
+
+int blas_threads() { return library_get_threads(); }
+
+bool blas_thread_controls() { return VARDOLIN_OPENBLAS_THREADS != 0; }
 
 BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
     if (threaded_) set_blas_threads(n);

@@ -18,7 +18,8 @@
 namespace vardolin::rigid {
 
 // Cores the hydrodynamics of one conformation may use: hydropar.NTHREADS when set, otherwise
-// the count the BLAS library started with (OPENBLAS_NUM_THREADS, or every core). A thread that
+// the count the BLAS library started with (OPENBLAS_NUM_THREADS, or every core; 1 with a BLAS
+// library other than OpenBLAS). A thread that
 // works on one conformation among several concurrent ones gets 1.
 int thread_budget();
 
@@ -43,6 +44,11 @@ int blas_threads_for_order(int order, int budget);
 // BLAS on n threads from now on (the library's workers are started as needed); the caller
 // stops them with quiet_blas() when the threaded work is done.
 void set_blas_threads(int n);
+
+// The BLAS library's current thread count (1 with a library other than OpenBLAS, whose
+// threads the program does not steer), and whether the program steers them.
+int blas_threads();
+bool blas_thread_controls();
 
 // BLAS on one thread and its worker threads stopped. Called at the start of a run (the
 // library's workers spin from its start) and after every threaded inversion.

@@ -10,6 +10,7 @@
 #include "sampling/stops.hpp"
 #include "sampling/vectors.hpp"
 #include "support/console.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -264,8 +265,17 @@ TEST(Flow, IntervalsAndVelocityFields) {
         flow();
         for (int a = 1; a <= 3; ++a) EXPECT_FLOAT_EQ(flowdata.VFLOW(a, 1), c.v[a - 1]) << c.type;
     }
+    // An unknown type: the message on the screen and in the log (opened in a folder of the
+    // test's own, so that nothing is left behind).
     flowfield.ITYPEFLOW = 4;
-    vardolin::testing::ConsoleCapture console;
-    EXPECT_TRUE(stops(flow));
-    EXPECT_EQ(console.screen(), "*** ERROR type of flow (itypeflow) = 4 is not 0, 1, 2 or 3\n");
+    const vardolin::testing::TempDir dir;
+    fio::open(8, "log.txt", fio::Status::unknown);
+    {
+        vardolin::testing::ConsoleCapture console;
+        EXPECT_TRUE(stops(flow));
+        EXPECT_EQ(console.screen(), "*** ERROR type of flow (itypeflow) = 4 is not 0, 1, 2 or 3\n");
+    }
+    fio::close(8);
+    EXPECT_EQ(vardolin::testing::TempDir::read_file("log.txt"),
+              "*** ERROR type of flow (itypeflow) = 4 is not 0, 1, 2 or 3\n");
 }

@@ -62,21 +62,26 @@ TEST(Examples, ExtendedOptionsExampleRunsToTheEnd) {
 }
 
 // The Brownian-dynamics examples: a reduced chain in shear flow (work mode 2) and a chain in
-// physical units (work mode 1), each with the data files it names.
+// physical units (work mode 1), and their forms for the extended options (the simulation data
+// file with its NPASOS line; the reduced chain in shear flow between two planes, the physical
+// one in shear flow), each with the data files it names.
 TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {
     const struct {
-        int workmode;
+        int workmode, extendedmode;
         const char* input;
-        const char* prefix;
-    } examples[] = {{2, "bd-reduced.dat", "bd-reduced-"}, {1, "bd-physical.dat", "bd-physical-"}};
+    } examples[] = {{2, 0, "bd-reduced.dat"},
+                    {1, 0, "bd-physical.dat"},
+                    {2, 1, "bd-reduced-ext.dat"},
+                    {1, 1, "bd-physical-ext.dat"}};
     for (const auto& e : examples) {
         SCOPED_TRACE(e.input);
         TempDir dir;
         for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples")) {
             const std::string name = f.path().filename().string();
-            if (name.rfind(e.prefix, 0) == 0 || name == e.input) std::filesystem::copy_file(f.path(), name);
+            if ((name.rfind("bd-", 0) == 0 && f.path().extension() == ".txt") || name == e.input)
+                std::filesystem::copy_file(f.path(), name);
         }
-        const RunResult r = run_in_process(std::string(e.input) + "\n", e.workmode, 0);
+        const RunResult r = run_in_process(std::string(e.input) + "\n", e.workmode, e.extendedmode);
         EXPECT_NE(r.out.find("Molecule:  1   Initial coords. of bead no. 1 and n are:\n"
                              "           0.000E+00 0.000E+00 0.000E+00 5.000E+00 0.000E+00 0.000E+00\n"),
                   std::string::npos)

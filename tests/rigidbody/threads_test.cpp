@@ -8,8 +8,6 @@
 #include "records/records.hpp"
 #include "rigidbody/threads.hpp"
 
-extern "C" int openblas_get_num_threads(void);
-
 using namespace vardolin;
 
 // One BLAS thread below order 400 (eight are slower than one at order 300 on this kind of
@@ -55,10 +53,11 @@ TEST(HydroThreads, ForkJoinAndBlasScope) {
         EXPECT_EQ(states[t], expected) << t;
     }
     {
+        // With a BLAS library other than OpenBLAS the program leaves its threads alone.
         const rigid::BlasThreads four(4);
-        EXPECT_EQ(openblas_get_num_threads(), 4);
+        EXPECT_EQ(rigid::blas_threads(), rigid::blas_thread_controls() ? 4 : 1);
     }
-    EXPECT_EQ(openblas_get_num_threads(), 1);
+    EXPECT_EQ(rigid::blas_threads(), 1);
 }
 
 // A helper runs its task once with the caller's floating-point state, and the helper's end

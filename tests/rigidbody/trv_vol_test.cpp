@@ -14,8 +14,6 @@
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
 
-extern "C" int openblas_get_num_threads(void);
-
 using namespace vardolin;
 using vardolin::testing::BeadModel;
 using vardolin::testing::random_chain;
@@ -474,7 +472,7 @@ TEST(TrvVol, ThreadedConformationLeavesNoThreadRunning) {
         hydropar.NTHREADS = 8;
         BeadModel m = random_chain(beads, 3u, 1.0f, true);
         run(m);
-        EXPECT_EQ(openblas_get_num_threads(), 1) << beads;
+        EXPECT_EQ(rigid::blas_threads(), 1) << beads;
         // A detached helper may still be on its way out for a moment.
         for (int k = 0; k < 2000 && threads() > before; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
