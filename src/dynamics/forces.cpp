@@ -431,22 +431,17 @@ void nonbon() {
     const PairSelection pairs = select_pairs(PairUse::forces);
     const std::array<float, 3> box = box_lengths();
     int k = 0;
-    const int count = pairs.every ? nonbonded.NNONBON : pairs.count;
-    auto at = [&pairs](int m) { return pairs.every ? m + 1 : pairs.u[m]; };
 #if defined(VARDOLIN_PAIRS_AVX2)
     if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) {
         fill_columns(columns);
         Group g;
-        for (; k + LANES <= count; k += LANES) {
-            if (pairs.every)
-                take_consecutive(g, k + 1);
-            else
-                take_listed(g, pairs.u + k);
+        for (; k + LANES <= pairs.count; k += LANES) {
+            take(g, pairs, k);
             group_force(g, box);
         }
     }
 #endif
-    for (; k < count; ++k) pair_force(at(k), box);
+    for (; k < pairs.count; ++k) pair_force(pairs.position(k), box);
 }
 
 // Special beads of type 2: a constant force along z.

@@ -172,25 +172,14 @@ __attribute__((target("avx2"))) void add_group(const Group& g, float& en) {
     }
 }
 
-// Pairs u, u + 1, ... in groups of eight while a whole group is left; returns the first
-// pair not handled.
-__attribute__((target("avx2"))) int add_groups(int u, int n, float& en) {
-    fill_columns(columns);
-    Group g;
-    for (; u + LANES - 1 <= n; u += LANES) {
-        take_consecutive(g, u);
-        add_group(g, en);
-    }
-    return u;
-}
-
-// The listed positions list[0..count-1] in groups of eight; returns the count handled.
-__attribute__((target("avx2"))) int add_listed_groups(const std::int32_t* list, int count, float& en) {
+// The pairs of the selection in groups of eight while a whole group is left; returns the
+// count handled.
+__attribute__((target("avx2"))) int add_groups(const PairSelection& pairs, float& en) {
     fill_columns(columns);
     Group g;
     int k = 0;
-    for (; k + LANES <= count; k += LANES) {
-        take_listed(g, list + k);
+    for (; k + LANES <= pairs.count; k += LANES) {
+        take(g, pairs, k);
         add_group(g, en);
     }
     return k;
@@ -203,27 +192,13 @@ __attribute__((target("avx2"))) int add_listed_groups(const std::int32_t* list, 
 float nonbonded_energy() {
     const PairSelection pairs = select_pairs(PairUse::energy);
     float en = 0.0f;
+    int k = 0;
 #if defined(VARDOLIN_PAIRS_AVX2)
     // Periodic axes (which only the Brownian work modes set up) take the one-pair form.
     const std::array<float, 3> box = box_lengths();
-    const bool wide = !(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2();
-#else
-    const bool wide = false;
+    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = add_groups(pairs, en);
 #endif
-    if (pairs.every) {
-        const int n = nonbonded.NNONBON;
-        int u = 1;
-#if defined(VARDOLIN_PAIRS_AVX2)
-        if (wide) u = add_groups(u, n, en);
-#endif
-        for (; u <= n; ++u) add_pair(u, en);
-    } else {
-        int k = 0;
-#if defined(VARDOLIN_PAIRS_AVX2)
-        if (wide) k = add_listed_groups(pairs.u, pairs.count, en);
-#endif
-        for (; k < pairs.count; ++k) add_pair(pairs.u[k], en);
-    }
+    for (; k < pairs.count; ++k) add_pair(pairs.position(k), en);
     return en;
 }
 

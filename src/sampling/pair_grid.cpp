@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "records/sampling_records.hpp"
@@ -15,6 +16,13 @@
 // the reach and 1e-5 of the largest coordinate or box length, where those tests round to a
 // few parts in 1e7). The list stays valid while no bead has moved by more than half the skin
 // since it was built: then no pair has come nearer by more than the skin.
+//
+// How it is kept cheap. The index of a pair list (built once per list: the reach of every
+// pair, and where the positions of two beads are) serves every build of the neighbour list;
+// a build sorts the beads into a hashed cell grid, tries the beads of neighbouring cells,
+// marks the positions of the pairs found in a bitmap over the list and reads them out in
+// ascending order, with a copy of their beads, types and parameters, so that a step walks
+// the list as it walks consecutive pairs.
 
 namespace vardolin {
 
@@ -22,13 +30,16 @@ std::array<float, 3> box_lengths() { return {walldata.PARW(6, 1), walldata.PARW(
 
 namespace {
 
-// Below this many listed pairs the plain loop is as fast as building and walking a list.
-constexpr int MIN_PAIRS = 512;
-// With more of the listed pairs than this share in the neighbour list, the plain loop, which
-// walks the pair list in order in groups of eight, is faster than visiting the list.
-constexpr double MAX_SHARE = 0.25;
-// The skin, as a share of the longest reach.
-constexpr double SKIN = 0.3;
+// The choice between the neighbour list and the loop over every pair, and the skin, as
+// measured (bench/bench_pairs, bench/RESULTS.md): a chain of 12 beads (66 pairs) runs a
+// little faster over every pair, one of 24 (276 pairs) faster through the list; with 40 %
+// of the pairs in the list the list is still faster by a third, and with cutoffs so long
+// that nearly every pair is in it the two take about the same time.
+constexpr int MIN_PAIRS = 150;
+constexpr double MAX_SHARE = 0.6;
+// The skin, as a share of the longest reach: wide enough that the list of a 1000-bead chain
+// in free-draining Brownian dynamics lasts a few tens of steps.
+constexpr double SKIN = 0.7;
 // Margins over the reach, relative and (times the largest coordinate) absolute.
 constexpr double REL = 1e-4;
 constexpr double ABS = 1e-5;
@@ -42,20 +53,35 @@ enum Kind : std::uint8_t {
     ALWAYS,  // no finite reach, or a pair of a bead with itself
 };
 
+// A pair's reach: the half-width of its box, or |p2| of type 6 (its sphere has radius
+// 2^(1/6) |p2|).
+struct Reach {
+    float r;
+    Kind kind;
+};
+
 struct Index {
     std::uint64_t stamp = 0;
     int n = 0;
     int npairs = 0;
     bool usable = false;
-    std::vector<Kind> kind;            // by position u - 1
-    std::vector<float> reach;          // by position u - 1
-    std::vector<std::int32_t> head;    // by (a - 1) n + b - 1, a < b: a position of that pair, or 0
+    std::vector<Reach> reach;          // by position u - 1
+    // Where the positions of the pair of beads a < b (0-based) are. A list in the order of
+    // (a, b) without repeats, as a case lists every pair i < j, keeps the rows: the positions
+    // row[a] .. row[a + 1] - 1 hold the pairs of a with the beads other[u - 1], ascending.
+    // Any other list keeps a table over every pair of beads.
+    bool sorted = false;
+    std::vector<std::int32_t> row;     // n + 1
+    std::vector<std::int32_t> other;   // by u - 1
+    std::vector<std::int32_t> head;    // by a n + b: a position of that pair, or 0
     std::vector<std::int32_t> next;    // by u - 1: the next position of the same two beads, or 0
     std::vector<std::int32_t> always;  // the positions of kind ALWAYS
     double box_reach = 0.0;            // the longest reach of kind BOX
     double sphere_reach = 0.0;         // the longest reach of kind SPHERE
     bool any_box = false;
     bool any_sphere = false;
+    bool uniform = true;  // every pair of kind BOX or SPHERE has the same kind and reach
+    bool same = true;     // every pair has the type and the three parameters of the first
 
     // The neighbour list, for the box lengths and reference coordinates it was built at.
     bool listed = false;
@@ -63,8 +89,12 @@ struct Index {
     std::array<float, 3> box{};
     std::vector<double> ref;  // 3n coordinates, bead by bead
     double half_skin2 = 0.0;
-    std::vector<std::uint64_t> marks;  // one bit per position, clear between builds
+    std::vector<std::uint64_t> marks;    // one bit per position, clear between builds
+    std::vector<std::uint64_t> summary;  // one bit per word of marks that is not 0
     std::vector<std::int32_t> list;
+    // The entries of the listed pairs, copied in the order of the list.
+    std::vector<std::int32_t> li, lj, lt;
+    std::vector<float> lp1, lp2, lp3;
 };
 
 Index indexes[2];
@@ -113,13 +143,13 @@ void build_index(Index& ix, PairUse use) {
     ix.listed = false;
     ix.usable = n >= 1 && n <= MAXBEADS && np >= 1 && np <= MAXNONBON;
     if (!ix.usable) return;
-    ix.kind.resize(np);
     ix.reach.resize(np);
-    ix.next.assign(np, 0);
-    ix.head.assign(static_cast<std::size_t>(n) * n, 0);
     ix.always.clear();
     ix.box_reach = ix.sphere_reach = 0.0;
     ix.any_box = ix.any_sphere = false;
+    ix.uniform = true;
+    ix.same = true;
+    Reach first{0.0f, NEVER};
     for (int u = 1; u <= np; ++u) {
         const int i = nonbonded.INB(u);
         const int j = nonbonded.JNB(u);
@@ -131,10 +161,11 @@ void build_index(Index& ix, PairUse use) {
         float reach;
         classify(use, u, kind, reach);
         if (kind != NEVER && i == j) kind = ALWAYS;
-        ix.kind[u - 1] = kind;
-        ix.reach[u - 1] = reach;
+        ix.reach[u - 1] = {reach, kind};
         if (kind == ALWAYS) ix.always.push_back(u);
         if (kind != BOX && kind != SPHERE) continue;
+        if (first.kind == NEVER) first = {reach, kind};
+        ix.uniform = ix.uniform && first.kind == kind && first.r == reach;
         if (kind == BOX) {
             ix.any_box = true;
             ix.box_reach = std::max(ix.box_reach, static_cast<double>(reach));
@@ -142,16 +173,53 @@ void build_index(Index& ix, PairUse use) {
             ix.any_sphere = true;
             ix.sphere_reach = std::max(ix.sphere_reach, reach * TYPE6_REACH);
         }
-        const std::size_t slot = static_cast<std::size_t>(std::min(i, j) - 1) * n + (std::max(i, j) - 1);
-        ix.next[u - 1] = ix.head[slot];
-        ix.head[slot] = u;
+    }
+    // The rows when the list runs in the order of its pairs of beads.
+    ix.sorted = true;
+    long long last = -1;
+    for (int u = 1; u <= np && ix.sorted; ++u) {
+        const long long key = static_cast<long long>(std::min(nonbonded.INB(u), nonbonded.JNB(u)) - 1) * n +
+                              (std::max(nonbonded.INB(u), nonbonded.JNB(u)) - 1);
+        ix.sorted = key > last;
+        last = key;
+    }
+    if (ix.sorted) {
+        ix.row.assign(n + 1, 0);
+        ix.other.resize(np);
+        for (int u = 1; u <= np; ++u) {
+            ++ix.row[std::min(nonbonded.INB(u), nonbonded.JNB(u))];
+            ix.other[u - 1] = std::max(nonbonded.INB(u), nonbonded.JNB(u)) - 1;
+        }
+        ix.row[0] = 1;
+        for (int a = 0; a < n; ++a) ix.row[a + 1] += ix.row[a];
+        ix.head.clear();
+        ix.next.clear();
+    } else {
+        ix.next.assign(np, 0);
+        ix.head.assign(static_cast<std::size_t>(n) * n, 0);
+        for (int u = np; u >= 1; --u) {
+            const Kind kind = ix.reach[u - 1].kind;
+            if (kind != BOX && kind != SPHERE) continue;
+            const int i = nonbonded.INB(u);
+            const int j = nonbonded.JNB(u);
+            const std::size_t slot = static_cast<std::size_t>(std::min(i, j) - 1) * n + (std::max(i, j) - 1);
+            ix.next[u - 1] = ix.head[slot];
+            ix.head[slot] = u;
+        }
+    }
+    for (int u = 2; u <= np && ix.same; ++u) {
+        ix.same = nonbonded.ITYPENB(u) == nonbonded.ITYPENB(1);
+        for (int m = 1; m <= 3; ++m)
+            ix.same = ix.same && std::memcmp(nonbonded.PARNB.at(u, m), nonbonded.PARNB.at(1, m), sizeof(float)) == 0;
     }
     ix.marks.assign((static_cast<std::size_t>(np) + 63) / 64, 0);
+    ix.summary.assign((ix.marks.size() + 63) / 64, 0);
 }
 
-// One axis of a cell grid: open (cells of the given width from origin on) or periodic with
-// length span (the beads folded into [0, span)). One cell means every bead is a neighbour of
-// every other along that axis.
+// One axis of a cell grid: open (cells of the given width from origin on, as many as the
+// beads reach) or periodic with length span, the beads folded into [0, span) and cut into
+// `cells` cells. One cell along a periodic axis makes every bead a neighbour of every other
+// along it.
 struct Axis {
     double origin = 0.0;
     double span = 0.0;
@@ -160,15 +228,19 @@ struct Axis {
     bool cyclic = false;
 };
 
+constexpr int FAR_CELL = 1 << 20;  // open axes: cells beyond are one cell (a wider one)
+
 int cell_of(const Axis& a, double v) {
-    if (a.cells == 1) return 0;
-    const double w = a.cyclic ? v - a.span * std::floor(v / a.span) : v - a.origin;
-    const double c = std::floor(w / a.width);
-    return c <= 0.0 ? 0 : (c >= a.cells - 1 ? a.cells - 1 : static_cast<int>(c));
+    if (a.cyclic) {
+        if (a.cells == 1) return 0;
+        const double c = std::floor((v - a.span * std::floor(v / a.span)) / a.width);
+        return c <= 0.0 ? 0 : (c >= a.cells - 1 ? a.cells - 1 : static_cast<int>(c));
+    }
+    const double c = std::floor((v - a.origin) / a.width);
+    return c <= 0.0 ? 0 : (c >= FAR_CELL ? FAR_CELL : static_cast<int>(c));
 }
 
-// Cells at least h wide along the three axes, periodic where cyclic[k] (length box[k]);
-// about as many cells as beads at most.
+// Cells at least h wide along the three axes, periodic where cyclic[k] (length box[k]).
 void set_axes(Axis (&ax)[3], const std::vector<double>& x, int n, double h, const bool (&cyclic)[3],
               const std::array<float, 3>& box) {
     h *= 1.0 + 1e-9;  // the rounding of the cell coordinates
@@ -178,77 +250,121 @@ void set_axes(Axis (&ax)[3], const std::vector<double>& x, int n, double h, cons
         a.cyclic = cyclic[k];
         if (a.cyclic) {
             a.span = box[k];
+            const double c = std::min(std::floor(a.span / h), 1024.0);
+            a.cells = c >= 3.0 ? static_cast<int>(c) : 1;
+            a.width = a.span / a.cells;
         } else {
-            double lo = x[k], hi = x[k];
-            for (int i = 1; i < n; ++i) {
-                lo = std::min(lo, x[3 * i + k]);
-                hi = std::max(hi, x[3 * i + k]);
-            }
+            double lo = x[k];
+            for (int i = 1; i < n; ++i) lo = std::min(lo, x[3 * i + k]);
             a.origin = lo;
-            a.span = hi - lo;
+            a.width = h;
         }
-        const double c = std::min(std::floor(a.span / h), 1024.0);
-        a.cells = c >= (a.cyclic ? 3.0 : 2.0) ? static_cast<int>(c) : 1;
-        a.width = a.span / a.cells;
-    }
-    const long limit = std::max(64L, 2L * n);
-    while (static_cast<long>(ax[0].cells) * ax[1].cells * ax[2].cells > limit) {
-        Axis& a = *std::max_element(ax, ax + 3, [](const Axis& p, const Axis& q) { return p.cells < q.cells; });
-        a.cells /= 2;
-        if (a.cyclic && a.cells < 3) a.cells = 1;
-        a.width = a.span / a.cells;
     }
 }
 
-// Calls visit(a, b) for every two beads a < b (0-based) in neighbouring cells.
-template <class Visit>
-void near_pairs(const std::vector<double>& x, int n, const Axis (&ax)[3], Visit&& visit) {
-    static std::vector<int> cell, first, order, coord;
-    const int n0 = ax[0].cells, n1 = ax[1].cells, n2 = ax[2].cells;
-    const int ncells = n0 * n1 * n2;
-    cell.resize(n);
-    coord.resize(3 * static_cast<std::size_t>(n));
-    first.assign(ncells + 1, 0);
-    order.resize(n);
+// Calls found(a, b) with a < b (0-based) for every two beads in neighbouring cells whose
+// separation x_b - x_a passes near(dx, dy, dz), and perhaps for some twice. The cells are
+// kept in a hash table of about four buckets per bead; the beads of a bucket that another
+// cell shares are tried as well. Each bead tries the beads after it in its own bucket and the
+// buckets of half its neighbour cells, the other half finding it in turn.
+template <class Near, class Found>
+void near_pairs(const std::vector<double>& x, int n, const Axis (&ax)[3], Near&& near, Found&& found) {
+    static std::vector<int> first, bead, cells;
+    static std::vector<unsigned> bucket;
+    static std::vector<double> xs, ys, zs;
+    int buckets = 64;
+    while (buckets < 4 * n) buckets *= 2;
+    const unsigned mask = static_cast<unsigned>(buckets - 1);
+    const unsigned mult[3] = {73856093u, 19349663u, 83492791u};
+    bucket.resize(n);
+    cells.resize(3 * static_cast<std::size_t>(n));
+    first.assign(buckets + 1, 0);
+    bead.resize(n);
+    xs.resize(n);
+    ys.resize(n);
+    zs.resize(n);
     for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) coord[3 * i + k] = cell_of(ax[k], x[3 * i + k]);
-        cell[i] = (coord[3 * i] * n1 + coord[3 * i + 1]) * n2 + coord[3 * i + 2];
-        ++first[cell[i] + 1];
+        unsigned h = 0;
+        for (int k = 0; k < 3; ++k) {
+            cells[3 * i + k] = cell_of(ax[k], x[3 * i + k]);
+            h ^= static_cast<unsigned>(cells[3 * i + k]) * mult[k];
+        }
+        bucket[i] = h & mask;
+        ++first[bucket[i] + 1];
     }
-    for (int c = 0; c < ncells; ++c) first[c + 1] += first[c];
-    for (int i = 0; i < n; ++i) order[first[cell[i]]++] = i;  // first[c] now ends cell c
-    for (int c = ncells; c > 0; --c) first[c] = first[c - 1];
+    for (unsigned c = 0; c < mask + 1; ++c) first[c + 1] += first[c];
+    // The beads bucket by bucket, with their coordinates in that order.
+    for (int i = 0; i < n; ++i) {
+        const int s = first[bucket[i]]++;  // first[c] ends bucket c afterwards
+        bead[s] = i;
+        xs[s] = x[3 * i];
+        ys[s] = x[3 * i + 1];
+        zs[s] = x[3 * i + 2];
+    }
+    for (int c = buckets; c > 0; --c) first[c] = first[c - 1];
     first[0] = 0;
 
-    for (int a = 0; a < n; ++a) {
-        int near[3][3];
-        int count[3];
+    auto try_pair = [&](int s, int t) {
+        if (near(xs[t] - xs[s], ys[t] - ys[s], zs[t] - zs[s])) {
+            const int a = bead[s], b = bead[t];
+            if (a != b) found(std::min(a, b), std::max(a, b));
+        }
+    };
+    for (int s = 0; s < n; ++s) {
+        const int a = bead[s];
+        const unsigned own = bucket[a];
+        for (int t = s + 1; t < first[own + 1]; ++t) try_pair(s, t);
+        // The hash terms of the neighbouring cells along each axis, offsets -1, 0, +1 (only
+        // 0 along a periodic axis of one cell).
+        unsigned term[3][3];
+        bool has[3][3];
         for (int k = 0; k < 3; ++k) {
-            const int c = coord[3 * a + k];
+            const int c = cells[3 * a + k];
             const int m = ax[k].cells;
-            count[k] = 0;
-            if (m == 1) {
-                near[k][count[k]++] = 0;
-            } else if (ax[k].cyclic) {
-                near[k][count[k]++] = (c + m - 1) % m;
-                near[k][count[k]++] = c;
-                near[k][count[k]++] = (c + 1) % m;
-            } else {
-                if (c > 0) near[k][count[k]++] = c - 1;
-                near[k][count[k]++] = c;
-                if (c + 1 < m) near[k][count[k]++] = c + 1;
+            const bool single = ax[k].cyclic && m == 1;
+            for (int d = -1; d <= 1; ++d) {
+                const int cd = ax[k].cyclic ? (c + d + m) % m : c + d;
+                term[k][d + 1] = static_cast<unsigned>(cd) * mult[k];
+                has[k][d + 1] = !single || d == 0;
             }
         }
-        for (int p = 0; p < count[0]; ++p)
-            for (int q = 0; q < count[1]; ++q)
-                for (int r = 0; r < count[2]; ++r) {
-                    const int c = (near[0][p] * n1 + near[1][q]) * n2 + near[2][r];
-                    for (int s = first[c]; s < first[c + 1]; ++s) {
-                        const int b = order[s];
-                        if (b > a) visit(a, b);
-                    }
+        // The offsets after (0, 0, 0) in the order of (dx, dy, dz).
+        for (int dx = 0; dx <= 2; ++dx)
+            for (int dy = 0; dy <= 2; ++dy)
+                for (int dz = 0; dz <= 2; ++dz) {
+                    if (dx * 9 + dy * 3 + dz <= 13 || !has[0][dx] || !has[1][dy] || !has[2][dz]) continue;
+                    const unsigned c = (term[0][dx] ^ term[1][dy] ^ term[2][dz]) & mask;
+                    for (int t = first[c]; t < first[c + 1]; ++t) try_pair(s, t);
                 }
     }
+}
+
+// Calls f(u) for the positions u of the pair of beads a < b (0-based); with the uniform
+// reach, perhaps for positions whose pairs have no reach (a superset is harmless).
+template <class F>
+inline void for_positions(const Index& ix, int a, int b, F&& f) {
+    if (!ix.sorted) {
+        for (int u = ix.head[static_cast<std::size_t>(a) * ix.n + b]; u != 0; u = ix.next[u - 1]) f(u);
+        return;
+    }
+    int lo = ix.row[a];
+    int hi = ix.row[a + 1];
+    if (lo == hi) return;
+    const std::int32_t* other = ix.other.data() - 1;  // other[u] for position u
+    // Rows without gaps (every pair i < j listed) find it at once.
+    const int guess = lo + (b - other[lo]);
+    if (guess >= lo && guess < hi && other[guess] == b) {
+        f(guess);
+        return;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (other[mid] < b)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < ix.row[a + 1] && other[lo] == b) f(lo);
 }
 
 // Builds the neighbour list at the current coordinates; false when some coordinate or box
@@ -280,64 +396,102 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
     const double grow = 1.0 + REL;
     const std::vector<double>& x = ix.ref;
     std::uint64_t* marks = ix.marks.data();
-    auto mark = [marks](int u) { marks[(u - 1) >> 6] |= std::uint64_t{1} << ((u - 1) & 63); };
+    std::uint64_t* summary = ix.summary.data();
+    auto mark = [marks, summary](int u) {
+        const int w = (u - 1) >> 6;
+        marks[w] |= std::uint64_t{1} << ((u - 1) & 63);
+        summary[w >> 6] |= std::uint64_t{1} << (w & 63);
+    };
     for (int u : ix.always) mark(u);
 
-    // The two tests, with the skin and the margins.
-    auto in_box = [&](int a, int b, float reach) {
-        const double lim = reach * grow + slack + skin;
-        for (int k = 0; k < 3; ++k)
-            if (std::fabs(x[3 * b + k] - x[3 * a + k]) > lim) return false;
-        return true;
+    // Whether a separation lies within a box or a sphere of the given half-width or radius.
+    auto in_box = [](double dx, double dy, double dz, double lim) {
+        return std::fabs(dx) <= lim && std::fabs(dy) <= lim && std::fabs(dz) <= lim;
     };
-    auto in_sphere = [&](int a, int b, float reach) {
-        const double lim = reach * TYPE6_REACH * grow + slack + skin;
-        double r2 = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            double d = x[3 * b + k] - x[3 * a + k];
-            if (cyclic[k]) d -= box[k] * std::round(d / box[k]);
-            r2 += d * d;
-        }
-        return r2 <= lim * lim;
+    auto in_sphere = [&cyclic, &box](double dx, double dy, double dz, double lim) {
+        if (cyclic[0]) dx -= box[0] * std::round(dx / box[0]);
+        if (cyclic[1]) dy -= box[1] * std::round(dy / box[1]);
+        if (cyclic[2]) dz -= box[2] * std::round(dz / box[2]);
+        return dx * dx + dy * dy + dz * dz <= lim * lim;
     };
-    const std::int32_t* head = ix.head.data();
-    const std::int32_t* next = ix.next.data();
-    const Kind* kind = ix.kind.data();
-    const float* reach = ix.reach.data();
-    // With periodic axes the pre-test boxes lie in the stored coordinates and the type-6
-    // spheres in the periodic images: one grid for each.
-    const bool together = !periodic;
-    const bool none[3] = {false, false, false};
-    Axis ax[3];
-    if (ix.any_box || (together && ix.any_sphere)) {
-        const double h = (together ? longest : ix.box_reach) * grow + slack + skin;
-        set_axes(ax, x, n, h, none, box);
-        near_pairs(x, n, ax, [&](int a, int b) {
-            for (int u = head[a * n + b]; u != 0; u = next[u - 1]) {
-                const Kind k = kind[u - 1];
-                if (k == BOX ? in_box(a, b, reach[u - 1]) : (together && in_sphere(a, b, reach[u - 1])))
-                    mark(u);
+    const Reach* reach = ix.reach.data();
+    const double box_lim = ix.box_reach * grow + slack + skin;
+    const double sphere_lim = ix.sphere_reach * grow + slack + skin;
+    // The pairs of beads near enough for the longest reach: those of one reach all join the
+    // list; otherwise each by its own reach. With periodic axes the pre-test boxes lie in the
+    // stored coordinates and the type-6 spheres in the periodic images: one grid for each.
+    auto add = [&](int a, int b, bool boxes, bool spheres) {
+        for_positions(ix, a, b, [&](int u) {
+            if (ix.uniform) {
+                mark(u);
+                return;
             }
+            const Reach& p = reach[u - 1];
+            const double dx = x[3 * b] - x[3 * a], dy = x[3 * b + 1] - x[3 * a + 1], dz = x[3 * b + 2] - x[3 * a + 2];
+            if (p.kind == BOX ? boxes && in_box(dx, dy, dz, p.r * grow + slack + skin)
+                              : spheres && in_sphere(dx, dy, dz, p.r * TYPE6_REACH * grow + slack + skin))
+                mark(u);
         });
-    }
-    if (!together && ix.any_sphere) {
-        set_axes(ax, x, n, ix.sphere_reach * grow + slack + skin, cyclic, box);
-        near_pairs(x, n, ax, [&](int a, int b) {
-            for (int u = head[a * n + b]; u != 0; u = next[u - 1])
-                if (kind[u - 1] == SPHERE && in_sphere(a, b, reach[u - 1])) mark(u);
-        });
+    };
+    const bool open[3] = {false, false, false};
+    Axis ax[3];
+    if (!periodic) {
+        const bool boxes = ix.any_box, spheres = ix.any_sphere;
+        set_axes(ax, x, n, std::max(boxes ? box_lim : 0.0, spheres ? sphere_lim : 0.0), open, box);
+        near_pairs(
+            x, n, ax,
+            [&](double dx, double dy, double dz) {
+                return (boxes && in_box(dx, dy, dz, box_lim)) || (spheres && in_sphere(dx, dy, dz, sphere_lim));
+            },
+            [&](int a, int b) { add(a, b, boxes, spheres); });
+    } else {
+        if (ix.any_box) {
+            set_axes(ax, x, n, box_lim, open, box);
+            near_pairs(
+                x, n, ax, [&](double dx, double dy, double dz) { return in_box(dx, dy, dz, box_lim); },
+                [&](int a, int b) { add(a, b, true, false); });
+        }
+        if (ix.any_sphere) {
+            set_axes(ax, x, n, sphere_lim, cyclic, box);
+            near_pairs(
+                x, n, ax, [&](double dx, double dy, double dz) { return in_sphere(dx, dy, dz, sphere_lim); },
+                [&](int a, int b) { add(a, b, false, true); });
+        }
     }
 
+    // The marked positions in ascending order, the marks cleared for the next build.
     ix.list.clear();
-    const std::size_t words = ix.marks.size();
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t m = marks[w];
-        if (m == 0) continue;
-        marks[w] = 0;
-        do {
-            ix.list.push_back(static_cast<std::int32_t>(w * 64 + __builtin_ctzll(m) + 1));
-            m &= m - 1;
-        } while (m != 0);
+    for (std::size_t v = 0; v < ix.summary.size(); ++v) {
+        std::uint64_t words = summary[v];
+        summary[v] = 0;
+        for (; words != 0; words &= words - 1) {
+            const std::size_t w = v * 64 + __builtin_ctzll(words);
+            for (std::uint64_t m = marks[w]; m != 0; m &= m - 1)
+                ix.list.push_back(static_cast<std::int32_t>(w * 64 + __builtin_ctzll(m) + 1));
+            marks[w] = 0;
+        }
+    }
+    const std::size_t m = ix.list.size();
+    for (auto* v : {&ix.li, &ix.lj, &ix.lt}) v->resize(m);
+    for (auto* v : {&ix.lp1, &ix.lp2, &ix.lp3}) v->resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const int u = ix.list[k];
+        ix.li[k] = nonbonded.INB(u);
+        ix.lj[k] = nonbonded.JNB(u);
+    }
+    if (ix.same && m > 0) {  // no need to gather the rest from the whole list
+        std::fill(ix.lt.begin(), ix.lt.end(), nonbonded.ITYPENB(1));
+        std::fill(ix.lp1.begin(), ix.lp1.end(), nonbonded.PARNB(1, 1));
+        std::fill(ix.lp2.begin(), ix.lp2.end(), nonbonded.PARNB(1, 2));
+        std::fill(ix.lp3.begin(), ix.lp3.end(), nonbonded.PARNB(1, 3));
+    } else {
+        for (std::size_t k = 0; k < m; ++k) {
+            const int u = ix.list[k];
+            ix.lt[k] = nonbonded.ITYPENB(u);
+            ix.lp1[k] = nonbonded.PARNB(u, 1);
+            ix.lp2[k] = nonbonded.PARNB(u, 2);
+            ix.lp3[k] = nonbonded.PARNB(u, 3);
+        }
     }
     ix.box = box;
     ix.listed = true;
@@ -364,7 +518,14 @@ void pair_list_changed() { samplingstate.PAIRLIST = ++stamps; }
 void set_pair_path(PairPath path) { chosen_path = path; }
 
 PairSelection select_pairs(PairUse use) {
-    const PairSelection every;
+    PairSelection every;
+    every.count = nonbonded.NNONBON;
+    every.i = nonbonded.INB.data();
+    every.j = nonbonded.JNB.data();
+    every.type = nonbonded.ITYPENB.data();
+    every.p1 = nonbonded.PARNB.at(1, 1);
+    every.p2 = nonbonded.PARNB.at(1, 2);
+    every.p3 = nonbonded.PARNB.at(1, 3);
     if (chosen_path == PairPath::every_pair || samplingstate.PAIRLIST == 0) return every;
     const int np = nonbonded.NNONBON;
     if (chosen_path == PairPath::automatic && np < MIN_PAIRS) return every;
@@ -380,7 +541,8 @@ PairSelection select_pairs(PairUse use) {
         ix.every = chosen_path == PairPath::automatic && static_cast<double>(ix.list.size()) > MAX_SHARE * np;
     }
     if (ix.every) return every;
-    return {false, ix.list.data(), static_cast<int>(ix.list.size())};
+    return {false,          static_cast<int>(ix.list.size()), ix.list.data(), ix.li.data(), ix.lj.data(),
+            ix.lt.data(), ix.lp1.data(),                   ix.lp2.data(),  ix.lp3.data()};
 }
 
 }  // namespace vardolin

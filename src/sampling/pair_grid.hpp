@@ -18,7 +18,8 @@ std::array<float, 3> box_lengths();
 // Tells the neighbour search that the non-bonded pair list (or N) has been written anew:
 // readmechdata calls it after reading a model. Until it is called after reset_records(),
 // the pair loops visit every listed pair (a list whose writer has not said so is never
-// trusted to the search).
+// trusted to the search). The neighbour list keeps what it needs of the pair list (beads,
+// types, parameters) until it is called again.
 void pair_list_changed();
 
 // Which loop the energy and the forces take: the neighbour list where it is measured to be
@@ -30,12 +31,22 @@ void set_pair_path(PairPath path);
 // The two users of the list; they differ in the cutoff of type 7 when p2 is not above 0.
 enum class PairUse { energy, forces };
 
-// The pairs to visit: every listed pair in order, or the listed positions u[0..count-1]
-// (1-based, ascending), which hold every pair that can add something.
+// The pairs to visit, count of them in the order of the pair list: their positions u (1-based,
+// ascending; none when every listed pair is visited, u = k + 1), beads, types and first three
+// parameters, entry k of each array for the k-th pair visited (the arrays of the pair list
+// itself when every pair is visited, copies of its entries otherwise).
 struct PairSelection {
     bool every = true;
-    const std::int32_t* u = nullptr;
     int count = 0;
+    const std::int32_t* u = nullptr;
+    const std::int32_t* i = nullptr;
+    const std::int32_t* j = nullptr;
+    const std::int32_t* type = nullptr;
+    const float* p1 = nullptr;
+    const float* p2 = nullptr;
+    const float* p3 = nullptr;
+
+    int position(int k) const { return u == nullptr ? k + 1 : u[k]; }
 };
 
 // The pairs that the energy or the force loop must visit at the current coordinates.

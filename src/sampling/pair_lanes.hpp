@@ -1,13 +1,14 @@
 // Eight non-bonded pairs at a time in AVX2 vectors: what the energy's and the force's pair
 // loops share (the pairs' beads, types and parameters, and the differences of their stored
-// coordinates), for eight consecutive positions of the pair list or eight positions of a
-// neighbour list. Each loop checks has_avx2() at run time before it takes this form; the
+// coordinates), for eight consecutive pairs of a selection (pair_grid.hpp): of the pair list
+// or of a neighbour list. Each loop checks has_avx2() at run time before it takes this form; the
 // arithmetic on each pair is that of its one-pair form, operation by operation.
 #pragma once
 
 #include <cstdint>
 
 #include "records/run_records.hpp"
+#include "sampling/pair_grid.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -41,41 +42,26 @@ inline void fill_columns(Columns& c) {
     }
 }
 
-// Eight pairs: their positions u[0..7] in the pair list, their beads and types.
+// Eight pairs, entries k .. k + 7 of a selection: their positions in the pair list, beads,
+// types and where their parameters are.
 struct Group {
     std::int32_t u[LANES];
-    bool consecutive;  // u[k] = u[0] + k: the parameters are one load
-    __m256i off;       // u - 1 for every lane
+    const float* par[3];
     __m256i ii, jj, tt;
 };
 
-// Positions u .. u + 7.
-__attribute__((target("avx2"))) inline void take_consecutive(Group& g, int u) {
-    const int o = u - 1;
-    for (int k = 0; k < LANES; ++k) g.u[k] = u + k;
-    g.consecutive = true;
-    g.off = _mm256_add_epi32(_mm256_set1_epi32(o), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    g.ii = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nonbonded.INB.data() + o));
-    g.jj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nonbonded.JNB.data() + o));
-    g.tt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nonbonded.ITYPENB.data() + o));
-}
-
-// Positions list[0..7].
-__attribute__((target("avx2"))) inline void take_listed(Group& g, const std::int32_t* list) {
-    for (int k = 0; k < LANES; ++k) g.u[k] = list[k];
-    const __m256i uu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list));
-    g.consecutive = false;
-    g.off = _mm256_sub_epi32(uu, _mm256_set1_epi32(1));
-    g.ii = _mm256_i32gather_epi32(reinterpret_cast<const int*>(nonbonded.INB.data()), g.off, 4);
-    g.jj = _mm256_i32gather_epi32(reinterpret_cast<const int*>(nonbonded.JNB.data()), g.off, 4);
-    g.tt = _mm256_i32gather_epi32(reinterpret_cast<const int*>(nonbonded.ITYPENB.data()), g.off, 4);
+__attribute__((target("avx2"))) inline void take(Group& g, const PairSelection& s, int k) {
+    for (int l = 0; l < LANES; ++l) g.u[l] = s.position(k + l);
+    g.par[0] = s.p1 + k;
+    g.par[1] = s.p2 + k;
+    g.par[2] = s.p3 + k;
+    g.ii = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.i + k));
+    g.jj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.j + k));
+    g.tt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.type + k));
 }
 
 // Parameter m of the eight pairs.
-__attribute__((target("avx2"))) inline __m256 param(const Group& g, int m) {
-    const float* base = nonbonded.PARNB.at(1, m);
-    return g.consecutive ? _mm256_loadu_ps(base + g.u[0] - 1) : _mm256_i32gather_ps(base, g.off, 4);
-}
+__attribute__((target("avx2"))) inline __m256 param(const Group& g, int m) { return _mm256_loadu_ps(g.par[m - 1]); }
 
 // Whether some pair names a bead outside 1..n.
 __attribute__((target("avx2"))) inline bool bad_beads(const Group& g, int n) {

@@ -21,10 +21,12 @@
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/pair_grid.hpp"
 #include "sampling/stops.hpp"
+#include "sampling/swollen_chain.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace vardolin;
 using vardolin::testmodel::stops;
+using vardolin::testmodel::swollen_chain;
 
 namespace {
 
@@ -111,32 +113,6 @@ std::vector<float> production_forces() {
     return ::testing::AssertionFailure() << a << " vs " << b;
 }
 
-// A self-avoiding random walk of n beads (steps of length 1, no two beads nearer than 0.7):
-// a swollen chain, as a good solvent gives it.
-void swollen_chain(std::mt19937& gen, int n) {
-    std::normal_distribution<float> g(0.0f, 1.0f);
-    pos.N = n;
-    for (int i = 1; i <= n; ++i) {
-        for (int attempt = 0;; ++attempt) {
-            float s[3];
-            float len = 0.0f;
-            for (float& c : s) {
-                c = g(gen);
-                len += c * c;
-            }
-            len = std::sqrt(len);
-            for (int k = 1; k <= 3; ++k) pos.X(k, i) = i == 1 ? 0.0f : pos.X(k, i - 1) + s[k - 1] / len;
-            bool clear = true;
-            for (int m = 1; m < i - 1 && clear; ++m) {
-                float r2 = 0.0f;
-                for (int k = 1; k <= 3; ++k) r2 += (pos.X(k, i) - pos.X(k, m)) * (pos.X(k, i) - pos.X(k, m));
-                clear = r2 > 0.49f;
-            }
-            if (clear || attempt > 50) break;
-        }
-    }
-}
-
 void add(int i, int j, int t, float p1, float p2, float p3) {
     const int u = ++nonbonded.NNONBON;
     nonbonded.INB(u) = i;
@@ -163,7 +139,9 @@ void expect_same_sums(const std::string& what) {
     bool finite = true;
     for (int i = 1; i <= pos.N; ++i)
         for (int k = 1; k <= 3; ++k) finite = finite && std::isfinite(pos.X(k, i));
-    if (finite) EXPECT_TRUE(same_forces(f_all, reference_forces())) << what;
+    if (finite) {
+        EXPECT_TRUE(same_forces(f_all, reference_forces())) << what;
+    }
 }
 
 // Moves every bead by a uniform amount within a (sometimes large) amplitude, and in a
@@ -197,7 +175,7 @@ TEST(PairGrid, SwollenChainsGiveTheSumsOfEveryPairWhileTheyMove) {
                           {"reversed and repeated", 100, 0.0f, 3}};
     for (const Case& c : cases) {
         reset_records();
-        swollen_chain(gen, c.n);
+        swollen_chain(gen, c.n, 0.7f);
         walldata.PARW(6, 1) = c.box;
         walldata.PARW(8, 1) = c.box;
         std::uniform_real_distribution<float> par(0.6f, 1.4f);
@@ -309,7 +287,7 @@ TEST(PairGrid, OnlyAListItsWriterAnnouncedGoesToTheNeighbourSearch) {
     set_pair_path(PairPath::neighbours);
     std::mt19937 gen(5);
     reset_records();
-    swollen_chain(gen, 200);
+    swollen_chain(gen, 200, 0.7f);
     for (int i = 1; i <= 200; ++i)
         for (int j = i + 1; j <= 200; ++j) add(i, j, 6, 1.0f, 0.8f, 0.0f);
     EXPECT_TRUE(select_pairs(PairUse::energy).every);
