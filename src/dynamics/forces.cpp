@@ -353,9 +353,9 @@ __attribute__((target("avx2"))) inline __m256 force8(__m256 r, __m256 p1, __m256
 }
 
 // The eight pairs of a group, without periodic axes.
-__attribute__((target("avx2"))) void group_force(const Group& g, const std::array<float, 3>& box) {
+__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const std::array<float, 3>& box) {
     if (bad_beads(g, pos.N)) {  // one pair at a time, which reports it
-        for (int k = 0; k < LANES; ++k) pair_force(g.u[k], box);
+        for (int k = 0; k < LANES; ++k) pair_force(g.u(k), box);
         return;
     }
     // The pre-test boxes: type 6 the box beyond which its force is 0, type 7 its cutoff or
@@ -387,7 +387,7 @@ __attribute__((target("avx2"))) void group_force(const Group& g, const std::arra
     const int t = _mm256_extract_epi32(g.tt, 0);
     if (!(one_type(g, t) && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9))) {
         for (int k = 0; k < LANES; ++k) {
-            if (!(left_out & (1 << k))) pair_force(g.u[k], box);
+            if (!(left_out & (1 << k))) pair_force(g.u(k), box);
         }
         return;
     }
@@ -423,6 +423,19 @@ __attribute__((target("avx2"))) void group_force(const Group& g, const std::arra
     }
 }
 
+// The pairs of the selection in groups of eight while a whole group is left; returns the
+// count handled.
+__attribute__((target("avx2"))) int force_groups(const PairSelection& pairs, const std::array<float, 3>& box) {
+    fill_columns(columns);
+    Group g;
+    int k = 0;
+    for (; k + LANES <= pairs.count; k += LANES) {
+        take(g, pairs, k);
+        group_force(g, box);
+    }
+    return k;
+}
+
 #endif
 
 // Non-bonded pairs, in the order of the pair list: every pair, or those of the neighbour
@@ -432,14 +445,7 @@ void nonbon() {
     const std::array<float, 3> box = box_lengths();
     int k = 0;
 #if defined(VARDOLIN_PAIRS_AVX2)
-    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) {
-        fill_columns(columns);
-        Group g;
-        for (; k + LANES <= pairs.count; k += LANES) {
-            take(g, pairs, k);
-            group_force(g, box);
-        }
-    }
+    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = force_groups(pairs, box);
 #endif
     for (; k < pairs.count; ++k) pair_force(pairs.position(k), box);
 }

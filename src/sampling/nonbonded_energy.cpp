@@ -127,10 +127,10 @@ __attribute__((target("avx2"))) inline void add_in_order(__m256 term, float& en)
 Columns columns;
 
 // The eight pairs of a group, without periodic axes.
-__attribute__((target("avx2"))) void add_group(const Group& g, float& en) {
+__attribute__((target("avx2"), always_inline)) inline void add_group(const Group& g, float& en) {
     // A bead index outside 1..N: one pair at a time, which reports it.
     if (bad_beads(g, pos.N)) {
-        for (int k = 0; k < LANES; ++k) add_pair(g.u[k], en);
+        for (int k = 0; k < LANES; ++k) add_pair(g.u(k), en);
         return;
     }
     // The cutoff: the third parameter, the second for type 7. The parameters of the formula
@@ -167,7 +167,7 @@ __attribute__((target("avx2"))) void add_group(const Group& g, float& en) {
         add_in_order(_mm256_andnot_ps(_mm256_or_ps(tested, beyond), e), en);
     } else {
         for (int k = 0; k < LANES; ++k) {
-            if (!(left_out & (1 << k))) add_pair(g.u[k], en);
+            if (!(left_out & (1 << k))) add_pair(g.u(k), en);
         }
     }
 }

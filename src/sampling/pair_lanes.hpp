@@ -42,26 +42,28 @@ inline void fill_columns(Columns& c) {
     }
 }
 
-// Eight pairs, entries k .. k + 7 of a selection: their positions in the pair list, beads,
-// types and where their parameters are.
+// Eight pairs, entries k .. k + 7 of a selection: their beads and types, and where the rest
+// is.
 struct Group {
-    std::int32_t u[LANES];
-    const float* par[3];
+    const PairSelection* s;
+    int k;
     __m256i ii, jj, tt;
+
+    int u(int lane) const { return s->position(k + lane); }  // position in the pair list
 };
 
 __attribute__((target("avx2"))) inline void take(Group& g, const PairSelection& s, int k) {
-    for (int l = 0; l < LANES; ++l) g.u[l] = s.position(k + l);
-    g.par[0] = s.p1 + k;
-    g.par[1] = s.p2 + k;
-    g.par[2] = s.p3 + k;
+    g.s = &s;
+    g.k = k;
     g.ii = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.i + k));
     g.jj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.j + k));
     g.tt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.type + k));
 }
 
 // Parameter m of the eight pairs.
-__attribute__((target("avx2"))) inline __m256 param(const Group& g, int m) { return _mm256_loadu_ps(g.par[m - 1]); }
+__attribute__((target("avx2"))) inline __m256 param(const Group& g, int m) {
+    return _mm256_loadu_ps((m == 1 ? g.s->p1 : m == 2 ? g.s->p2 : g.s->p3) + g.k);
+}
 
 // Whether some pair names a bead outside 1..n.
 __attribute__((target("avx2"))) inline bool bad_beads(const Group& g, int n) {
