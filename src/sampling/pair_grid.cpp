@@ -31,11 +31,12 @@ std::array<float, 3> box_lengths() { return {walldata.PARW(6, 1), walldata.PARW(
 namespace {
 
 // The choice between the neighbour list and the loop over every pair, and the skin, as
-// measured (bench/bench_pairs, bench/RESULTS.md): a chain of 12 beads (66 pairs) runs a
-// little faster over every pair, one of 24 (276 pairs) faster through the list; with 40 %
-// of the pairs in the list the list is still faster by a third, and with cutoffs so long
-// that nearly every pair is in it the two take about the same time.
-constexpr int MIN_PAIRS = 150;
+// measured (bench/bench_pairs, bench/RESULTS.md): a chain of 12 beads (66 pairs) runs
+// faster over every pair, one of 24 (276 pairs) about as fast either way, one of 48 (1128
+// pairs) up to twice as fast through the list; with 40 % of the pairs in the list the list is
+// still faster by a third, and with cutoffs so long that nearly every pair is in it the two
+// take about the same time.
+constexpr int MIN_PAIRS = 256;
 constexpr double MAX_SHARE = 0.6;
 // The skin, as a share of the longest reach: wide enough that the list of a 1000-bead chain
 // in free-draining Brownian dynamics lasts a few tens of steps.
