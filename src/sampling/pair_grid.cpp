@@ -86,7 +86,6 @@ struct Index {
 
     // The neighbour list, for the box lengths and reference coordinates it was built at.
     bool listed = false;
-    bool every = false;  // the list is too long to pay: the plain loop instead
     std::array<float, 3> box{};
     std::vector<double> ref;  // 3n coordinates, bead by bead
     double half_skin2 = 0.0;
@@ -539,9 +538,9 @@ PairSelection select_pairs(PairUse use) {
             ix.listed = false;
             return every;
         }
-        ix.every = chosen_path == PairPath::automatic && static_cast<double>(ix.list.size()) > MAX_SHARE * np;
     }
-    if (ix.every) return every;
+    // A list with most of the pairs is no faster to walk than the pair list itself.
+    if (chosen_path == PairPath::automatic && static_cast<double>(ix.list.size()) > MAX_SHARE * np) return every;
     return {false,          static_cast<int>(ix.list.size()), ix.list.data(), ix.li.data(), ix.lj.data(),
             ix.lt.data(), ix.lp1.data(),                   ix.lp2.data(),  ix.lp3.data()};
 }
