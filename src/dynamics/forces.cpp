@@ -1,7 +1,9 @@
 // The force field of the Brownian and molecular-dynamics propagators: minus the gradient of the
 // conformational energy that the Monte Carlo sampling uses, term by term, so that both sample
 // the same model. Forces in kT per unit of length.
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "dynamics/dynamics.hpp"
@@ -9,6 +11,8 @@
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/nonbonded_energy.hpp"
+#include "sampling/pair_grid.hpp"
+#include "sampling/pair_lanes.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vec3.hpp"
 #include "sampling/vectors.hpp"
@@ -227,77 +231,223 @@ void introt() {
     }
 }
 
-// Non-bonded pairs: f = -dV/dQ along the pair vector (a positive f pushes the beads apart),
+// Type 6 adds nothing once (p2/Q)^6 < 0.5, that is beyond 2^(1/6) |p2| = 1.1224620 |p2|; the
+// pre-test box of that type is a little wider, so that the rounding of Q and of the sixth
+// power never leaves out a pair whose force is not 0.
+constexpr float TYPE6_BOX = 1.1226f;
+
+// Non-bonded pair k: f = -dV/dQ along the pair vector (a positive f pushes the beads apart),
 // with the cutoff and the pre-test of the energy; type 7 is a constant force p1 inside its
-// cutoff.
-void nonbon() {
-    for (int k = 1; k <= nonbonded.NNONBON; ++k) {
-        const std::int32_t i = nonbonded.INB(k);
-        const std::int32_t j = nonbonded.JNB(k);
-        if (i < 1 || i > pos.N || j < 1 || j > pos.N) nonbonded_bead_error(k);
-        const std::int32_t t = nonbonded.ITYPENB(k);
-        const float p1 = nonbonded.PARNB(k, 1);
-        const float p2 = nonbonded.PARNB(k, 2);
-        const float p3 = nonbonded.PARNB(k, 3);
-        float rc;
-        bool cut = true;
-        if (t == 6) {
-            cut = false;
-            rc = 1e30f;
-        } else if (t == 7) {
-            rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
-            cut = rc < 1e30f;
-        } else {
-            rc = p3;
-        }
-        if (cut && (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc ||
-                    std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
-                    std::fabs(pos.X(3, j) - pos.X(3, i)) > rc))
-            continue;
-        float r;
-        FArray<float, 3> u;
-        distijnonbond(i, j, r, u);
-        if (cut && r > rc) continue;
-        float f;
-        switch (t) {
-            case 1: {
-                const float r2 = r * r, r6 = r2 * r2 * r2, r12 = r6 * r6;
-                f = (12.0f * p1 / r12 - 6.0f * p2 / r6) / r;
-                break;
-            }
-            case 2: f = 2.0f * p2 * p1 * r * std::exp(-p2 * (r * r)); break;
-            case 3: f = p2 * p1 * std::exp(-p2 * r); break;
-            case 4:
-                f = p2 <= 0.0f ? p1 / (r * r) : (p2 + 1.0f / r) * p1 * std::exp(-p2 * r) / r;
-                break;
-            case 5:
-            case 6: {
-                const float y = p2 / r, y2 = y * y, x = y2 * y2 * y2;
-                f = (t == 6 && x < 0.5f) ? 0.0f : 4.0f * p1 * (6.0f / r) * x * (2.0f * x - 1.0f);
-                break;
-            }
-            case 7: f = p1; break;
-            case 8: {
-                const float x = (p2 / r) * (p2 / r), y = x * x;
-                f = (60.0f / r) * p1 * (y - x) * y * y;
-                break;
-            }
-            case 9: {
-                const float y2 = (p2 / r) * (p2 / r), y = y2 * y2;
-                f = (12.0f / r) * p1 * (y * y * y);
-                break;
-            }
-            default:
-                fio::write(fio::SCREEN,
-                           "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
-                           "' between pair of', /, '    elements', I3, '-', I3, ' is not valid')",
-                           t, k, i, j);
-                stop_run();
-        }
-        const Vec3 fu = f * from(u);
-        add_force(i, Vec3{0.0f, 0.0f, 0.0f} - fu);
-        add_force(j, fu);
+// cutoff. A type-6 pair is pre-tested along the axes that are not periodic, against the box
+// beyond which its force is 0; a pair whose force is 0 adds nothing.
+void pair_force(int k, const std::array<float, 3>& box) {
+    const std::int32_t i = nonbonded.INB(k);
+    const std::int32_t j = nonbonded.JNB(k);
+    if (i < 1 || i > pos.N || j < 1 || j > pos.N) nonbonded_bead_error(k);
+    const std::int32_t t = nonbonded.ITYPENB(k);
+    const float p1 = nonbonded.PARNB(k, 1);
+    const float p2 = nonbonded.PARNB(k, 2);
+    const float p3 = nonbonded.PARNB(k, 3);
+    float rc;
+    bool cut = true;
+    if (t == 6) {
+        const float reach = std::fabs(p2) * TYPE6_BOX;
+        for (int a = 0; a < 3; ++a)
+            if (!(box[a] > 0.0f) && std::fabs(pos.X(a + 1, j) - pos.X(a + 1, i)) > reach) return;
+        cut = false;
+        rc = 1e30f;
+    } else if (t == 7) {
+        rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
+        cut = rc < 1e30f;
+    } else {
+        rc = p3;
     }
+    if (cut && (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc || std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
+                std::fabs(pos.X(3, j) - pos.X(3, i)) > rc))
+        return;
+    float r;
+    FArray<float, 3> u;
+    distijnonbond(i, j, r, u);
+    if (cut && r > rc) return;
+    float f;
+    switch (t) {
+        case 1: {
+            const float r2 = r * r, r6 = r2 * r2 * r2, r12 = r6 * r6;
+            f = (12.0f * p1 / r12 - 6.0f * p2 / r6) / r;
+            break;
+        }
+        case 2: f = 2.0f * p2 * p1 * r * std::exp(-p2 * (r * r)); break;
+        case 3: f = p2 * p1 * std::exp(-p2 * r); break;
+        case 4:
+            f = p2 <= 0.0f ? p1 / (r * r) : (p2 + 1.0f / r) * p1 * std::exp(-p2 * r) / r;
+            break;
+        case 5:
+        case 6: {
+            const float y = p2 / r, y2 = y * y, x = y2 * y2 * y2;
+            if (t == 6 && x < 0.5f) return;
+            f = 4.0f * p1 * (6.0f / r) * x * (2.0f * x - 1.0f);
+            break;
+        }
+        case 7: f = p1; break;
+        case 8: {
+            const float x = (p2 / r) * (p2 / r), y = x * x;
+            f = (60.0f / r) * p1 * (y - x) * y * y;
+            break;
+        }
+        case 9: {
+            const float y2 = (p2 / r) * (p2 / r), y = y2 * y2;
+            f = (12.0f / r) * p1 * (y * y * y);
+            break;
+        }
+        default:
+            fio::write(fio::SCREEN,
+                       "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
+                       "' between pair of', /, '    elements', I3, '-', I3, ' is not valid')",
+                       t, k, i, j);
+            stop_run();
+    }
+    const Vec3 fu = f * from(u);
+    add_force(i, Vec3{0.0f, 0.0f, 0.0f} - fu);
+    add_force(j, fu);
+}
+
+#if defined(VARDOLIN_PAIRS_AVX2)
+
+using namespace pairlanes;
+
+pairlanes::Columns columns;
+
+// The force magnitudes of type T for eight pairs at distance r, operation by operation as
+// pair_force writes them; for type 6 also the lanes whose force is 0 (x < 0.5) in zero.
+template <int T>
+__attribute__((target("avx2"))) inline __m256 force8(__m256 r, __m256 p1, __m256 p2, __m256& zero) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    zero = _mm256_setzero_ps();
+    if constexpr (T == 1) {
+        const __m256 r2 = _mm256_mul_ps(r, r);
+        const __m256 r6 = _mm256_mul_ps(_mm256_mul_ps(r2, r2), r2);
+        const __m256 r12 = _mm256_mul_ps(r6, r6);
+        const __m256 a = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(12.0f), p1), r12);
+        const __m256 b = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(6.0f), p2), r6);
+        return _mm256_div_ps(_mm256_sub_ps(a, b), r);
+    } else if constexpr (T == 5 || T == 6) {
+        const __m256 y = _mm256_div_ps(p2, r), y2 = _mm256_mul_ps(y, y);
+        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(y2, y2), y2);
+        if constexpr (T == 6) zero = _mm256_cmp_ps(x, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
+        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), p1), _mm256_div_ps(_mm256_set1_ps(6.0f), r));
+        return _mm256_mul_ps(_mm256_mul_ps(a, x), _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), x), one));
+    } else if constexpr (T == 7) {
+        return p1;
+    } else if constexpr (T == 8) {
+        const __m256 q = _mm256_div_ps(p2, r);
+        const __m256 x = _mm256_mul_ps(q, q), y = _mm256_mul_ps(x, x);
+        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(60.0f), r), p1);
+        return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(a, _mm256_sub_ps(y, x)), y), y);
+    } else {
+        static_assert(T == 9);
+        const __m256 q = _mm256_div_ps(p2, r);
+        const __m256 y2 = _mm256_mul_ps(q, q), y = _mm256_mul_ps(y2, y2);
+        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(12.0f), r), p1);
+        return _mm256_mul_ps(a, _mm256_mul_ps(_mm256_mul_ps(y, y), y));
+    }
+}
+
+// The eight pairs of a group, without periodic axes.
+__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const std::array<float, 3>& box) {
+    if (bad_beads(g, pos.N)) {  // one pair at a time, which reports it
+        for (int k = 0; k < LANES; ++k) pair_force(g.u(k), box);
+        return;
+    }
+    // The pre-test boxes: type 6 the box beyond which its force is 0, type 7 its cutoff or
+    // none, every other type p3.
+    const __m256 p2 = param(g, 2);
+    const __m256 p3 = param(g, 3);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 is6 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(6)));
+    const __m256 is7 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(7)));
+    __m256 rc = p3;
+    if (!_mm256_testz_ps(is6, is6)) {
+        const __m256 no_sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+        rc = _mm256_blendv_ps(rc, _mm256_mul_ps(_mm256_and_ps(p2, no_sign), _mm256_set1_ps(TYPE6_BOX)), is6);
+    }
+    if (!_mm256_testz_ps(is7, is7)) {
+        const __m256 big = _mm256_set1_ps(1e30f);
+        __m256 rc7 = _mm256_blendv_ps(big, p3, _mm256_cmp_ps(p3, zero, _CMP_GT_OQ));
+        rc7 = _mm256_blendv_ps(rc7, p2, _mm256_cmp_ps(p2, zero, _CMP_GT_OQ));
+        // No cutoff at all from 1e30 on.
+        rc7 = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), rc7, _mm256_cmp_ps(rc7, big, _CMP_LT_OQ));
+        rc = _mm256_blendv_ps(rc, rc7, is7);
+    }
+    __m256 dx, dy, dz;
+    separations(g, columns, dx, dy, dz);
+    const __m256 tested = outside_box(dx, dy, dz, rc);
+    const int left_out = _mm256_movemask_ps(tested);
+    if (left_out == 0xff) return;
+
+    const int t = _mm256_extract_epi32(g.tt, 0);
+    if (!(one_type(g, t) && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9))) {
+        for (int k = 0; k < LANES; ++k) {
+            if (!(left_out & (1 << k))) pair_force(g.u(k), box);
+        }
+        return;
+    }
+    const __m256 p1 = param(g, 1);
+    const __m256 r = _mm256_sqrt_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz)));
+    __m256 none;
+    __m256 f;
+    switch (t) {
+        case 1: f = force8<1>(r, p1, p2, none); break;
+        case 5: f = force8<5>(r, p1, p2, none); break;
+        case 6: f = force8<6>(r, p1, p2, none); break;
+        case 7: f = force8<7>(r, p1, p2, none); break;
+        case 8: f = force8<8>(r, p1, p2, none); break;
+        default: f = force8<9>(r, p1, p2, none); break;
+    }
+    // Beyond the cutoff (type 6 has none, and its rc is only the pre-test box).
+    const __m256 beyond = _mm256_andnot_ps(is6, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
+    const int skip = left_out | _mm256_movemask_ps(_mm256_or_ps(beyond, none));
+    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), r);
+    alignas(32) float fx[LANES], fy[LANES], fz[LANES];
+    _mm256_store_ps(fx, _mm256_mul_ps(f, _mm256_mul_ps(dx, inv)));
+    _mm256_store_ps(fy, _mm256_mul_ps(f, _mm256_mul_ps(dy, inv)));
+    _mm256_store_ps(fz, _mm256_mul_ps(f, _mm256_mul_ps(dz, inv)));
+    alignas(32) std::int32_t is[LANES], js[LANES];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(is), g.ii);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(js), g.jj);
+    for (int k = 0; k < LANES; ++k) {
+        if (skip & (1 << k)) continue;
+        const Vec3 fu{fx[k], fy[k], fz[k]};
+        add_force(is[k], Vec3{0.0f, 0.0f, 0.0f} - fu);
+        add_force(js[k], fu);
+    }
+}
+
+// The pairs of the selection in groups of eight while a whole group is left; returns the
+// count handled.
+__attribute__((target("avx2"))) int force_groups(const PairSelection& pairs, const std::array<float, 3>& box) {
+    fill_columns(columns);
+    Group g;
+    int k = 0;
+    for (; k + LANES <= pairs.count; k += LANES) {
+        take(g, pairs, k);
+        group_force(g, box);
+    }
+    return k;
+}
+
+#endif
+
+// Non-bonded pairs, in the order of the pair list: every pair, or those of the neighbour
+// list (pair_grid.hpp), eight at a time where the vector form serves.
+void nonbon() {
+    const PairSelection pairs = select_pairs(PairUse::forces);
+    const std::array<float, 3> box = box_lengths();
+    int k = 0;
+#if defined(VARDOLIN_PAIRS_AVX2)
+    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = force_groups(pairs, box);
+#endif
+    for (; k < pairs.count; ++k) pair_force(pairs.position(k), box);
 }
 
 // Special beads of type 2: a constant force along z.

@@ -67,6 +67,9 @@ struct samplingstate_t {
     FArray<float, 3 * MAXBEADS + 1> VECRAN;
     // reducecdm: the centre of the last call
     FArray<float, 3> CENHYD;
+    // The mark of the non-bonded pair list that readmechdata gives it (pair_list_changed);
+    // 0 leaves every pair to the plain loop, as for a list written by any other hand.
+    std::uint64_t PAIRLIST;
 };
 
 inline moncar_t moncar;

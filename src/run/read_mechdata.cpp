@@ -12,6 +12,7 @@
 #include "run/channels.hpp"
 #include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/pair_grid.hpp"
 
 namespace vardolin {
 
@@ -496,6 +497,7 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
                        nb.NPARNB(u), fio::arr(par, nb.NPARNB(u)));
         }
     }
+    pair_list_changed();  // a new model for the neighbour search of the pair loops
 }
 
 }  // namespace vardolin

@@ -1,23 +1,22 @@
 #include "sampling/nonbonded_energy.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/pair_grid.hpp"
+#include "sampling/pair_lanes.hpp"
 #include "sampling/vectors.hpp"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VARDOLIN_PAIRS_AVX2 1
-#endif
 
 // The pair loop is the largest part of a Monte Carlo step (up to a million pairs). Every
 // pair is handled with exactly the arithmetic of the plain loop and the terms are added in
 // index order, one after the other, so the sum is the same to the last bit; what is saved is
-// the work around it: eight pairs at a time go through the pre-test together, a group with
-// no pair inside its cutoff costs no more, and a group of one type whose formula needs only
-// the basic operations evaluates that formula for all eight pairs at once.
+// the work around it. The neighbour list (pair_grid.hpp) leaves out the pairs that can only
+// add 0, and of the rest eight pairs at a time go through the pre-test together, a group
+// with no pair inside its cutoff costs no more, and a group of one type whose formula needs
+// only the basic operations evaluates that formula for all eight pairs at once.
 
 namespace vardolin {
 
@@ -83,7 +82,7 @@ inline void add_pair(int u, float& en) {
 
 #if defined(VARDOLIN_PAIRS_AVX2)
 
-constexpr int LANES = 8;
+using namespace pairlanes;
 
 // The formulas of the types that need only +, -, x, / and sqrt, for eight pairs at once,
 // operation by operation as pair_formula writes them.
@@ -125,110 +124,65 @@ __attribute__((target("avx2"))) inline void add_in_order(__m256 term, float& en)
     for (int k = 0; k < LANES; ++k) en = en + v[k];
 }
 
-// The coordinates axis by axis (bead i at index i - 1), so that eight beads of consecutive
-// indices are one load.
-alignas(32) float xs[MAXBEADS], ys[MAXBEADS], zs[MAXBEADS];
+Columns columns;
 
-// Pairs u, u + 1, ... in groups of eight while a whole group is left, without periodic
-// axes; returns the first pair not handled.
-__attribute__((target("avx2"))) int add_groups(int u, int n, float& en) {
-    for (int i = 1; i <= pos.N; ++i) {
-        xs[i - 1] = pos.X(1, i);
-        ys[i - 1] = pos.X(2, i);
-        zs[i - 1] = pos.X(3, i);
+// The eight pairs of a group, without periodic axes.
+__attribute__((target("avx2"), always_inline)) inline void add_group(const Group& g, float& en) {
+    // A bead index outside 1..N: one pair at a time, which reports it.
+    if (bad_beads(g, pos.N)) {
+        for (int k = 0; k < LANES; ++k) add_pair(g.u(k), en);
+        return;
     }
-    const std::int32_t* inb = nonbonded.INB.data();
-    const std::int32_t* jnb = nonbonded.JNB.data();
-    const std::int32_t* type = nonbonded.ITYPENB.data();
-    const float* par1 = nonbonded.PARNB.at(1, 1);
-    const float* par2 = nonbonded.PARNB.at(1, 2);
-    const float* par3 = nonbonded.PARNB.at(1, 3);
-    const __m256i first_bead = _mm256_set1_epi32(1);
-    const __m256i last_bead = _mm256_set1_epi32(pos.N);
-    const __m256i six = _mm256_set1_epi32(6);
-    const __m256i seven = _mm256_set1_epi32(7);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 no_sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    // The cutoff: the third parameter, the second for type 7. The parameters of the formula
+    // are read only for a group with a pair that passes the pre-test.
+    const __m256 is7 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(7)));
+    __m256 rc = param(g, 3);
+    if (!_mm256_testz_ps(is7, is7)) rc = _mm256_blendv_ps(rc, param(g, 2), is7);
+    __m256 dx, dy, dz;
+    separations(g, columns, dx, dy, dz);
+    // Pre-test on the stored coordinate differences; type 6 has none.
+    const __m256 is6 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(6)));
+    const __m256 tested = _mm256_andnot_ps(is6, outside_box(dx, dy, dz, rc));  // left out by the pre-test
+    const int left_out = _mm256_movemask_ps(tested);
+    if (left_out == 0xff) return;
 
-    for (; u + LANES - 1 <= n; u += LANES) {
-        const int o = u - 1;
-        const __m256i ii = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inb + o));
-        const __m256i jj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(jnb + o));
-        const __m256i tt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(type + o));
-        // A bead index outside 1..N: one pair at a time, which reports it.
-        const __m256i bad = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(first_bead, ii), _mm256_cmpgt_epi32(ii, last_bead)),
-            _mm256_or_si256(_mm256_cmpgt_epi32(first_bead, jj), _mm256_cmpgt_epi32(jj, last_bead)));
-        if (!_mm256_testz_si256(bad, bad)) {
-            for (int k = 0; k < LANES; ++k) add_pair(u + k, en);
-            continue;
+    const int t = _mm256_extract_epi32(g.tt, 0);
+    if (one_type(g, t) && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9)) {
+        const __m256 p1 = param(g, 1);
+        const __m256 p2 = param(g, 2);
+        const __m256 r = _mm256_sqrt_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz)));
+        __m256 e;
+        switch (t) {
+            case 1: e = formula8<1>(r, p1, p2); break;
+            case 5: e = formula8<5>(r, p1, p2); break;
+            case 6: e = formula8<6>(r, p1, p2); break;
+            case 7: e = formula8<7>(r, p1, p2); break;
+            case 8: e = formula8<8>(r, p1, p2); break;
+            default: e = formula8<9>(r, p1, p2); break;
         }
-        // The cutoff: the third parameter, the second for type 7. The parameters of the
-        // formula are read only for a group with a pair that passes the pre-test.
-        const __m256 is7 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(tt, seven));
-        __m256 rc = _mm256_loadu_ps(par3 + o);
-        if (!_mm256_testz_ps(is7, is7)) rc = _mm256_blendv_ps(rc, _mm256_loadu_ps(par2 + o), is7);
-        // Pairs listed as (i, j), (i, j + 1), ... need no gather.
-        const int i0 = inb[o] - 1;
-        const int j0 = jnb[o] - 1;
-        const __m256i ioff = _mm256_sub_epi32(ii, first_bead);
-        const __m256i joff = _mm256_sub_epi32(jj, first_bead);
-        const bool run = _mm256_movemask_epi8(_mm256_and_si256(
-                             _mm256_cmpeq_epi32(ioff, _mm256_set1_epi32(i0)),
-                             _mm256_cmpeq_epi32(joff, _mm256_add_epi32(_mm256_set1_epi32(j0), lane)))) == -1;
-        __m256 dx, dy, dz;
-        if (run) {
-            dx = _mm256_sub_ps(_mm256_loadu_ps(xs + j0), _mm256_set1_ps(xs[i0]));
-            dy = _mm256_sub_ps(_mm256_loadu_ps(ys + j0), _mm256_set1_ps(ys[i0]));
-            dz = _mm256_sub_ps(_mm256_loadu_ps(zs + j0), _mm256_set1_ps(zs[i0]));
-        } else {
-            dx = _mm256_sub_ps(_mm256_i32gather_ps(xs, joff, 4), _mm256_i32gather_ps(xs, ioff, 4));
-            dy = _mm256_sub_ps(_mm256_i32gather_ps(ys, joff, 4), _mm256_i32gather_ps(ys, ioff, 4));
-            dz = _mm256_sub_ps(_mm256_i32gather_ps(zs, joff, 4), _mm256_i32gather_ps(zs, ioff, 4));
-        }
-        // Pre-test on the stored coordinate differences; type 6 has none.
-        const __m256 out = _mm256_or_ps(
-            _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(dx, no_sign), rc, _CMP_GT_OQ),
-                         _mm256_cmp_ps(_mm256_and_ps(dy, no_sign), rc, _CMP_GT_OQ)),
-            _mm256_cmp_ps(_mm256_and_ps(dz, no_sign), rc, _CMP_GT_OQ));
-        const __m256 is6 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(tt, six));
-        const __m256 tested = _mm256_andnot_ps(is6, out);  // left out by the pre-test
-        const int left_out = _mm256_movemask_ps(tested);
-        if (left_out == 0xff) continue;
-
-        const __m256 p1 = _mm256_loadu_ps(par1 + o);
-        const __m256 p2 = _mm256_loadu_ps(par2 + o);
-        const int t = type[o];
-        const bool one_type =
-            _mm256_movemask_epi8(_mm256_cmpeq_epi32(tt, _mm256_set1_epi32(t))) == -1;
-        if (one_type && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9)) {
-            const __m256 r = _mm256_sqrt_ps(_mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz)));
-            __m256 e;
-            switch (t) {
-                case 1: e = formula8<1>(r, p1, p2); break;
-                case 5: e = formula8<5>(r, p1, p2); break;
-                case 6: e = formula8<6>(r, p1, p2); break;
-                case 7: e = formula8<7>(r, p1, p2); break;
-                case 8: e = formula8<8>(r, p1, p2); break;
-                default: e = formula8<9>(r, p1, p2); break;
-            }
-            // Beyond the cutoff (every type but 6) or left out by the pre-test: adds 0,
-            // which leaves the sum as it is.
-            const __m256 beyond = _mm256_andnot_ps(is6, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
-            add_in_order(_mm256_andnot_ps(_mm256_or_ps(tested, beyond), e), en);
-        } else {
-            for (int k = 0; k < LANES; ++k) {
-                if (!(left_out & (1 << k))) add_pair(u + k, en);
-            }
+        // Beyond the cutoff (every type but 6) or left out by the pre-test: adds 0, which
+        // leaves the sum as it is.
+        const __m256 beyond = _mm256_andnot_ps(is6, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
+        add_in_order(_mm256_andnot_ps(_mm256_or_ps(tested, beyond), e), en);
+    } else {
+        for (int k = 0; k < LANES; ++k) {
+            if (!(left_out & (1 << k))) add_pair(g.u(k), en);
         }
     }
-    return u;
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+// The pairs of the selection in groups of eight while a whole group is left; returns the
+// count handled.
+__attribute__((target("avx2"))) int add_groups(const PairSelection& pairs, float& en) {
+    fill_columns(columns);
+    Group g;
+    int k = 0;
+    for (; k + LANES <= pairs.count; k += LANES) {
+        take(g, pairs, k);
+        add_group(g, en);
+    }
+    return k;
 }
 
 #endif
@@ -236,15 +190,15 @@ bool has_avx2() {
 }  // namespace
 
 float nonbonded_energy() {
-    const int n = nonbonded.NNONBON;
+    const PairSelection pairs = select_pairs(PairUse::energy);
     float en = 0.0f;
-    int u = 1;
+    int k = 0;
 #if defined(VARDOLIN_PAIRS_AVX2)
-    // Periodic axes (which only the Brownian work modes set up) take the plain loop.
-    const bool periodic = walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f;
-    if (!periodic && has_avx2()) u = add_groups(u, n, en);
+    // Periodic axes (which only the Brownian work modes set up) take the one-pair form.
+    const std::array<float, 3> box = box_lengths();
+    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = add_groups(pairs, en);
 #endif
-    for (; u <= n; ++u) add_pair(u, en);
+    for (; k < pairs.count; ++k) add_pair(pairs.position(k), en);
     return en;
 }
 
