@@ -6,7 +6,7 @@
 // The steps, as the method writes them:
 //  1. centre of the beads, volume and radius of gyration (centre_volume_gyration);
 //  2. the mobility supermatrix of the N beads, inverted into the friction supermatrix Xi, whose
-//     3x3 blocks Xi_ij couple the force on bead j to the velocity of bead i;
+//     3x3 block Xi_ij gives the force on bead i from the velocity of bead j;
 //  3. the friction of the rigid body about the centre of the beads, summed over the ordered bead
 //     pairs (i, j), i = 1..N outer, j = 1..N inner, with U(r) the cross-product matrix of r:
 //         FRI += Xi_ij,   COU += U_i Xi_ij,   FRR -= U_i Xi_ij U_j;
@@ -25,7 +25,8 @@
 // Every sum is accumulated term by term in exactly that pair order, in single precision, with
 // the 3x3 products formed left to right: the rounding is the method's own.
 //
-// This file writes each pass in that form (the reference forms below). The supermatrix is built
+// This file writes each pass in that form (the reference forms below; the friction and the
+// first viscosity pass read the same blocks and share one sweep). The supermatrix is built
 // straight into full storage (its upper triangle) and inverted there; the lower triangle is then
 // filled in, so that for fixed i row r of the blocks Xi_ij, j = 1..N, runs down the column
 // 3(i-1)+r. The faster forms of the passes, which give the same bits, and the plans that lay them

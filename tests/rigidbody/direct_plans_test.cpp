@@ -158,9 +158,8 @@ TEST(DirectPlans, ChosenFromTheOrderTheCoresAndTheProcessor) {
         {1000, false, 7, true, {Layout::SevenThreads, Fill::First, true, 7, 1}},
     };
     for (const Case& c : cases) {
-        Plan want = c.want;
-        want.wide = want.wide && VARDOLIN_HAVE_AVX512_FORMS;
         if (!VARDOLIN_HAVE_AVX512_FORMS && c.wide) continue;  // the wide layouts need the forms built
+        const Plan& want = c.want;
         const Plan got = rigid::choose_plan(c.N, c.inverts, c.cores, c.wide);
         EXPECT_TRUE(got.layout == want.layout && got.fill == want.fill && got.wide == want.wide &&
                     got.threads == want.threads && got.blas == want.blas)
