@@ -62,11 +62,6 @@ int thread_budget() {
 SingleThreaded::SingleThreaded() : saved_(forced_budget) { forced_budget = 1; }
 SingleThreaded::~SingleThreaded() { forced_budget = saved_; }
 
-int blas_threads_for_order(int order, int budget) {
-    const int n = order < 400 ? 1 : budget;
-    return n < 1 ? 1 : n;
-}
-
 void quiet_blas() {
     library_threads();
     // Setting a count starts the library's workers again when they are stopped: only when

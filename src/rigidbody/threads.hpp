@@ -35,10 +35,9 @@ private:
     int saved_;
 };
 
-// BLAS threads for a Cholesky factorisation and inversion of the given order: one below order
-// 400 (at order 300 eight threads are slower than one on a machine like this one's), the whole
-// budget from 400 on (on an idle eight-core machine, eight threads take 0.85 of one thread's
-// time at order 402, 0.5 at order 900 and 0.3 at order 3000).
+// BLAS threads for a Cholesky factorisation and inversion of the given order: one below a
+// threshold order, the whole budget from it on. Defined with the plan of the direct method
+// (direct_plan.cpp), where the threshold is named.
 int blas_threads_for_order(int order, int budget);
 
 // BLAS on n threads from now on (the library's workers are started as needed); the caller

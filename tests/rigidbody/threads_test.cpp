@@ -10,8 +10,7 @@
 
 using namespace vardolin;
 
-// One BLAS thread below order 400 (eight are slower than one at order 300 on this kind of
-// machine), the whole budget from 400 on.
+// One BLAS thread below order 400, the whole budget from 400 on.
 TEST(HydroThreads, BlasThreadsByOrder) {
     struct Case {
         int order, budget, threads;
