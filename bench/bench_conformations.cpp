@@ -34,7 +34,7 @@ namespace {
 constexpr int NCONF = 40;
 
 // A chain of n beads of radius 0.4 one unit apart along x, Gaussian springs, property mode 4;
-// with a step amplitude of 0.02 about seven moves in ten are accepted (at 0.2 none was).
+// with a step amplitude of 0.02 about seven moves in ten are accepted (at 0.2 none is).
 std::string case_text(int n, int steps_per_conf) {
     std::ostringstream s;
     s << "bench      generic name\nThroughput chain\n1      NMOL\n" << steps_per_conf * NCONF

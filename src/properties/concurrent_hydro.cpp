@@ -121,7 +121,7 @@ HydroAhead::Turn HydroAhead::next() {
 }
 
 HydroAhead::Turn::Turn(std::shared_ptr<Job> job) : job_(std::move(job)) { current = job_.get(); }
-HydroAhead::Turn::Turn(Turn&& other) noexcept : job_(std::move(other.job_)) {}
+HydroAhead::Turn::Turn(Turn&& from) noexcept : job_(std::move(from.job_)) {}
 HydroAhead::Turn::~Turn() {
     if (job_ && current == job_.get()) current = nullptr;
 }

@@ -21,8 +21,8 @@ struct moncar_t {
 
 // The 32-bit Mersenne Twister with the parameters of std::mt19937 (the same sequence for the
 // same seed), held in 32-bit words: std::mt19937 keeps them in 64-bit words, where the
-// compiler turns the twist's odd-word test into a mispredicted branch at 3 to 4 times the
-// cost per value.
+// compiler turns the twist's odd-word test into a branch that mispredicts on random words
+// (bench/RESULTS.md).
 using MersenneTwister32 =
     std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu,
                                  7, 0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;

@@ -143,10 +143,10 @@ void buildkrm(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const fl
         PairBlocks k{};
         const float sa = E[a - 1];
         if (a == b) {
-            const float rot = 3.0f / (4.0f * sa * sa * sa) * (IROT == 0 ? 1000.0f : 1.0f);
+            const float rr = 3.0f / (4.0f * sa * sa * sa) * (IROT == 0 ? 1000.0f : 1.0f);
             for (int m = 1; m <= 3; ++m) {
                 k.TT(m, m) = 1.0f / sa;
-                k.RR(m, m) = rot;
+                k.RR(m, m) = rr;
             }
             return k;
         }

@@ -186,8 +186,8 @@ template <class... Ts>
 // An input/output error that no routine handles; the program turns it into the diagnostic on
 // standard error (naming the error, the channel and the file) and a non-zero exit status.
 struct IoError : std::runtime_error {
-    IoError(const std::string& what, int channel, std::string file)
-        : std::runtime_error(what), channel(channel), file(std::move(file)) {}
+    IoError(const std::string& what, int ch, std::string name)
+        : std::runtime_error(what), channel(ch), file(std::move(name)) {}
     int channel;
     std::string file;
 };

@@ -30,12 +30,11 @@ std::array<float, 3> box_lengths() { return {walldata.BOX(1), walldata.BOX(2), w
 
 namespace {
 
-// The choice between the neighbour list and the loop over every pair, and the skin, as
-// measured (bench/bench_pairs, bench/RESULTS.md): a chain of 12 beads (66 pairs) runs
-// faster over every pair, one of 24 (276 pairs) about as fast either way, one of 48 (1128
-// pairs) up to twice as fast through the list; with 40 % of the pairs in the list the list is
-// still faster by a third, and with cutoffs so long that nearly every pair is in it the two
-// take about the same time.
+// The choice between the neighbour list and the loop over every pair, and the skin
+// (bench/bench_pairs; the figures are in bench/RESULTS.md). Below MIN_PAIRS listed pairs the
+// loop over every pair is as fast as the list or faster; above it the list is faster while it
+// leaves out a good share of the pairs, and once it holds more than MAX_SHARE of them walking
+// it takes about as long as the loop over every pair, which needs no list.
 constexpr int MIN_PAIRS = 256;
 constexpr double MAX_SHARE = 0.6;
 // The skin, as a share of the longest reach: wide enough that the list of a 1000-bead chain

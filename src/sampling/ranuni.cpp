@@ -10,8 +10,8 @@ namespace {
 // Refills the pool with NPOOL values of the Mersenne Twister of record raset1, seeded from
 // ISEED the first time. Each value keeps the generator's top 24 bits, scaled by 2^-24: a
 // multiple of 2^-24 in [0, 1), exact in single precision. The words are drawn in chunks and
-// converted in a separate loop, which the compiler turns into vector conversions; unrolling
-// the draw loop keeps a refill as cheap per value as the generator this one replaced.
+// converted in a separate loop, which the compiler turns into vector conversions; the draw
+// loop is unrolled, which makes a refill slightly cheaper per value (bench/RESULTS.md).
 void refill(const std::int32_t& ISEED) {
     auto& st = samplingstate;
     auto& engine = raset1.ENGINE;

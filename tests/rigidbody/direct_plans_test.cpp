@@ -125,7 +125,7 @@ TEST_P(DirectPlans, SameBitsAsTheReferenceForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlan, DirectPlans, ::testing::ValuesIn(rigid::every_plan()),
-                         [](const ::testing::TestParamInfo<Plan>& info) { return name_of(info.param); });
+                         [](const ::testing::TestParamInfo<Plan>& p) { return name_of(p.param); });
 
 // The plan for a model: the inversion on every core from order 400 (134 beads) on; from 600
 // beads on, two or more cores share the build, the fill (first) and the first sweep, on seven

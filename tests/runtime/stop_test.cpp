@@ -73,7 +73,7 @@ TEST(Stop, EveryChannelIsClosedAndFlushedAtTheEnd) {
 TEST(Stop, AScreenThatCannotBeWrittenEndsTheRunWithStatus2) {
     struct FullDevice : std::streambuf {
         bool full_now;
-        explicit FullDevice(bool full_now) : full_now(full_now) {}
+        explicit FullDevice(bool full) : full_now(full) {}
         int_type overflow(int_type c) override {
             if (!full_now) return c;
             errno = ENOSPC;
