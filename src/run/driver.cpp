@@ -9,6 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "casefiles/case_input.hpp"
+#include "casefiles/channels.hpp"
+#include "casefiles/reader_support.hpp"
+#include "casefiles/readers.hpp"
 #include "dynamics/case_files.hpp"
 #include "dynamics/dynamics.hpp"
 #include "properties/averages.hpp"
@@ -17,14 +21,10 @@
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
 #include "run/blocks_ahead.hpp"
-#include "run/case_input.hpp"
-#include "run/channels.hpp"
+#include "run/dispatcher.hpp"
 #include "run/initial.hpp"
-#include "run/reader_support.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
-#include "sampling/dispatcher.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/sidelists.hpp"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "run/reader_support.hpp"
+#include "casefiles/reader_support.hpp"
 #include "runtime/fstring.hpp"
 
 namespace vardolin {

@@ -4,7 +4,7 @@
 // Channels: 4 main input, 6 screen, 8 log, 17 Monte Carlo trajectory, 18 results; 1 the
 // name-building scratch file and then "nomove.txt"; 2 the bead-list scratch file; 7, 10 and 13
 // the initial-coordinates, molecular and simulation data files.
-#include "run/case_input.hpp"
+#include "casefiles/case_input.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "casefiles/channels.hpp"
+#include "casefiles/interaction_types.hpp"
 #include "records/run_records.hpp"
-#include "run/channels.hpp"
-#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
