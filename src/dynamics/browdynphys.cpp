@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "casefiles/case_input.hpp"
+#include "casefiles/case_names.hpp"
 #include "casefiles/channels.hpp"
 #include "casefiles/readers.hpp"
 #include "dynamics/case_files.hpp"
