@@ -26,6 +26,10 @@ struct steav_t {
     std::int32_t isub;    // current molecule
     std::int32_t NPROPS;  // properties of the property mode
     FArray<float, MAXSTEAV> A;
+    // Per property, the conformations of the case that had no value for it, and (after the
+    // averages are formed) the molecules left without a mean.
+    FArray<std::int32_t, MAXPROPS> MISSCONF;
+    FArray<std::int32_t, MAXPROPS> MISSMOL;
 };
 
 // The case's physical values that the hydrodynamic layer converts with: temperature (K),
