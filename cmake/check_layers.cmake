@@ -87,6 +87,6 @@ foreach(f ${files})
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) against the layers (see the layer table in CMakeLists.txt)")
+  message(FATAL_ERROR "${faults} fault(s) against the layers (see the layer table in CMakeLists.txt)")
 endif()
 message(STATUS "every include keeps to the layers")
