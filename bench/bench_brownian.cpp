@@ -15,8 +15,8 @@
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
-#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
+#include "rigidbody/linear_algebra.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
 

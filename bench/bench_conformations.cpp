@@ -22,8 +22,8 @@
 
 #include "e2e/program_run.hpp"
 #include "records/records.hpp"
-#include "rigidbody/internal.hpp"
 #include "rigidbody/lapack.hpp"
+#include "rigidbody/linear_algebra.hpp"
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
 

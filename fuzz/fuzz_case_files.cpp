@@ -1,10 +1,10 @@
 // The readers of a case's three data files: the generated input is one of them (chosen by its
 // first byte); the other two are those the shipped example produces, so that the reader under
 // test meets consistent records.
+#include "casefiles/channels.hpp"
+#include "casefiles/readers.hpp"
 #include "fuzz_support.hpp"
-#include "run/channels.hpp"
 #include "run/initial.hpp"
-#include "run/readers.hpp"
 
 namespace {
 

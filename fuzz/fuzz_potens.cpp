@@ -1,7 +1,7 @@
 // The potentials file of the tabulated spring, "potens.txt", read into its table and looked up
 // over the whole range of spring lengths.
+#include "casefiles/readers.hpp"
 #include "fuzz_support.hpp"
-#include "run/readers.hpp"
 #include "sampling/recentre.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

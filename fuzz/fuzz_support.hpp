@@ -55,7 +55,6 @@ inline void fresh_start(bool records = true) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
     if (records) {
         reset_records();
-        reset_property_state();
     }
     reset_work_budget();
 }

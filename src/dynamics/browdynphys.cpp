@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "casefiles/case_input.hpp"
+#include "casefiles/case_names.hpp"
+#include "casefiles/channels.hpp"
+#include "casefiles/readers.hpp"
 #include "dynamics/case_files.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
-#include "run/channels.hpp"
-#include "run/case_input.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {

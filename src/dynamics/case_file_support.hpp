@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "casefiles/reader_support.hpp"
 #include "records/run_records.hpp"
-#include "run/reader_support.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/fstring.hpp"
 

@@ -2,7 +2,7 @@
 // special-forces files, and the conversion of a physical-unit case into reduced files.
 //
 // The readers take the log, input and output (copy) channels, like the readers of the case data
-// files (run/readers.hpp): an input channel of 0 or less reads nothing and echoes, tests and
+// files (casefiles/readers.hpp): an input channel of 0 or less reads nothing and echoes, tests and
 // copies what the records hold (not the wall and electric-field readers, which always read); an
 // output channel below 0 copies nothing. Every refusal writes its message and stops the run with
 // status 1.

@@ -1,7 +1,7 @@
 // Solvent velocity at every bead for the flow in force at the current time.
+#include "casefiles/channels.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
-#include "run/channels.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {

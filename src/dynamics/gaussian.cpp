@@ -4,7 +4,7 @@
 
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
-#include "rigidbody/internal.hpp"
+#include "rigidbody/linear_algebra.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/ranuni.hpp"
 

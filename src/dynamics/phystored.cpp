@@ -9,10 +9,10 @@
 #include <limits>
 #include <string_view>
 
+#include "casefiles/channels.hpp"
 #include "dynamics/case_files.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
-#include "run/channels.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {

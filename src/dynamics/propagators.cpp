@@ -2,10 +2,10 @@
 // start of a molecule in the Brownian work modes.
 #include <cmath>
 
+#include "casefiles/channels.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/sampling_records.hpp"
-#include "run/channels.hpp"
 
 namespace vardolin {
 

@@ -23,9 +23,9 @@ FArray<float, MAXPROPS> PP;
 // beyond the nominal layout (already warned about) cannot write past it.
 FArray<float, MAXSTEAV> series;
 // Per property, the conformations of the case that had no value for it, and (after finishing)
-// the molecules left without a mean.
-FArray<std::int32_t, MAXPROPS> missing_conformations;
-FArray<std::int32_t, MAXPROPS> missing_molecules;
+// the molecules left without a mean, kept in the record steav.
+FArray<std::int32_t, MAXPROPS>& missing_conformations = steav.MISSCONF;
+FArray<std::int32_t, MAXPROPS>& missing_molecules = steav.MISSMOL;
 
 float& A(int ip, int c) { return steav.A(ip + steav.NPROPS * c); }
 

@@ -142,7 +142,7 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
             fio::write_list(fio::SCREEN, "    HI FLAG NOT VALID IND=", IND);
             stop_run();
     }
-    const std::int64_t needed = order * (order + 1) / 2;
+    const std::int64_t needed = packed_size(order);
     if (N > NMAXIM) {
         fio::write(fio::SCREEN,
                    "('*** ERROR IN SUBROUTINE HYDROADV:', ' NUMBER OF BEADS =', I6, "
@@ -190,8 +190,7 @@ void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, 
             stop_run();
         }
     } else {
-        const std::int64_t n3 = 3 * static_cast<std::int64_t>(N);
-        const std::int64_t IS = n3 * (n3 + 1) / 2;
+        const std::int64_t IS = packed_size(3 * static_cast<std::int64_t>(N));
         if (IS > NBDIM) supermatrix_too_large(N, IS, NBDIM);
     }
 

@@ -14,17 +14,8 @@ namespace vardolin {
 
 namespace {
 
-// Values kept between calls. U matters beyond one call: when the end beads coincide the
-// square-distance kernel leaves it as the previous call left it.
-struct InstproState {
-    FArray<float, 3> U;
-    FArray<float, 3> U2;
-    FArray2<float, 4, 3> COOR;  // four beads, bead index first
-    float DIST;
-    float PHIP;
-    float DIFTRA, DIFROT1, DIFROT2, DIFROT3, VISCOS, RG;
-};
-InstproState st;
+// The values kept between calls live in the record instprokept.
+instprokept_t& st = instprokept;
 
 // Mode 1: geometry only.
 void geometric_set(FArray<float, MAXPROPS>& PP) {
@@ -140,7 +131,5 @@ void write_property_list(int ch, int propsmode) {
             break;
     }
 }
-
-void reset_property_state() { zero_record(st); }
 
 }  // namespace vardolin

@@ -14,8 +14,4 @@ void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP);
 // ("1, Square 1-N distance", ...). Writes nothing for a mode outside 1..4.
 void write_property_list(int ch, int propsmode);
 
-// Forgets the values the property routines keep between calls (unit vectors, the last
-// hydrodynamic results), as at the start of a run.
-void reset_property_state();
-
 }  // namespace vardolin

@@ -1,7 +1,5 @@
 #include "records/properties_records.hpp"
 
-#include "properties/property_sets.hpp"
-
 namespace vardolin {
 
 void reset_properties_records() {
@@ -14,7 +12,7 @@ void reset_properties_records() {
     zero_record(matriz);
     zero_record(forsp);
     zero_record(propkernels);
-    reset_property_state();
+    zero_record(instprokept);
 }
 
 }  // namespace vardolin

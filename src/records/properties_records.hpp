@@ -26,6 +26,10 @@ struct steav_t {
     std::int32_t isub;    // current molecule
     std::int32_t NPROPS;  // properties of the property mode
     FArray<float, MAXSTEAV> A;
+    // Per property, the conformations of the case that had no value for it, and (after the
+    // averages are formed) the molecules left without a mean.
+    FArray<std::int32_t, MAXPROPS> MISSCONF;
+    FArray<std::int32_t, MAXPROPS> MISSMOL;
 };
 
 // The case's physical values that the hydrodynamic layer converts with: temperature (K),
@@ -86,6 +90,18 @@ struct propkernels_t {
     FArray<float, 3> RCANT2;  // displace: the centre of the last call, cm
 };
 
+// Values the property set of a conformation (instpro) keeps between calls. U matters beyond one
+// call: when the end beads coincide the square-distance kernel leaves it as the previous call
+// left it.
+struct instprokept_t {
+    FArray<float, 3> U;
+    FArray<float, 3> U2;
+    FArray2<float, 4, 3> COOR;  // four beads, bead index first
+    float DIST;
+    float PHIP;
+    float DIFTRA, DIFROT1, DIFROT2, DIFROT3, VISCOS, RG;
+};
+
 inline props_t props;
 inline steav_t steav;
 inline data_t data;
@@ -95,6 +111,7 @@ inline hydrolisting_t hydrolisting;
 inline matriz_t matriz;
 inline forsp_t forsp;
 inline propkernels_t propkernels;
+inline instprokept_t instprokept;
 
 void reset_properties_records();
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "records/rigidbody_records.hpp"
 #include "runtime/farray.hpp"
@@ -39,6 +40,9 @@ inline std::size_t packed_offset(int p, int q) {
 inline std::size_t packed_size(int n) {
     return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
 }
+// The same as a signed count, for the tests of a work array's length against the words a
+// method needs.
+inline std::int64_t packed_size(std::int64_t n) { return n * (n + 1) / 2; }
 
 // ---- supermatrix -------------------------------------------------------------------------
 // Writes the 3N(3N+1)/2 words of the packed 3N x 3N mobility supermatrix into B; IND selects

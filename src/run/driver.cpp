@@ -9,6 +9,11 @@
 #include <optional>
 #include <string_view>
 
+#include "casefiles/case_input.hpp"
+#include "casefiles/case_names.hpp"
+#include "casefiles/channels.hpp"
+#include "casefiles/reader_support.hpp"
+#include "casefiles/readers.hpp"
 #include "dynamics/case_files.hpp"
 #include "dynamics/dynamics.hpp"
 #include "properties/averages.hpp"
@@ -17,14 +22,10 @@
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
 #include "run/blocks_ahead.hpp"
-#include "run/case_input.hpp"
-#include "run/channels.hpp"
+#include "run/dispatcher.hpp"
 #include "run/initial.hpp"
-#include "run/reader_support.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
-#include "sampling/dispatcher.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/sidelists.hpp"
@@ -79,22 +80,17 @@ void traj_record(const Ts&... v) {
         fio::write_unformatted(TRAJ, v...);
 }
 
-// The generic name followed by an 8-character suffix, built through the scratch channel 1 as
-// one free-format record read back as one text item: the result ends at the first blank,
-// comma or slash and keeps at most 30 characters.
+// The generic name followed by an 8-character suffix, written through the scratch channel 1
+// as one free-format record and read back: the result ends at the first blank, comma or slash
+// and keeps at most 30 characters.
 void build_name(std::string_view suffix, FString<30>& name) {
-    fio::rewind(SCRATCH);
-    fio::write_list(SCRATCH, GENERICFILENAME.trimmed(), suffix);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, name);
+    read_back([suffix](int ch) { fio::write_list(ch, GENERICFILENAME.trimmed(), suffix); }, name);
 }
 
 // "finalcoor" followed by the main input file's name, built through the scratch channel 1.
 void build_final_coordinates_name() {
-    fio::rewind(SCRATCH);
-    fio::write(SCRATCH, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, FINALCOORDFILE);
+    read_back([](int ch) { fio::write(ch, "(A9, A30)", std::string_view("finalcoor"), generafiles.INPUTFILE); },
+              FINALCOORDFILE);
 }
 
 // ---- case head ------------------------------------------------------------------------------
@@ -390,9 +386,8 @@ void run_summary() {
                deltatblock);
 
     if (morebddata.tpre != 0.0f) {
-        const float x = morebddata.tpre / 100.0f / bddata.DELTAT + 0.5f;
         std::int64_t nstepspre = 0;
-        if (!reader::whole_steps(x, 100, nstepspre)) {
+        if (!reader::steps_in_time(morebddata.tpre, bddata.DELTAT, 100, nstepspre)) {
             fio::write({SCREEN, LOG},
                        "('***** ERROR: Number of heating steps out of range:', /, "
                        "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",

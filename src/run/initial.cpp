@@ -3,8 +3,8 @@
 // the conformation the previous molecule ended with.
 #include "run/initial.hpp"
 
+#include "casefiles/reader_support.hpp"
 #include "records/run_records.hpp"
-#include "run/reader_support.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {

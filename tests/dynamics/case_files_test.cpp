@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "casefiles/read_support.hpp"
 #include "dynamics/case_files.hpp"
 #include "records/dynamics_records.hpp"
-#include "run/read_support.hpp"
 
 using namespace vardolin;
 using vardolin::testing::ReaderTest;

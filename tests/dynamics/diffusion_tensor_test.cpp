@@ -6,6 +6,7 @@
 
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
+#include "rigidbody/rigidbody.hpp"
 #include "sampling/model_builder.hpp"
 #include "sampling/stops.hpp"
 #include "support/console.hpp"
@@ -120,7 +121,7 @@ std::vector<double> schur(const std::vector<int>& moving, const std::vector<int>
                           std::vector<double>* w = nullptr) {
     const int n3 = 3 * pos.N;
     bddata.DELTAT = 0.5f;
-    std::vector<float> S(static_cast<std::size_t>(n3) * (n3 + 1) / 2), G(n3);
+    std::vector<float> S(packed_size(n3)), G(n3);
     diften(S.data(), G.data());
     auto coords = [](const std::vector<int>& beads) {
         std::vector<int> c;
@@ -184,7 +185,7 @@ TEST(DiffusionTensor, ConstrainedMatrixAndItsDivergence) {
         const std::vector<double> ref = schur(moving, held, &w);
         HeldBeads h{moving, held, {}};
         const int m = 9;
-        std::vector<float> S(m * (m + 1) / 2), G(m);
+        std::vector<float> S(packed_size(m)), G(m);
         bddata.DELTAT = 0.5f;
         constrained_diften(S.data(), G.data(), h);
         for (int p = 1; p <= m; ++p)

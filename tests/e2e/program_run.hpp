@@ -27,7 +27,6 @@ struct RunResult {
 inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0,
                                 int propsmode = 3, int cores = 0) {
     reset_records();
-    reset_property_state();
     hydropar.NTHREADS = cores;
     std::istringstream in(keyboard);
     std::ostringstream out;

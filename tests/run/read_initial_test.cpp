@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "casefiles/read_support.hpp"
 #include "run/initial.hpp"
-#include "run/read_support.hpp"
 
 using namespace vardolin;
 using vardolin::testing::ReaderTest;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "records/records.hpp"
-#include "sampling/dispatcher.hpp"
+#include "run/dispatcher.hpp"
 #include "sampling/energy.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/model_builder.hpp"

@@ -6,8 +6,8 @@
 
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
+#include "run/dispatcher.hpp"
 #include "runtime/fio.hpp"
-#include "sampling/dispatcher.hpp"
 #include "sampling/energy.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/model_builder.hpp"

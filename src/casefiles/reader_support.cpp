@@ -1,5 +1,5 @@
 // Exact divisions of the case file readers.
-#include "run/reader_support.hpp"
+#include "casefiles/reader_support.hpp"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "run/reader_support.hpp"
+#include "casefiles/reader_support.hpp"
 
 using namespace vardolin;
 

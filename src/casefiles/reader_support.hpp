@@ -133,6 +133,19 @@ inline bool whole_steps(float x, std::int64_t multiple, std::int64_t& steps) {
     return true;
 }
 
+// A time t over whole multiples of `multiple` steps of length dt, plus one half, in single
+// precision: truncated toward zero it is the count of such multiples in t, rounded half up.
+inline float half_up_multiples(float t, float dt, std::int64_t multiple) {
+    return t / static_cast<float>(multiple) / dt + 0.5f;
+}
+
+// The step count of a time t with steps of length dt, rounded half up to a whole multiple of
+// `multiple` steps (whole_steps of half_up_multiples). False, leaving steps alone, when the count
+// is not a number or would not fit.
+inline bool steps_in_time(float t, float dt, std::int64_t multiple, std::int64_t& steps) {
+    return whole_steps(half_up_multiples(t, dt, multiple), multiple, steps);
+}
+
 // ---- real values ---------------------------------------------------------------------------
 // What a real of a case file may hold: any finite number; a finite number other than 0; a
 // finite number above 0; or a bead radius, above 0 and with a cube (the bead's volume, and the

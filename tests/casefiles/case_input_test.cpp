@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "casefiles/case_input.hpp"
+#include "casefiles/readers.hpp"
 #include "records/records.hpp"
-#include "run/case_input.hpp"
 #include "run/initial.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 #include "support/console.hpp"
 #include "support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "sampling/dispatcher.hpp"
+#include "run/dispatcher.hpp"
 
 #include "dynamics/dynamics.hpp"
 #include "records/run_records.hpp"

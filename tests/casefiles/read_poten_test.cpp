@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "run/read_support.hpp"
-#include "run/readers.hpp"
+#include "casefiles/read_support.hpp"
+#include "casefiles/readers.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/recentre.hpp"
 

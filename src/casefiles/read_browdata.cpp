@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "casefiles/reader_support.hpp"
+#include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
-#include "run/reader_support.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -218,17 +218,16 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
                    bd.DELTAT);
         stop_run();
     }
-    const float t = md.TTRAJ / 1000.0f;
-    const float x = t / bd.DELTAT + 0.5f;
     std::int64_t nsteps = 0;
-    if (!reader::whole_steps(x, 1000, nsteps)) {
+    if (!reader::steps_in_time(md.TTRAJ, bd.DELTAT, 1000, nsteps)) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Number of simulation steps in trajectory out of range:', /, "
                    "'trajectory time=', 1PE10.3, ' time step=', 1PE10.3)",
                    md.TTRAJ, bd.DELTAT);
         stop_run();
     }
-    md.TTRAJ = t * 1000.0f;
+    // The trajectory time keeps the rounding of its passage through thousands of steps.
+    md.TTRAJ = md.TTRAJ / 1000.0f * 1000.0f;
     fio::write({SCREEN, IOUT}, "('   * Number of simulation steps in trajectory = ', I10)", nsteps);
     if (reduced_case && md.NMOL > 0 && nsteps <= 0) {
         fio::write({SCREEN, IOUT},

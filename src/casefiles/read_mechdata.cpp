@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "casefiles/channels.hpp"
+#include "casefiles/interaction_types.hpp"
+#include "casefiles/reader_support.hpp"
+#include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
-#include "run/reader_support.hpp"
-#include "run/readers.hpp"
-#include "run/channels.hpp"
-#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/pair_grid.hpp"
 

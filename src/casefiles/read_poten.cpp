@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "casefiles/reader_support.hpp"
+#include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
-#include "run/reader_support.hpp"
-#include "run/readers.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {

@@ -4,7 +4,7 @@
 // Channels: 4 main input, 6 screen, 8 log, 17 Monte Carlo trajectory, 18 results; 1 the
 // name-building scratch file and then "nomove.txt"; 2 the bead-list scratch file; 7, 10 and 13
 // the initial-coordinates, molecular and simulation data files.
-#include "run/case_input.hpp"
+#include "casefiles/case_input.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -13,9 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "casefiles/case_names.hpp"
+#include "casefiles/channels.hpp"
+#include "casefiles/interaction_types.hpp"
 #include "records/run_records.hpp"
-#include "run/channels.hpp"
-#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -317,9 +318,7 @@ float trajectory_time() { return static_cast<float>(w.NSTEPS) * w.DELTAMC; }
 // significant digits) and read again.
 float as_in_simulation_data_file(float v) {
     fio::open(SCRATCH, "", fio::Status::scratch);
-    fio::write(SCRATCH, "(G10.4)", v);
-    fio::rewind(SCRATCH);
-    fio::read_list(SCRATCH, v);
+    read_back([v](int ch) { fio::write(ch, "(G10.4)", v); }, v);
     fio::close(SCRATCH);
     return v;
 }
@@ -331,8 +330,7 @@ void refuse_run_without_conformations() {
     if (morebddata.NMOL < 1) return;
     const float ttraj = as_in_simulation_data_file(trajectory_time());
     const float deltat = as_in_simulation_data_file(w.DELTAMC);
-    const float x = ttraj / 1000.0f / deltat + 0.5f;
-    if (x >= 1.0f) return;
+    if (reader::half_up_multiples(ttraj, deltat, 1000) >= 1.0f) return;
     fio::write({SCREEN, LOG},
                "('ERROR! NSTEPS=', I12, ' ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:', /, "
                "'   NONE OF THE NCONF=', I12, ' CONFORMATIONS OF THE NMOL=', I7, ' MOLECULES WOULD BE STORED')",
@@ -531,54 +529,6 @@ bool uses_solvent(std::int32_t propsmode) { return propsmode == 2 || propsmode =
 
 reader::Allowed molecular_weight_allowed() {
     return mode.extendedmode == 1 ? reader::Allowed::nonzero : reader::Allowed::positive;
-}
-
-// Each name is built through a scratch line and read back as one free-format text item.
-void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> names) {
-    const std::int32_t d1 = ncase / 100, d2 = (ncase % 100) / 10, d3 = ncase % 10;
-    fio::open(SCRATCH, "", fio::Status::scratch);
-    for (const CaseFileName& n : names)
-        fio::write(SCRATCH, "(A5, 3I1, A30)", n.prefix, d1, d2, d3, generafiles.INPUTFILE);
-    fio::rewind(SCRATCH);
-    for (const CaseFileName& n : names) fio::read_list(SCRATCH, *n.name);
-    fio::close(SCRATCH);
-}
-
-void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown) {
-    case_file_names(ncase, {{"initc", &initc}, {"molec", &molec}, {"brown", &brown}});
-}
-
-void require_distinct_files(std::string_view label, std::string_view head, const CaseFile* files, int n,
-                            std::string_view rule) {
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            if (files[i].input && files[j].input) continue;
-            if (!fio::same_file(files[i].name, files[j].name)) continue;
-            fio::write(SCREEN,
-                       "('ERROR! ', A, ': ', A, /, '   the ', A, ' and the ', A, ' would be one file: ', A, /, "
-                       "'   ', A)",
-                       label, head, std::string_view(files[i].what), std::string_view(files[j].what), files[j].name,
-                       rule);
-            stop_run();
-        }
-    }
-}
-
-// Two files of one case that are one file overwrite each other: a generic name with a blank,
-// comma or slash gives every output file the same cut name, and an output file may be the main
-// input file or a case data file.
-void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs) {
-    FString<30> initc, molec, brown;
-    case_data_file_names(miscellanea.NCASE + 1, initc, molec, brown);
-    CaseFile files[12] = {{"main input file", generafiles.INPUTFILE.trimmed(), true},
-                          {"simulation data file", brown.trimmed()},
-                          {"molecular file", molec.trimmed()},
-                          {"initial-coordinates file", initc.trimmed()}};
-    int n = 4;
-    for (const CaseFile& f : outputs)
-        if (n < 12) files[n++] = f;
-    require_distinct_files("Generic name", generic, files, n,
-                           "THE FILES OF A CASE MUST BE DISTINCT FILES; A NAME ENDS AT ITS FIRST BLANK, COMMA OR SLASH");
 }
 
 void quentarisoinput() {

@@ -1,17 +1,28 @@
-// The Monte Carlo case input: converts the body of one case of the main input file into the
-// simulation data file, the molecular file and the initial-coordinates file that the readers
-// take, echoing every item on the screen, the log and the case's results and Monte Carlo
-// trajectory files.
+// The names of the files of a case: built as text written on the scratch channel and read back
+// in free format, so that a name ends at its first blank, comma or slash; and the test that the
+// files of a case are distinct files.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-#include "run/reader_support.hpp"
+#include "casefiles/channels.hpp"
+#include "runtime/fio.hpp"
 #include "runtime/fstring.hpp"
 
 namespace vardolin {
+
+// What `write` puts on the scratch channel (connected), written from its start as one record,
+// read back in free format into `back`: a text item ends at its first blank, comma or slash and
+// keeps at most the characters its variable holds; a number is the number its written form gives.
+template <class Write, class... Back>
+void read_back(Write write, Back&... back) {
+    fio::rewind(channel::SCRATCH);
+    write(channel::SCRATCH);
+    fio::rewind(channel::SCRATCH);
+    fio::read_list(channel::SCRATCH, back...);
+}
 
 // The names of files of case `ncase`, one for each (prefix, name) pair: the five-character
 // prefix, three digits of the case number and the main input file's name, cut at its first
@@ -42,21 +53,5 @@ void require_distinct_files(std::string_view label, std::string_view head, const
 // output files, named from the generic name, the main input file and the case data files of the
 // coming case. Called before any output file of the case is opened.
 void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs);
-
-// The solvent viscosity and the molecular weight enter the hydrodynamic properties of property
-// modes 2 and 4, which must refuse values that make them meaningless. The viscosity must be a
-// finite number above 0, and so must the molecular weight, except that with the extended options
-// a negative one keeps a meaning of its own (the hydrodynamic listing gives the intrinsic
-// viscosity without division by it and no sedimentation coefficient): there only 0 is refused.
-bool uses_solvent(std::int32_t propsmode);
-reader::Allowed molecular_weight_allowed();
-
-// Reads the rest of the current case from channel 4 (positioned after its generic name).
-// Channels 8 (log), 17 (Monte Carlo trajectory) and 18 (results) must be open. Raises the case
-// counter, names, writes and closes the three case data files ("brown", "molec", "initc" +
-// three-digit case number + main input file name), appends the beads of an optional
-// "nomove.txt", and fills the records the later steps take from the case. Every refused value
-// writes its message and stops the run.
-void quentarisoinput();
 
 }  // namespace vardolin

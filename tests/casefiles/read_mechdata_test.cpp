@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "run/read_support.hpp"
-#include "run/readers.hpp"
+#include "casefiles/read_support.hpp"
+#include "casefiles/readers.hpp"
 
 using namespace vardolin;
 using vardolin::testing::ReaderTest;
