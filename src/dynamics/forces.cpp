@@ -10,6 +10,8 @@
 #include "records/dynamics_records.hpp"
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/energy.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/pair_grid.hpp"
 #include "sampling/pair_lanes.hpp"
@@ -38,53 +40,11 @@ void spring() {
         float q;
         FArray<float, 3> u;
         distijbond(ib, i1, i2, q, u);
-        const float p1 = intbond.PARBO(ib, 1);
-        const float p2 = intbond.PARBO(ib, 2);
-        float t;
-        switch (intbond.IBOTYPE(ib)) {
-            case 1: t = p1 * (q - p2); break;
-            case 7: {
-                const float d = q - p2;
-                t = (p1 + (3.0f * intbond.PARBO(ib, 3) + 4.0f * intbond.PARBO(ib, 4) * d) * d) * d;
-                break;
-            }
-            case 2: t = p1 * q; break;
-            case 3: {
-                const float x = q / p2;
-                t = p1 * q / (1.0f - x * x);
-                break;
-            }
-            case 4: {
-                const float x = q / p2;
-                const float om = 1.0f - x;
-                t = p1 * 0.6666667f * p2 * (0.25f / (om * om) - 0.25f + x);
-                break;
-            }
-            case 5: {
-                const float q2 = q * q;
-                const float b2 = p2 * p2;
-                t = p1 * q * (3.0f * b2 - q2) / ((b2 - q2) * 3.0f);
-                break;
-            }
-            case 6: {
-                const float x = q / intbond.PARBO(ib, 3);
-                t = p1 * (q - p2) / (1.0f - x * x);
-                break;
-            }
-            case 8: {
-                float f;
-                float v;
-                poten_num(q, f, v);
-                t = -f;
-                break;
-            }
-            default:
-                fio::write(fio::SCREEN,
-                           "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
-                           "I3, '-', I3, ' is not valid')",
-                           intbond.IBOTYPE(ib), ib, i1, i2);
-                stop_run();
-        }
+        const interactions::SpringType* row = interactions::spring_type(intbond.IBOTYPE(ib));
+        if (row == nullptr) spring_type_error(ib);
+        float p[4];
+        for (int m = 1; m <= 4; ++m) p[m - 1] = intbond.PARBO(ib, m);
+        const float t = row->tension(q, p);
         const Vec3 f = t * from(u);
         add_force(i1, f);
         add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);

@@ -4,6 +4,7 @@
 // The factors are formed in double precision and each stored value is rounded once to single
 // precision: the Lennard-Jones coefficients need L^6 and L^12, and L^12 = 1e-84 for L = 1e-7 cm
 // lies far below the single-precision range.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "records/records.hpp"
 #include "run/channels.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
 
 namespace vardolin {
 namespace {
@@ -49,6 +51,17 @@ void scale(float& v, double f, const Item& item, int k) {
     v = static_cast<float>(r);
 }
 
+// Every parameter of entry k of a record's table by the factor of its unit, in parameter order.
+template <std::size_t N, class Par>
+void convert_params(const std::array<interactions::Unit, N>& units, Par& PAR, std::int32_t k, const Item& item,
+                    double L, double E) {
+    for (std::size_t m = 0; m < N; ++m) {
+        if (units[m] == interactions::Unit::none) continue;
+        const int j = static_cast<int>(m) + 1;
+        scale(PAR(k, j), interactions::factor(units[m], L, E), item, j);
+    }
+}
+
 }  // namespace
 
 void phystored() {
@@ -64,28 +77,15 @@ void phystored() {
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
         const std::int32_t type = intbond.IBOTYPE(k);
-        const Item it{physfiles.MOLECULEPHYSFILE, "spring", k};
-        switch (type) {
-            case 1:
-            case 3:  // H, Q0 or Qmax
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
-                break;
-            case 2:  // H
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                break;
-            case 6:  // H, Q0, Qmax
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
-                scale(intbond.PARBO(k, 3), 1.0 / L, it, 3);
-                break;
-            default:
-                fio::write({LOG, SCREEN},
-                           "('ERROR! SPRING TYPE=', I2, ' IS NOT VALID.              "
-                           "IBOTYPE MUST BE 1, 2, 3 OR 6')",
-                           type);
-                stop_run();
+        const interactions::SpringType* row = interactions::spring_type(type);
+        if (row == nullptr || !row->converts) {
+            fio::write({LOG, SCREEN},
+                       "('ERROR! SPRING TYPE=', I2, ' IS NOT VALID.              "
+                       "IBOTYPE MUST BE 1, 2, 3 OR 6')",
+                       type);
+            stop_run();
         }
+        convert_params(row->units, intbond.PARBO, k, {physfiles.MOLECULEPHYSFILE, "spring", k}, L, E);
     }
 
     // Valence angles: the equilibrium angle stays, the force constant is an energy.

@@ -16,6 +16,7 @@
 #include "records/run_records.hpp"
 #include "run/channels.hpp"
 #include "run/interaction_types.hpp"
+#include "sampling/interactions.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -54,14 +55,8 @@ struct EntryKind {
 };
 
 int mc_input_spring_params(std::int32_t type) {
-    switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 2;
-        case 6: return 3;
-        case 8: return mode.extendedmode == 1 ? 0 : -1;  // tabulated potential
-        default: return -1;
-    }
+    return interactions::accepted_params(interactions::spring_type(type), interactions::CASE_INPUT,
+                                         mode.extendedmode == 1);
 }
 
 // Type 3 (four parameters) is refused: the angle record of the molecular file carries two

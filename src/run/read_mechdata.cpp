@@ -12,6 +12,7 @@
 #include "run/channels.hpp"
 #include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/pair_grid.hpp"
 
 namespace vardolin {
@@ -79,14 +80,8 @@ void copy_title(Form form, int ch) {
 
 // Parameter counts of the accepted types; -1 for a refused type.
 int molfile_spring_params(int type) {
-    switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: case 4: case 5: return 2;
-        case 6: return 3;
-        case 8: return mode.extendedmode == 1 ? 0 : -1;
-        default: return -1;
-    }
+    return interactions::accepted_params(interactions::spring_type(type), interactions::MOLFILE,
+                                         mode.extendedmode == 1);
 }
 int molfile_angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
 
@@ -439,7 +434,8 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     // A tabulated spring takes its potential from the potentials file, read once for the
     // lowest-numbered such spring.
     for (int k = 1; k <= b.NBOND; ++k) {
-        if (b.IBOTYPE(k) == 8) {
+        const interactions::SpringType* row = interactions::spring_type(b.IBOTYPE(k));
+        if (row != nullptr && row->tabulated) {
             readpoten(channel::POTENS);
             fio::write(SCREEN, "(' Numeric potential for bond ', I3, ' .  Reading file potens.txt')", k);
             break;
@@ -450,18 +446,12 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     springsqmax.IBOUNCE = 0;
     if (b.NBOND > 0) {
         for (int k = 1; k <= b.NBOND; ++k) {
-            switch (b.IBOTYPE(k)) {
-                case 3: case 4: case 5:
-                    springsqmax.QMAX(k) = b.PARBO(k, 2);
-                    springsqmax.IBOUNCE = 1;
-                    break;
-                case 6:
-                    springsqmax.QMAX(k) = b.PARBO(k, 3);
-                    springsqmax.IBOUNCE = 1;
-                    break;
-                default:
-                    springsqmax.QMAX(k) = -9.0f;
-                    break;
+            const interactions::SpringType* row = interactions::spring_type(b.IBOTYPE(k));
+            if (row != nullptr && row->limit > 0) {
+                springsqmax.QMAX(k) = b.PARBO(k, row->limit);
+                springsqmax.IBOUNCE = 1;
+            } else {
+                springsqmax.QMAX(k) = -9.0f;
             }
         }
         if (springsqmax.IBOUNCE == 1) {

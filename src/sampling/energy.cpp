@@ -1,10 +1,12 @@
 #include "sampling/energy.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vectors.hpp"
@@ -13,56 +15,27 @@ namespace vardolin {
 
 namespace {
 
-constexpr float STRETCHED = 9.99e30f;  // energy of a spring stretched beyond its limit
+using namespace interactions;
 
-float spring_energy(int k) {
+// The parameters of entry k of a record's table, PAR(k, 1..n), in a row.
+template <class Par, std::size_t N>
+void row_params(const Par& PAR, int k, std::array<float, N>& p) {
+    for (std::size_t m = 0; m < N; ++m) p[m] = PAR(k, static_cast<int>(m) + 1);
+}
+
+const SpringType* spring_row(int k) {
+    const SpringType* row = spring_type(intbond.IBOTYPE(k));
+    if (row == nullptr || row->energy == nullptr) spring_type_error(k);
+    return row;
+}
+
+float spring_energy(int k, const SpringType& row) {
     FArray<float, 3> u;
     float q;
     distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
-    const float h = intbond.PARBO(k, 1);
-    const float p2 = intbond.PARBO(k, 2);
-    switch (intbond.IBOTYPE(k)) {
-        case 1: {
-            const float d = q - p2;
-            return h / 2.0f * (d * d);
-        }
-        case 2:
-            return h / 2.0f * (q * q);
-        case 3: {
-            const float x = q / p2;
-            if (x > 0.9999f) return STRETCHED;
-            return -(h / 2.0f * (p2 * p2) * std::log(1.0f - x * x));
-        }
-        case 6: {
-            const float q0 = p2;
-            const float qm = intbond.PARBO(k, 3);
-            if (q / qm > 0.9999f) return STRETCHED;
-            const float qm2 = qm * qm;
-            const float first = h / 2.0f * qm2 * std::log((qm2 - q * q) / (qm2 - q0 * q0));
-            const float second = h / 2.0f * q0 * qm *
-                                 std::log((qm - q0) * (q + qm) / ((qm + q0) * (qm - q)));
-            return -first - second;
-        }
-        case 7: {
-            const float p3 = intbond.PARBO(k, 3);
-            const float p4 = intbond.PARBO(k, 4);
-            const float d = q - p2;
-            const float d2 = d * d;
-            return (h / 2.0f + p3 * d) * d2 + p4 * (d2 * d2);
-        }
-        case 8: {  // tabulated, already in kT: summed apart (see potential)
-            float f;
-            float v;
-            poten_num(q, f, v);
-            return v;
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
-                       "I3, '-', I3, ' is not valid')",
-                       intbond.IBOTYPE(k), k, intbond.IB1(k), intbond.IB2(k));
-            stop_run();
-    }
+    std::array<float, 4> p;
+    row_params(intbond.PARBO, k, p);
+    return row.energy(q, p.data());
 }
 
 // Unit vector of the spring with signed index ib from bead i to bead j, reversed for a
@@ -165,6 +138,14 @@ float torsion_energy(int u) {
 
 }  // namespace
 
+void spring_type_error(int k) {
+    fio::write(fio::SCREEN,
+               "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
+               "I3, '-', I3, ' is not valid')",
+               intbond.IBOTYPE(k), k, intbond.IB1(k), intbond.IB2(k));
+    stop_run();
+}
+
 void nonbonded_type_error(int u) {
     fio::write(fio::SCREEN,
                "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
@@ -179,10 +160,11 @@ void potential() {
     float eb = 0.0f;
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
-        if (intbond.IBOTYPE(k) == 8)
-            etab = etab + spring_energy(k);
+        const SpringType& row = *spring_row(k);
+        if (row.tabulated)
+            etab = etab + spring_energy(k, row);
         else
-            eb = eb + spring_energy(k);
+            eb = eb + spring_energy(k, row);
     }
     float ea = 0.0f;
     for (int j = 1; j <= angles.NANGLES; ++j) ea = ea + angle_energy(j);
