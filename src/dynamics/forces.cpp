@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -60,12 +61,12 @@ void bending() {
         const std::int32_t ia2 = angles.IA2(k);
         const std::int32_t ia3 = angles.IA3(k);
         const std::int32_t type = angles.ITYPEANG(k);
-        if (type != 1 && type != 3) {
+        const interactions::AngleType* row = interactions::angle_type(type);
+        if (row == nullptr || row->slope == nullptr) {
             fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE BENDING");
             fio::write_list(fio::SCREEN, "    ANGLE", k, " TYPE", type, " NOT VALID");
-            if (type == 2)
-                fio::write_list(fio::SCREEN,
-                                "    Valence-angle type 2 has no energy and no force law; use type 1.");
+            if (row != nullptr && row->note != nullptr)
+                fio::write_list(fio::SCREEN, "    " + std::string(row->note));
             stop_run();
         }
         FArray<float, 3> u1;
@@ -84,11 +85,9 @@ void bending() {
         const float one_c2 = 1.0f - c * c;
         const float s = one_c2 > 1e-8f ? std::sqrt(one_c2) : 1e-4f;
         const float theta = std::acos(c);
-        const float d = theta - angles.PARANG(k, 1);
-        const float kk = angles.PARANG(k, 2);
-        float dvdt = kk * d;  // dV/dtheta
-        if (type == 3) dvdt = dvdt + (angles.PARANG(k, 3) + angles.PARANG(k, 4) * d) * (d * d);
-        const float D = dvdt / s;
+        float p[4];
+        for (int m = 1; m <= 4; ++m) p[m - 1] = angles.PARANG(k, m);
+        const float D = row->slope(theta, p) / s;
         const Vec3 F1 = (e1 * D / b1) * (c * U1 - U2);
         const Vec3 F3 = (e2 * D / b2) * (U1 - c * U2);
         add_force(ia1, F1);
@@ -110,44 +109,24 @@ Vec3 bond_vector(std::int32_t ib, std::int32_t i, std::int32_t j) {
     return (-q) * from(u);
 }
 
+// The row of dihedral k; a type without force law stops the run.
+const interactions::TorsionType& dihedral_row(int k) {
+    const interactions::TorsionType* row = interactions::torsion_type(torsions.ITYPETOR(k));
+    if (row == nullptr || row->slope == nullptr) {
+        fio::write(fio::SCREEN, "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, ' is not valid')",
+                   torsions.ITYPETOR(k), k);
+        stop_run();
+    }
+    return *row;
+}
+
 // dV/dphi of dihedral k at the angle phi (trans 0, cis pi) with c = cos phi, s = sin phi.
 float dihedral_slope(int k, float c, float s) {
-    const float a1 = torsions.PARTOR(k, 1);
-    const float a2 = torsions.PARTOR(k, 2);
-    const float a3 = torsions.PARTOR(k, 3);
+    const interactions::TorsionType& row = dihedral_row(k);
+    float a[6];
+    for (int m = 1; m <= 6; ++m) a[m - 1] = torsions.PARTOR(k, m);
     const float phi = std::atan2(s, c);
-    switch (torsions.ITYPETOR(k)) {
-        case 1: {
-            const float a4 = torsions.PARTOR(k, 4);
-            const float a5 = torsions.PARTOR(k, 5);
-            const float a6 = torsions.PARTOR(k, 6);
-            const float dvdc = a2 + (2.0f * a3 + (3.0f * a4 + (4.0f * a5 + 5.0f * a6 * c) * c) * c) * c;
-            return -s * dvdc;
-        }
-        case 2:  // a1 (1 + cos 3(phi - pi))
-            return -3.0f * a1 * std::sin(3.0f * (phi - 3.1415927f));
-        case 3:
-            return a1 / 2.0f * (a2 * s + 3.0f * (1.0f - a2) * std::sin(3.0f * phi));
-        case 4:
-            return -a1 * s + 2.0f * a2 * std::sin(2.0f * phi) - 3.0f * a3 * std::sin(3.0f * phi);
-        case 5:
-            return -2.0f * a2 * (c - std::cos(a1)) * s;
-        case 6: {
-            const float d = phi - a1;
-            return -a2 * std::sin(d) - 3.0f * a3 * std::sin(3.0f * d);
-        }
-        case 7: {
-            const float d = phi - a1;
-            return a2 * std::sin(d) + 3.0f * a3 * std::sin(3.0f * d);
-        }
-        case 9:  // dV/dc = 2 a1 c^2 (1 - c^2)
-            return -s * (2.0f * a1 * (c * c) * (1.0f - c * c));
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, ' is not valid')",
-                       torsions.ITYPETOR(k), k);
-            stop_run();
-    }
+    return row.slope(c, s, phi, a);
 }
 
 // Dihedral angles, on the bond vectors b1 = r2 - r1, b2 = r3 - r2, b3 = r4 - r3. With
@@ -170,7 +149,7 @@ void introt() {
         const float nn = dot(n, n);
         const float bb = dot(b2, b2);
         if (mm == 0.0f || nn == 0.0f || bb == 0.0f) {
-            dihedral_slope(k, 1.0f, 0.0f);  // an invalid type still stops the run
+            dihedral_row(k);  // a type without force law still stops the run
             continue;
         }
         const float lb = std::sqrt(bb);

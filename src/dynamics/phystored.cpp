@@ -91,41 +91,22 @@ void phystored() {
     // Valence angles: the equilibrium angle stays, the force constant is an energy.
     for (std::int32_t j = 1; j <= angles.NANGLES; ++j) {
         const std::int32_t type = angles.ITYPEANG(j);
-        if (type != 1) {
+        const interactions::AngleType* row = interactions::angle_type(type);
+        if (row == nullptr || !row->converts) {
             fio::write({LOG, SCREEN},
                        "('ERROR! ANGLE TYPE=', I2, ' IS NOT VALID.              ITYPEANG MUST BE 1')",
                        type);
             stop_run();
         }
-        scale(angles.PARANG(j, 2), 1.0 / E, {physfiles.MOLECULEPHYSFILE, "valence angle", j}, 2);
+        convert_params(row->units, angles.PARANG, j, {physfiles.MOLECULEPHYSFILE, "valence angle", j}, L, E);
     }
 
-    // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay.
+    // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay. The
+    // molecular file reader accepts no type without a row.
     for (std::int32_t u = 1; u <= torsions.NTORS; ++u) {
-        const Item it{physfiles.MOLECULEPHYSFILE, "dihedral angle", u};
-        auto p = [&](int k, double f) { scale(torsions.PARTOR(u, k), f, it, k); };
-        switch (torsions.ITYPETOR(u)) {
-            case 1:
-                for (int k = 2; k <= 6; ++k) p(k, 1.0 / E);
-                break;
-            case 2:
-            case 3:
-                p(1, 1.0 / E);
-                break;
-            case 4:
-                for (int k = 1; k <= 3; ++k) p(k, 1.0 / E);
-                break;
-            case 5:
-                p(2, 1.0 / E);
-                break;
-            case 6:
-            case 7:
-                p(2, 1.0 / E);
-                p(3, 1.0 / E);
-                break;
-            default:
-                break;  // the molecular file reader accepts no other type
-        }
+        const interactions::TorsionType* row = interactions::torsion_type(torsions.ITYPETOR(u));
+        if (row != nullptr)
+            convert_params(row->units, torsions.PARTOR, u, {physfiles.MOLECULEPHYSFILE, "dihedral angle", u}, L, E);
     }
 
     // Non-bonded pairs.

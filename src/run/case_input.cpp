@@ -59,9 +59,15 @@ int mc_input_spring_params(std::int32_t type) {
                                          mode.extendedmode == 1);
 }
 
-// Type 3 (four parameters) is refused: the angle record of the molecular file carries two
-// parameters and its reader accepts no other angle type.
-int mc_input_angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
+int mc_input_angle_params(std::int32_t type) {
+    return interactions::accepted_params(interactions::angle_type(type), interactions::CASE_INPUT,
+                                         mode.extendedmode == 1);
+}
+
+int mc_input_torsion_params(std::int32_t type) {
+    return interactions::accepted_params(interactions::torsion_type(type), interactions::CASE_INPUT,
+                                         mode.extendedmode == 1);
+}
 
 const EntryKind SPRINGS = {
     "Bond",
@@ -115,7 +121,7 @@ const EntryKind TORSIONS = {
     &torsions.NTORS,
     &CaseWork::NTORS,
     MAXTORS,
-    torsion_params,
+    mc_input_torsion_params,
     "('Number of dihedral angles, NTORS:', I4)",
     "('ERROR! NTORS=', I5, '; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NTORS=', I10, '; DIHEDRAL ANGLES MUST NOT BE MORE THAN', I5)",

@@ -1,23 +1,10 @@
-// Parameter counts of the dihedral-angle and non-bonded types, the same for the case input and
-// the molecular file reader; -1 for a type that neither accepts. (Spring and valence-angle
-// types differ between the two and stay with each.)
+// Parameter counts of the non-bonded types, the same for the case input and the molecular file
+// reader; -1 for a type that neither accepts.
 #pragma once
 
 #include <cstdint>
 
 namespace vardolin {
-
-inline int torsion_params(std::int32_t type) {
-    switch (type) {
-        case 1: return 6;
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 2;
-        case 6: case 7: return 3;
-        default: return -1;
-    }
-}
 
 inline int pair_params(std::int32_t type) {
     switch (type) {

@@ -83,7 +83,14 @@ int molfile_spring_params(int type) {
     return interactions::accepted_params(interactions::spring_type(type), interactions::MOLFILE,
                                          mode.extendedmode == 1);
 }
-int molfile_angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
+int molfile_angle_params(int type) {
+    return interactions::accepted_params(interactions::angle_type(type), interactions::MOLFILE,
+                                         mode.extendedmode == 1);
+}
+int molfile_torsion_params(int type) {
+    return interactions::accepted_params(interactions::torsion_type(type), interactions::MOLFILE,
+                                         mode.extendedmode == 1);
+}
 
 void bad_bead_indices(int IOUT, const std::int32_t* beads, int n) {
     fio::write({SCREEN, IOUT},
@@ -268,7 +275,7 @@ const MolEntryKind TORSIONS = {
     [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
     [](int u) -> std::int32_t& { return torsions.NPARTOR(u); },
     [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
-    &torsions.NTORS, MAXTORS, torsion_params,
+    &torsions.NTORS, MAXTORS, molfile_torsion_params,
     "Number of dihedral angles:", nullptr, false,
     "('   * Number of dihedral angles:', I5, ' . First and last:')",
     "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",

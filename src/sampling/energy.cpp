@@ -61,24 +61,17 @@ float angle_energy(int j) {
     if (c > 1.0f) c = 1.0f;
     if (c < -1.0f) c = -1.0f;
     const float theta = std::acos(c);
-    const float d = theta - angles.PARANG(j, 1);
-    const float kk = angles.PARANG(j, 2);
-    switch (angles.ITYPEANG(j)) {
-        case 1:
-            return kk / 2.0f * (d * d);
-        case 3: {
-            const float p3 = angles.PARANG(j, 3);
-            const float p4 = angles.PARANG(j, 4);
-            const float d2 = d * d;
-            return (kk / 2.0f + p3 * 0.33333334f * d) * d2 + p4 * 0.25f * (d2 * d2);
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Angle type=', I2, ' for angle #', I3, ' between elements', "
-                       "I3, ',', I3, ',', I3, ' is not valid')",
-                       angles.ITYPEANG(j), j, i1, i2, i3);
-            stop_run();
+    const AngleType* row = angle_type(angles.ITYPEANG(j));
+    if (row == nullptr || row->energy == nullptr) {
+        fio::write(fio::SCREEN,
+                   "('****ERROR: Angle type=', I2, ' for angle #', I3, ' between elements', "
+                   "I3, ',', I3, ',', I3, ' is not valid')",
+                   angles.ITYPEANG(j), j, i1, i2, i3);
+        stop_run();
     }
+    std::array<float, 4> p;
+    row_params(angles.PARANG, j, p);
+    return row->energy(theta, p.data());
 }
 
 float torsion_energy(int u) {
@@ -92,48 +85,17 @@ float torsion_energy(int u) {
     torsangl(coor, phi, phip);
     phi = phi * 3.1415927f / 180.0f;
     phip = phip * 3.1415927f / 180.0f;
-    const float a1 = torsions.PARTOR(u, 1);
-    const float a2 = torsions.PARTOR(u, 2);
-    const float a3 = torsions.PARTOR(u, 3);
-    switch (torsions.ITYPETOR(u)) {
-        case 1: {
-            const float a4 = torsions.PARTOR(u, 4);
-            const float a5 = torsions.PARTOR(u, 5);
-            const float a6 = torsions.PARTOR(u, 6);
-            const float c = std::cos(phi);
-            const float c2 = c * c;
-            const float c3 = c2 * c;
-            const float c4 = c2 * c2;
-            const float c5 = c3 * c2;
-            return a1 + a2 * c + a3 * c2 + a4 * c3 + a5 * c4 + a6 * c5;
-        }
-        case 2:
-            return a1 * (1.0f + std::cos(3.0f * phip));
-        case 3:
-            return a1 / 2.0f *
-                   (a2 * (1.0f - std::cos(phi)) + (1.0f - a2) * (1.0f - std::cos(3.0f * phi)));
-        case 4:
-            return a1 * (1.0f + std::cos(phi)) + a2 * (1.0f - std::cos(2.0f * phi)) +
-                   a3 * (1.0f + std::cos(3.0f * phi));
-        case 5: {
-            const float t = std::cos(phi) - std::cos(a1);
-            return a2 * (t * t);
-        }
-        case 6: {
-            const float d = phi - a1;
-            return a2 * (1.0f + std::cos(d)) + a3 * (1.0f + std::cos(3.0f * d));
-        }
-        case 7: {
-            const float d = phi - a1;
-            return a2 * (1.0f - std::cos(d)) + a3 * (1.0f - std::cos(3.0f * d));
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, "
-                       "' between elements', I3, ',', I3, ',', I3, ',', I3, ' is not valid')",
-                       torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
-            stop_run();
+    const TorsionType* row = torsion_type(torsions.ITYPETOR(u));
+    if (row == nullptr || row->energy == nullptr) {
+        fio::write(fio::SCREEN,
+                   "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, "
+                   "' between elements', I3, ',', I3, ',', I3, ',', I3, ' is not valid')",
+                   torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
+        stop_run();
     }
+    std::array<float, 6> a;
+    row_params(torsions.PARTOR, u, a);
+    return row->energy(phi, phip, a.data());
 }
 
 }  // namespace

@@ -193,4 +193,156 @@ inline constexpr std::array<SpringType, 8> SPRINGS = {{
 
 inline const SpringType* spring_type(int type) { return find(SPRINGS, type); }
 
+// ---- valence angles ----------------------------------------------------------------------------
+// Energy V(theta) in units of energy and its slope dV/dtheta, at the angle theta (radians)
+// between the two bond vectors; p[0] is the equilibrium angle.
+
+namespace angle {
+
+inline float harmonic_energy(float theta, const float* p) {
+    const float d = theta - p[0];
+    return p[1] / 2.0f * (d * d);
+}
+inline float harmonic_slope(float theta, const float* p) {
+    const float d = theta - p[0];
+    return p[1] * d;
+}
+
+// Quartic: k/2 d^2 + p3/3 d^3 + p4/4 d^4, d = theta - theta0.
+inline float quartic_energy(float theta, const float* p) {
+    const float d = theta - p[0];
+    const float d2 = d * d;
+    return (p[1] / 2.0f + p[2] * 0.33333334f * d) * d2 + p[3] * 0.25f * (d2 * d2);
+}
+inline float quartic_slope(float theta, const float* p) {
+    const float d = theta - p[0];
+    return p[1] * d + (p[2] + p[3] * d) * (d * d);
+}
+
+}  // namespace angle
+
+struct AngleType {
+    int type;
+    int nparams;
+    std::uint8_t readers;
+    bool extended_only;
+    float (*energy)(float theta, const float* p);  // nullptr: none
+    float (*slope)(float theta, const float* p);   // nullptr: no force law
+    const char* note;                              // for a type without force law, or nullptr
+    bool converts;
+    std::array<Unit, 4> units;
+};
+
+inline constexpr std::array<AngleType, 3> ANGLES = {{
+    // type, nparams, readers, extended only, energy, slope, note, converts, units
+    {1, 2, BOTH_READERS, false, angle::harmonic_energy, angle::harmonic_slope, nullptr, true,
+     {Unit::none, Unit::energy}},
+    {2, 2, MOLFILE, false, nullptr, nullptr, "Valence-angle type 2 has no energy and no force law; use type 1.",
+     false, {}},
+    // The molecular file's angle record carries two parameters: no reader takes four.
+    {3, 4, NO_READER, false, angle::quartic_energy, angle::quartic_slope, nullptr, false, {}},
+}};
+
+inline const AngleType* angle_type(int type) { return find(ANGLES, type); }
+
+// ---- dihedral angles ---------------------------------------------------------------------------
+// Energy in units of energy at the dihedral angle phi (radians, trans 0, cis pi) and at phip,
+// the angle measured from cis; slope dV/dphi at phi with c = cos phi and s = sin phi.
+
+namespace torsion {
+
+inline float cosine_power_energy(float phi, float, const float* a) {
+    const float c = std::cos(phi);
+    const float c2 = c * c;
+    const float c3 = c2 * c;
+    const float c4 = c2 * c2;
+    const float c5 = c3 * c2;
+    return a[0] + a[1] * c + a[2] * c2 + a[3] * c3 + a[4] * c4 + a[5] * c5;
+}
+inline float cosine_power_slope(float c, float s, float, const float* a) {
+    const float dvdc = a[1] + (2.0f * a[2] + (3.0f * a[3] + (4.0f * a[4] + 5.0f * a[5] * c) * c) * c) * c;
+    return -s * dvdc;
+}
+
+inline float threefold_energy(float, float phip, const float* a) { return a[0] * (1.0f + std::cos(3.0f * phip)); }
+inline float threefold_slope(float, float, float phi, const float* a) {  // a1 (1 + cos 3(phi - pi))
+    return -3.0f * a[0] * std::sin(3.0f * (phi - 3.1415927f));
+}
+
+inline float mixed_energy(float phi, float, const float* a) {
+    return a[0] / 2.0f * (a[1] * (1.0f - std::cos(phi)) + (1.0f - a[1]) * (1.0f - std::cos(3.0f * phi)));
+}
+inline float mixed_slope(float, float s, float phi, const float* a) {
+    return a[0] / 2.0f * (a[1] * s + 3.0f * (1.0f - a[1]) * std::sin(3.0f * phi));
+}
+
+inline float fourier_energy(float phi, float, const float* a) {
+    return a[0] * (1.0f + std::cos(phi)) + a[1] * (1.0f - std::cos(2.0f * phi)) + a[2] * (1.0f + std::cos(3.0f * phi));
+}
+inline float fourier_slope(float, float s, float phi, const float* a) {
+    return -a[0] * s + 2.0f * a[1] * std::sin(2.0f * phi) - 3.0f * a[2] * std::sin(3.0f * phi);
+}
+
+inline float cosine_harmonic_energy(float phi, float, const float* a) {
+    const float t = std::cos(phi) - std::cos(a[0]);
+    return a[1] * (t * t);
+}
+inline float cosine_harmonic_slope(float c, float s, float, const float* a) {
+    return -2.0f * a[1] * (c - std::cos(a[0])) * s;
+}
+
+inline float shifted_plus_energy(float phi, float, const float* a) {
+    const float d = phi - a[0];
+    return a[1] * (1.0f + std::cos(d)) + a[2] * (1.0f + std::cos(3.0f * d));
+}
+inline float shifted_plus_slope(float, float, float phi, const float* a) {
+    const float d = phi - a[0];
+    return -a[1] * std::sin(d) - 3.0f * a[2] * std::sin(3.0f * d);
+}
+
+inline float shifted_minus_energy(float phi, float, const float* a) {
+    const float d = phi - a[0];
+    return a[1] * (1.0f - std::cos(d)) + a[2] * (1.0f - std::cos(3.0f * d));
+}
+inline float shifted_minus_slope(float, float, float phi, const float* a) {
+    const float d = phi - a[0];
+    return a[1] * std::sin(d) + 3.0f * a[2] * std::sin(3.0f * d);
+}
+
+// dV/dc = 2 a1 c^2 (1 - c^2); force law only.
+inline float quartic_cosine_slope(float c, float s, float, const float* a) {
+    return -s * (2.0f * a[0] * (c * c) * (1.0f - c * c));
+}
+
+}  // namespace torsion
+
+struct TorsionType {
+    int type;
+    int nparams;
+    std::uint8_t readers;
+    bool extended_only;
+    float (*energy)(float phi, float phip, const float* a);      // nullptr: none
+    float (*slope)(float c, float s, float phi, const float* a);  // dV/dphi
+    std::array<Unit, 6> units;
+};
+
+inline constexpr std::array<TorsionType, 8> TORSIONS = {{
+    // type, nparams, readers, extended only, energy, slope, units
+    {1, 6, BOTH_READERS, false, torsion::cosine_power_energy, torsion::cosine_power_slope,
+     {Unit::none, Unit::energy, Unit::energy, Unit::energy, Unit::energy, Unit::energy}},
+    {2, 1, BOTH_READERS, false, torsion::threefold_energy, torsion::threefold_slope, {Unit::energy}},
+    {3, 2, BOTH_READERS, false, torsion::mixed_energy, torsion::mixed_slope, {Unit::energy, Unit::none}},
+    {4, 3, BOTH_READERS, false, torsion::fourier_energy, torsion::fourier_slope,
+     {Unit::energy, Unit::energy, Unit::energy}},
+    {5, 2, BOTH_READERS, false, torsion::cosine_harmonic_energy, torsion::cosine_harmonic_slope,
+     {Unit::none, Unit::energy}},
+    {6, 3, BOTH_READERS, false, torsion::shifted_plus_energy, torsion::shifted_plus_slope,
+     {Unit::none, Unit::energy, Unit::energy}},
+    {7, 3, BOTH_READERS, false, torsion::shifted_minus_energy, torsion::shifted_minus_slope,
+     {Unit::none, Unit::energy, Unit::energy}},
+    {9, 1, NO_READER, false, nullptr, torsion::quartic_cosine_slope, {}},
+}};
+
+inline const TorsionType* torsion_type(int type) { return find(TORSIONS, type); }
+
 }  // namespace vardolin::interactions
