@@ -16,6 +16,7 @@
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/pair_grid.hpp"
 #include "sampling/pair_lanes.hpp"
+#include "sampling/pair_types.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vec3.hpp"
 #include "sampling/vectors.hpp"
@@ -189,13 +190,13 @@ void pair_force(int k, const std::array<float, 3>& box) {
     const float p3 = nonbonded.PARNB(k, 3);
     float rc;
     bool cut = true;
-    if (t == 6) {
+    if (t == interactions::SPHERE_TYPE) {
         const float reach = std::fabs(p2) * TYPE6_BOX;
         for (int a = 0; a < 3; ++a)
             if (!(box[a] > 0.0f) && std::fabs(pos.X(a + 1, j) - pos.X(a + 1, i)) > reach) return;
         cut = false;
         rc = 1e30f;
-    } else if (t == 7) {
+    } else if (t == interactions::SECOND_CUTOFF_TYPE) {
         rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
         cut = rc < 1e30f;
     } else {
@@ -209,42 +210,14 @@ void pair_force(int k, const std::array<float, 3>& box) {
     distijnonbond(i, j, r, u);
     if (cut && r > rc) return;
     float f;
-    switch (t) {
-        case 1: {
-            const float r2 = r * r, r6 = r2 * r2 * r2, r12 = r6 * r6;
-            f = (12.0f * p1 / r12 - 6.0f * p2 / r6) / r;
-            break;
-        }
-        case 2: f = 2.0f * p2 * p1 * r * std::exp(-p2 * (r * r)); break;
-        case 3: f = p2 * p1 * std::exp(-p2 * r); break;
-        case 4:
-            f = p2 <= 0.0f ? p1 / (r * r) : (p2 + 1.0f / r) * p1 * std::exp(-p2 * r) / r;
-            break;
-        case 5:
-        case 6: {
-            const float y = p2 / r, y2 = y * y, x = y2 * y2 * y2;
-            if (t == 6 && x < 0.5f) return;
-            f = 4.0f * p1 * (6.0f / r) * x * (2.0f * x - 1.0f);
-            break;
-        }
-        case 7: f = p1; break;
-        case 8: {
-            const float x = (p2 / r) * (p2 / r), y = x * x;
-            f = (60.0f / r) * p1 * (y - x) * y * y;
-            break;
-        }
-        case 9: {
-            const float y2 = (p2 / r) * (p2 / r), y = y2 * y2;
-            f = (12.0f / r) * p1 * (y * y * y);
-            break;
-        }
-        default:
+    if (!interactions::pair_force(t, r, p1, p2, f, [&] {
             fio::write(fio::SCREEN,
                        "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
                        "' between pair of', /, '    elements', I3, '-', I3, ' is not valid')",
                        t, k, i, j);
             stop_run();
-    }
+        }))
+        return;
     const Vec3 fu = f * from(u);
     add_force(i, Vec3{0.0f, 0.0f, 0.0f} - fu);
     add_force(j, fu);
@@ -255,41 +228,6 @@ void pair_force(int k, const std::array<float, 3>& box) {
 using namespace pairlanes;
 
 pairlanes::Columns columns;
-
-// The force magnitudes of type T for eight pairs at distance r, operation by operation as
-// pair_force writes them; for type 6 also the lanes whose force is 0 (x < 0.5) in zero.
-template <int T>
-__attribute__((target("avx2"))) inline __m256 force8(__m256 r, __m256 p1, __m256 p2, __m256& zero) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    zero = _mm256_setzero_ps();
-    if constexpr (T == 1) {
-        const __m256 r2 = _mm256_mul_ps(r, r);
-        const __m256 r6 = _mm256_mul_ps(_mm256_mul_ps(r2, r2), r2);
-        const __m256 r12 = _mm256_mul_ps(r6, r6);
-        const __m256 a = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(12.0f), p1), r12);
-        const __m256 b = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(6.0f), p2), r6);
-        return _mm256_div_ps(_mm256_sub_ps(a, b), r);
-    } else if constexpr (T == 5 || T == 6) {
-        const __m256 y = _mm256_div_ps(p2, r), y2 = _mm256_mul_ps(y, y);
-        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(y2, y2), y2);
-        if constexpr (T == 6) zero = _mm256_cmp_ps(x, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
-        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), p1), _mm256_div_ps(_mm256_set1_ps(6.0f), r));
-        return _mm256_mul_ps(_mm256_mul_ps(a, x), _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), x), one));
-    } else if constexpr (T == 7) {
-        return p1;
-    } else if constexpr (T == 8) {
-        const __m256 q = _mm256_div_ps(p2, r);
-        const __m256 x = _mm256_mul_ps(q, q), y = _mm256_mul_ps(x, x);
-        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(60.0f), r), p1);
-        return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(a, _mm256_sub_ps(y, x)), y), y);
-    } else {
-        static_assert(T == 9);
-        const __m256 q = _mm256_div_ps(p2, r);
-        const __m256 y2 = _mm256_mul_ps(q, q), y = _mm256_mul_ps(y2, y2);
-        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(12.0f), r), p1);
-        return _mm256_mul_ps(a, _mm256_mul_ps(_mm256_mul_ps(y, y), y));
-    }
-}
 
 // The eight pairs of a group, without periodic axes.
 __attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const std::array<float, 3>& box) {
@@ -302,20 +240,22 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const __m256 p2 = param(g, 2);
     const __m256 p3 = param(g, 3);
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 is6 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(6)));
-    const __m256 is7 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(7)));
+    const __m256 is_sphere =
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(interactions::SPHERE_TYPE)));
+    const __m256 is_second =
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(interactions::SECOND_CUTOFF_TYPE)));
     __m256 rc = p3;
-    if (!_mm256_testz_ps(is6, is6)) {
+    if (!_mm256_testz_ps(is_sphere, is_sphere)) {
         const __m256 no_sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-        rc = _mm256_blendv_ps(rc, _mm256_mul_ps(_mm256_and_ps(p2, no_sign), _mm256_set1_ps(TYPE6_BOX)), is6);
+        rc = _mm256_blendv_ps(rc, _mm256_mul_ps(_mm256_and_ps(p2, no_sign), _mm256_set1_ps(TYPE6_BOX)), is_sphere);
     }
-    if (!_mm256_testz_ps(is7, is7)) {
+    if (!_mm256_testz_ps(is_second, is_second)) {
         const __m256 big = _mm256_set1_ps(1e30f);
         __m256 rc7 = _mm256_blendv_ps(big, p3, _mm256_cmp_ps(p3, zero, _CMP_GT_OQ));
         rc7 = _mm256_blendv_ps(rc7, p2, _mm256_cmp_ps(p2, zero, _CMP_GT_OQ));
         // No cutoff at all from 1e30 on.
         rc7 = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), rc7, _mm256_cmp_ps(rc7, big, _CMP_LT_OQ));
-        rc = _mm256_blendv_ps(rc, rc7, is7);
+        rc = _mm256_blendv_ps(rc, rc7, is_second);
     }
     __m256 dx, dy, dz;
     separations(g, columns, dx, dy, dz);
@@ -324,7 +264,7 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     if (left_out == 0xff) return;
 
     const int t = _mm256_extract_epi32(g.tt, 0);
-    if (!(one_type(g, t) && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9))) {
+    if (!(one_type(g, t) && interactions::has_lanes(t))) {
         for (int k = 0; k < LANES; ++k) {
             if (!(left_out & (1 << k))) pair_force(g.u(k), box);
         }
@@ -334,17 +274,9 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const __m256 r = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz)));
     __m256 none;
-    __m256 f;
-    switch (t) {
-        case 1: f = force8<1>(r, p1, p2, none); break;
-        case 5: f = force8<5>(r, p1, p2, none); break;
-        case 6: f = force8<6>(r, p1, p2, none); break;
-        case 7: f = force8<7>(r, p1, p2, none); break;
-        case 8: f = force8<8>(r, p1, p2, none); break;
-        default: f = force8<9>(r, p1, p2, none); break;
-    }
+    const __m256 f = interactions::lane_force(t, r, p1, p2, none);
     // Beyond the cutoff (type 6 has none, and its rc is only the pre-test box).
-    const __m256 beyond = _mm256_andnot_ps(is6, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
+    const __m256 beyond = _mm256_andnot_ps(is_sphere, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
     const int skip = left_out | _mm256_movemask_ps(_mm256_or_ps(beyond, none));
     const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), r);
     alignas(32) float fx[LANES], fy[LANES], fz[LANES];

@@ -16,6 +16,7 @@
 #include "run/channels.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 
 namespace vardolin {
 namespace {
@@ -68,11 +69,8 @@ void phystored() {
     const double L = units.UNITL;
     const double E = units.UNITE;
     const double T = units.UNITT;
-    const double L2 = L * L;
-    const double L6 = (L2 * L2) * L2;
-    const double L12 = (L6 * L6);
 
-    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
+    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), interactions::factor(interactions::Unit::length, L, E), {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
 
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
@@ -111,47 +109,9 @@ void phystored() {
 
     // Non-bonded pairs.
     for (std::int32_t u = 1; u <= nonbonded.NNONBON; ++u) {
-        const Item it{physfiles.MOLECULEPHYSFILE, "non-bonded pair", u};
-        auto p = [&](int k, double f) { scale(nonbonded.PARNB(u, k), f, it, k); };
-        switch (nonbonded.ITYPENB(u)) {
-            case 1:  // A / r^12 - B / r^6
-                p(1, 1.0 / E / L12);
-                p(2, 1.0 / E / L6);
-                p(3, 1.0 / L);
-                break;
-            case 2:  // A exp(-B r^2)
-                p(1, 1.0 / E);
-                p(2, L2);
-                p(3, 1.0 / L);
-                break;
-            case 3:  // A exp(-B r)
-                p(1, 1.0 / E);
-                p(2, L);
-                p(3, 1.0 / L);
-                break;
-            case 4:  // A exp(-B r) / r
-                p(1, 1.0 / L / E);
-                p(2, L);
-                p(3, 1.0 / L);
-                break;
-            case 5:
-            case 8:
-            case 9:  // epsilon, sigma, cutoff
-                p(1, 1.0 / E);
-                p(2, 1.0 / L);
-                p(3, 1.0 / L);
-                break;
-            case 6:  // epsilon, sigma
-                p(1, 1.0 / E);
-                p(2, 1.0 / L);
-                break;
-            case 7:  // force, cutoff
-                p(1, L / E);
-                p(2, 1.0 / L);
-                break;
-            default:
-                break;  // the molecular file reader accepts no other type
-        }
+        const interactions::PairType* row = interactions::pair_type(nonbonded.ITYPENB(u));
+        if (row != nullptr)
+            convert_params(row->units, nonbonded.PARNB, u, {physfiles.MOLECULEPHYSFILE, "non-bonded pair", u}, L, E);
     }
 
     // Times.

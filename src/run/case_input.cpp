@@ -15,9 +15,9 @@
 
 #include "records/run_records.hpp"
 #include "run/channels.hpp"
-#include "run/interaction_types.hpp"
-#include "sampling/interactions.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 
 namespace vardolin {
 
@@ -61,6 +61,11 @@ int mc_input_spring_params(std::int32_t type) {
 
 int mc_input_angle_params(std::int32_t type) {
     return interactions::accepted_params(interactions::angle_type(type), interactions::CASE_INPUT,
+                                         mode.extendedmode == 1);
+}
+
+int mc_input_pair_params(std::int32_t type) {
+    return interactions::accepted_params(interactions::pair_type(type), interactions::CASE_INPUT,
                                          mode.extendedmode == 1);
 }
 
@@ -140,7 +145,7 @@ const EntryKind PAIRS = {
     &nonbonded.NNONBON,
     &CaseWork::NNONBON,
     MAXNONBON,
-    pair_params,
+    mc_input_pair_params,
     "('Number of nonbonded (EV) interactions, NNONBON:', I6)",
     "('ERROR! NNONOBON=', I6, '; NONBONDED INTERACTIONS MUST BE A NON-NEGATIVE INTEGER')",
     "('ERROR! NNONBON=', I10, '; NONBONDED INTERACTIONS MUST NOT BE MORE THAN', I8)",

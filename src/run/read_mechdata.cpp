@@ -10,9 +10,9 @@
 #include "run/reader_support.hpp"
 #include "run/readers.hpp"
 #include "run/channels.hpp"
-#include "run/interaction_types.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 #include "sampling/pair_grid.hpp"
 
 namespace vardolin {
@@ -85,6 +85,10 @@ int molfile_spring_params(int type) {
 }
 int molfile_angle_params(int type) {
     return interactions::accepted_params(interactions::angle_type(type), interactions::MOLFILE,
+                                         mode.extendedmode == 1);
+}
+int molfile_pair_params(int type) {
+    return interactions::accepted_params(interactions::pair_type(type), interactions::MOLFILE,
                                          mode.extendedmode == 1);
 }
 int molfile_torsion_params(int type) {
@@ -293,7 +297,7 @@ const MolEntryKind PAIRS = {
     [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
     [](int u) -> std::int32_t& { return nonbonded.NPARNB(u); },
     [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
-    &nonbonded.NNONBON, MAXNONBON, pair_params,
+    &nonbonded.NNONBON, MAXNONBON, molfile_pair_params,
     "Number of intramolecular interaction pairs:", nullptr, false,
     "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
     "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, "
