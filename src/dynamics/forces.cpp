@@ -44,9 +44,7 @@ void spring() {
         distijbond(ib, i1, i2, q, u);
         const interactions::SpringType* row = interactions::spring_type(intbond.IBOTYPE(ib));
         if (row == nullptr) spring_type_error(ib);
-        float p[4];
-        for (int m = 1; m <= 4; ++m) p[m - 1] = intbond.PARBO(ib, m);
-        const float t = row->tension(q, p);
+        const float t = row->tension(q, interactions::params_of<4>(intbond.PARBO, ib).data());
         const Vec3 f = t * from(u);
         add_force(i1, f);
         add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);
@@ -86,9 +84,7 @@ void bending() {
         const float one_c2 = 1.0f - c * c;
         const float s = one_c2 > 1e-8f ? std::sqrt(one_c2) : 1e-4f;
         const float theta = std::acos(c);
-        float p[4];
-        for (int m = 1; m <= 4; ++m) p[m - 1] = angles.PARANG(k, m);
-        const float D = row->slope(theta, p) / s;
+        const float D = row->slope(theta, interactions::params_of<4>(angles.PARANG, k).data()) / s;
         const Vec3 F1 = (e1 * D / b1) * (c * U1 - U2);
         const Vec3 F3 = (e2 * D / b2) * (U1 - c * U2);
         add_force(ia1, F1);
@@ -124,10 +120,8 @@ const interactions::TorsionType& dihedral_row(int k) {
 // dV/dphi of dihedral k at the angle phi (trans 0, cis pi) with c = cos phi, s = sin phi.
 float dihedral_slope(int k, float c, float s) {
     const interactions::TorsionType& row = dihedral_row(k);
-    float a[6];
-    for (int m = 1; m <= 6; ++m) a[m - 1] = torsions.PARTOR(k, m);
     const float phi = std::atan2(s, c);
-    return row.slope(c, s, phi, a);
+    return row.slope(c, s, phi, interactions::params_of<6>(torsions.PARTOR, k).data());
 }
 
 // Dihedral angles, on the bond vectors b1 = r2 - r1, b2 = r3 - r2, b3 = r4 - r3. With

@@ -1,6 +1,5 @@
 #include "sampling/energy.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,7 +7,6 @@
 #include "runtime/fio.hpp"
 #include "sampling/interactions.hpp"
 #include "sampling/nonbonded_energy.hpp"
-#include "sampling/recentre.hpp"
 #include "sampling/vectors.hpp"
 
 namespace vardolin {
@@ -16,12 +14,6 @@ namespace vardolin {
 namespace {
 
 using namespace interactions;
-
-// The parameters of entry k of a record's table, PAR(k, 1..n), in a row.
-template <class Par, std::size_t N>
-void row_params(const Par& PAR, int k, std::array<float, N>& p) {
-    for (std::size_t m = 0; m < N; ++m) p[m] = PAR(k, static_cast<int>(m) + 1);
-}
 
 const SpringType* spring_row(int k) {
     const SpringType* row = spring_type(intbond.IBOTYPE(k));
@@ -33,9 +25,7 @@ float spring_energy(int k, const SpringType& row) {
     FArray<float, 3> u;
     float q;
     distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
-    std::array<float, 4> p;
-    row_params(intbond.PARBO, k, p);
-    return row.energy(q, p.data());
+    return row.energy(q, params_of<4>(intbond.PARBO, k).data());
 }
 
 // Unit vector of the spring with signed index ib from bead i to bead j, reversed for a
@@ -69,9 +59,7 @@ float angle_energy(int j) {
                    angles.ITYPEANG(j), j, i1, i2, i3);
         stop_run();
     }
-    std::array<float, 4> p;
-    row_params(angles.PARANG, j, p);
-    return row->energy(theta, p.data());
+    return row->energy(theta, params_of<4>(angles.PARANG, j).data());
 }
 
 float torsion_energy(int u) {
@@ -93,9 +81,7 @@ float torsion_energy(int u) {
                    torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
         stop_run();
     }
-    std::array<float, 6> a;
-    row_params(torsions.PARTOR, u, a);
-    return row->energy(phi, phip, a.data());
+    return row->energy(phi, phip, params_of<6>(torsions.PARTOR, u).data());
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ constexpr int accepted_params(const Row* r, Readers reader, bool extended) {
     return r->nparams;
 }
 
+// The first N parameters of entry k of a record's table, PAR(k, 1..N), as a formula takes them.
+template <std::size_t N, class Par>
+std::array<float, N> params_of(const Par& PAR, int k) {
+    std::array<float, N> p;
+    for (std::size_t m = 0; m < N; ++m) p[m] = PAR(k, static_cast<int>(m) + 1);
+    return p;
+}
+
 // ---- springs ----------------------------------------------------------------------------------
 // Energy V(Q) in units of energy (the tabulated type in kT) and tension T = dV/dQ (a positive
 // tension pulls the two beads together), at the spring length Q.

@@ -282,7 +282,7 @@ __attribute__((target("avx2"))) inline __m256 force8(__m256 r, __m256 p1, __m256
 }
 
 // The eight-pair energies of type t (a type with lanes).
-__attribute__((target("avx2"))) inline __m256 lane_energy(int t, __m256 r, __m256 p1, __m256 p2) {
+__attribute__((target("avx2"), always_inline)) inline __m256 lane_energy(int t, __m256 r, __m256 p1, __m256 p2) {
     switch (t) {
         case 1: return energy8<1>(r, p1, p2);
         case 5: return energy8<5>(r, p1, p2);
@@ -294,7 +294,7 @@ __attribute__((target("avx2"))) inline __m256 lane_energy(int t, __m256 r, __m25
 }
 
 // The eight-pair forces of type t (a type with lanes).
-__attribute__((target("avx2"))) inline __m256 lane_force(int t, __m256 r, __m256 p1, __m256 p2, __m256& zero) {
+__attribute__((target("avx2"), always_inline)) inline __m256 lane_force(int t, __m256 r, __m256 p1, __m256 p2, __m256& zero) {
     switch (t) {
         case 1: return force8<1>(r, p1, p2, zero);
         case 5: return force8<5>(r, p1, p2, zero);
