@@ -42,9 +42,10 @@ void spring() {
         float q;
         FArray<float, 3> u;
         distijbond(ib, i1, i2, q, u);
-        const interactions::SpringType* row = interactions::spring_type(intbond.IBOTYPE(ib));
-        if (row == nullptr) spring_type_error(ib);
-        const float t = row->tension(q, interactions::params_of<4>(intbond.PARBO, ib).data());
+        const interactions::Params p(intbond.PARBO, ib);
+        const float t = interactions::with_type<interactions::SPRINGS>(
+            intbond.IBOTYPE(ib), [&](auto r) { return interactions::SPRINGS[r].tension(q, p); },
+            [ib] { spring_type_error(ib); });
         const Vec3 f = t * from(u);
         add_force(i1, f);
         add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);
@@ -84,7 +85,16 @@ void bending() {
         const float one_c2 = 1.0f - c * c;
         const float s = one_c2 > 1e-8f ? std::sqrt(one_c2) : 1e-4f;
         const float theta = std::acos(c);
-        const float D = row->slope(theta, interactions::params_of<4>(angles.PARANG, k).data()) / s;
+        const interactions::Params p(angles.PARANG, k);
+        const float D = interactions::with_type<interactions::ANGLES>(
+                            type,
+                            [&](auto r) {
+                                constexpr auto slope = interactions::ANGLES[r].slope;
+                                if constexpr (slope != nullptr) return slope(theta, p);
+                                return 0.0f;  // not reached: refused above
+                            },
+                            [] {}) /
+                        s;
         const Vec3 F1 = (e1 * D / b1) * (c * U1 - U2);
         const Vec3 F3 = (e2 * D / b2) * (U1 - c * U2);
         add_force(ia1, F1);
@@ -119,9 +129,11 @@ const interactions::TorsionType& dihedral_row(int k) {
 
 // dV/dphi of dihedral k at the angle phi (trans 0, cis pi) with c = cos phi, s = sin phi.
 float dihedral_slope(int k, float c, float s) {
-    const interactions::TorsionType& row = dihedral_row(k);
     const float phi = std::atan2(s, c);
-    return row.slope(c, s, phi, interactions::params_of<6>(torsions.PARTOR, k).data());
+    const interactions::Params a(torsions.PARTOR, k);
+    return interactions::with_type<interactions::TORSIONS>(
+        torsions.ITYPETOR(k), [&](auto r) { return interactions::TORSIONS[r].slope(c, s, phi, a); },
+        [k] { dihedral_row(k); });
 }
 
 // Dihedral angles, on the bond vectors b1 = r2 - r1, b2 = r3 - r2, b3 = r4 - r3. With

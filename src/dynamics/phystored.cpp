@@ -70,7 +70,7 @@ void phystored() {
     const double E = units.UNITE;
     const double T = units.UNITT;
 
-    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), interactions::factor(interactions::Unit::length, L, E), {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
+    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
 
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {

@@ -54,23 +54,10 @@ struct EntryKind {
     const char* tmc_record;                    // nullptr: one free-format record
 };
 
-int mc_input_spring_params(std::int32_t type) {
-    return interactions::accepted_params(interactions::spring_type(type), interactions::CASE_INPUT,
-                                         mode.extendedmode == 1);
-}
-
-int mc_input_angle_params(std::int32_t type) {
-    return interactions::accepted_params(interactions::angle_type(type), interactions::CASE_INPUT,
-                                         mode.extendedmode == 1);
-}
-
-int mc_input_pair_params(std::int32_t type) {
-    return interactions::accepted_params(interactions::pair_type(type), interactions::CASE_INPUT,
-                                         mode.extendedmode == 1);
-}
-
-int mc_input_torsion_params(std::int32_t type) {
-    return interactions::accepted_params(interactions::torsion_type(type), interactions::CASE_INPUT,
+// The parameter count of a type in the table ROWS, -1 for a type the case input refuses.
+template <const auto& ROWS>
+int mc_input_params(std::int32_t type) {
+    return interactions::accepted_params(interactions::find(ROWS, type), interactions::CASE_INPUT,
                                          mode.extendedmode == 1);
 }
 
@@ -83,7 +70,7 @@ const EntryKind SPRINGS = {
     &intbond.NBOND,
     &CaseWork::NBOND,
     MAXBONDS,
-    mc_input_spring_params,
+    mc_input_params<interactions::SPRINGS>,
     "('Number of bonds, NBOND:', I4)",
     "('ERROR! NBOND=', I5, '; BONDS MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NBOND=', I10, '; BONDS MUST NOT BE MORE THAN', I5)",
@@ -104,7 +91,7 @@ const EntryKind ANGLES = {
     &angles.NANGLES,
     &CaseWork::NANGLES,
     MAXANGLES,
-    mc_input_angle_params,
+    mc_input_params<interactions::ANGLES>,
     "('Number of angles, NANGLES:', I4)",
     "('ERROR! NANGLES=', I5, '; ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NANGLES=', I10, '; ANGLES MUST NOT BE MORE THAN', I5)",
@@ -126,7 +113,7 @@ const EntryKind TORSIONS = {
     &torsions.NTORS,
     &CaseWork::NTORS,
     MAXTORS,
-    mc_input_torsion_params,
+    mc_input_params<interactions::TORSIONS>,
     "('Number of dihedral angles, NTORS:', I4)",
     "('ERROR! NTORS=', I5, '; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NTORS=', I10, '; DIHEDRAL ANGLES MUST NOT BE MORE THAN', I5)",
@@ -145,7 +132,7 @@ const EntryKind PAIRS = {
     &nonbonded.NNONBON,
     &CaseWork::NNONBON,
     MAXNONBON,
-    mc_input_pair_params,
+    mc_input_params<interactions::PAIRS>,
     "('Number of nonbonded (EV) interactions, NNONBON:', I6)",
     "('ERROR! NNONOBON=', I6, '; NONBONDED INTERACTIONS MUST BE A NON-NEGATIVE INTEGER')",
     "('ERROR! NNONBON=', I10, '; NONBONDED INTERACTIONS MUST NOT BE MORE THAN', I8)",

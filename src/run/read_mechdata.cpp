@@ -78,21 +78,10 @@ void copy_title(Form form, int ch) {
     }
 }
 
-// Parameter counts of the accepted types; -1 for a refused type.
-int molfile_spring_params(int type) {
-    return interactions::accepted_params(interactions::spring_type(type), interactions::MOLFILE,
-                                         mode.extendedmode == 1);
-}
-int molfile_angle_params(int type) {
-    return interactions::accepted_params(interactions::angle_type(type), interactions::MOLFILE,
-                                         mode.extendedmode == 1);
-}
-int molfile_pair_params(int type) {
-    return interactions::accepted_params(interactions::pair_type(type), interactions::MOLFILE,
-                                         mode.extendedmode == 1);
-}
-int molfile_torsion_params(int type) {
-    return interactions::accepted_params(interactions::torsion_type(type), interactions::MOLFILE,
+// The parameter count of a type in the table ROWS, -1 for a type the reader refuses.
+template <const auto& ROWS>
+int molfile_params(int type) {
+    return interactions::accepted_params(interactions::find(ROWS, type), interactions::MOLFILE,
                                          mode.extendedmode == 1);
 }
 
@@ -237,7 +226,7 @@ const MolEntryKind SPRINGS = {
     [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
     [](int k) -> std::int32_t& { return intbond.NPARBO(k); },
     [](int k, int j) -> float& { return intbond.PARBO(k, j); },
-    &intbond.NBOND, MAXBONDS, molfile_spring_params,
+    &intbond.NBOND, MAXBONDS, molfile_params<interactions::SPRINGS>,
     "Number of bonds:",
     "(' *** ERROR in moleculefile data', /, "
     "'     Number of bonds:', I4, ' greater than dimensioned value:', I4)",
@@ -259,7 +248,7 @@ const MolEntryKind ANGLES = {
     [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
     [](int j) -> std::int32_t& { return angles.NPARANG(j); },
     [](int j, int i) -> float& { return angles.PARANG(j, i); },
-    &angles.NANGLES, MAXANGLES, molfile_angle_params,
+    &angles.NANGLES, MAXANGLES, molfile_params<interactions::ANGLES>,
     "Number of angles:", nullptr, false,
     "('   * Number of angles:', I5, ' . First and last:')",
     "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
@@ -279,7 +268,7 @@ const MolEntryKind TORSIONS = {
     [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
     [](int u) -> std::int32_t& { return torsions.NPARTOR(u); },
     [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
-    &torsions.NTORS, MAXTORS, molfile_torsion_params,
+    &torsions.NTORS, MAXTORS, molfile_params<interactions::TORSIONS>,
     "Number of dihedral angles:", nullptr, false,
     "('   * Number of dihedral angles:', I5, ' . First and last:')",
     "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
@@ -297,7 +286,7 @@ const MolEntryKind PAIRS = {
     [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
     [](int u) -> std::int32_t& { return nonbonded.NPARNB(u); },
     [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
-    &nonbonded.NNONBON, MAXNONBON, molfile_pair_params,
+    &nonbonded.NNONBON, MAXNONBON, molfile_params<interactions::PAIRS>,
     "Number of intramolecular interaction pairs:", nullptr, false,
     "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
     "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, "

@@ -15,17 +15,30 @@ namespace {
 
 using namespace interactions;
 
-const SpringType* spring_row(int k) {
-    const SpringType* row = spring_type(intbond.IBOTYPE(k));
-    if (row == nullptr || row->energy == nullptr) spring_type_error(k);
-    return row;
-}
-
-float spring_energy(int k, const SpringType& row) {
+// The energy of spring k by the formula Energy.
+template <auto Energy>
+float spring_energy(int k) {
     FArray<float, 3> u;
     float q;
     distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
-    return row.energy(q, params_of<4>(intbond.PARBO, k).data());
+    return Energy(q, Params(intbond.PARBO, k));
+}
+
+// The energy by the formula of the row of `type` in ROWS; missing() for a type without one.
+template <const auto& ROWS, class Missing, class... Args>
+float row_energy(int type, const Missing& missing, Args... args) {
+    return with_type<ROWS>(
+        type,
+        [&](auto i) {
+            constexpr auto energy = ROWS[i].energy;
+            if constexpr (energy == nullptr) {
+                missing();
+                return 0.0f;
+            } else {
+                return energy(args...);
+            }
+        },
+        missing);
 }
 
 // Unit vector of the spring with signed index ib from bead i to bead j, reversed for a
@@ -51,15 +64,14 @@ float angle_energy(int j) {
     if (c > 1.0f) c = 1.0f;
     if (c < -1.0f) c = -1.0f;
     const float theta = std::acos(c);
-    const AngleType* row = angle_type(angles.ITYPEANG(j));
-    if (row == nullptr || row->energy == nullptr) {
+    const auto missing = [&] {
         fio::write(fio::SCREEN,
                    "('****ERROR: Angle type=', I2, ' for angle #', I3, ' between elements', "
                    "I3, ',', I3, ',', I3, ' is not valid')",
                    angles.ITYPEANG(j), j, i1, i2, i3);
         stop_run();
-    }
-    return row->energy(theta, params_of<4>(angles.PARANG, j).data());
+    };
+    return row_energy<ANGLES>(angles.ITYPEANG(j), missing, theta, Params(angles.PARANG, j));
 }
 
 float torsion_energy(int u) {
@@ -73,15 +85,14 @@ float torsion_energy(int u) {
     torsangl(coor, phi, phip);
     phi = phi * 3.1415927f / 180.0f;
     phip = phip * 3.1415927f / 180.0f;
-    const TorsionType* row = torsion_type(torsions.ITYPETOR(u));
-    if (row == nullptr || row->energy == nullptr) {
+    const auto missing = [&] {
         fio::write(fio::SCREEN,
                    "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, "
                    "' between elements', I3, ',', I3, ',', I3, ',', I3, ' is not valid')",
                    torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
         stop_run();
-    }
-    return row->energy(phi, phip, params_of<6>(torsions.PARTOR, u).data());
+    };
+    return row_energy<TORSIONS>(torsions.ITYPETOR(u), missing, phi, phip, Params(torsions.PARTOR, u));
 }
 
 }  // namespace
@@ -108,11 +119,20 @@ void potential() {
     float eb = 0.0f;
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
-        const SpringType& row = *spring_row(k);
-        if (row.tabulated)
-            etab = etab + spring_energy(k, row);
-        else
-            eb = eb + spring_energy(k, row);
+        const auto missing = [k] { spring_type_error(k); };
+        with_type<SPRINGS>(
+            intbond.IBOTYPE(k),
+            [&](auto i) {
+                constexpr SpringType row = SPRINGS[i];
+                if constexpr (row.energy == nullptr)
+                    missing();
+                else if constexpr (row.tabulated)
+                    etab = etab + spring_energy<row.energy>(k);
+                else
+                    eb = eb + spring_energy<row.energy>(k);
+                return 0;
+            },
+            missing);
     }
     float ea = 0.0f;
     for (int j = 1; j <= angles.NANGLES; ++j) ea = ea + angle_energy(j);

@@ -5,12 +5,16 @@
 // field, the spring pull-back and the conversion all read these rows, so a new type is one new
 // row. The formulas are in single precision, operation by operation as they are evaluated.
 //
-// The parameters reach a formula as p[0] = PAR(., 1), p[1] = PAR(., 2), ...
+// The parameters reach a formula as p[0] = PAR(., 1), p[1] = PAR(., 2), ... (class Params).
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "sampling/recentre.hpp"
 
@@ -63,9 +67,28 @@ inline double factor(Unit u, double L, double E) {
 // The row of a type in a family's table, or nullptr for a type it does not hold.
 template <class Row, std::size_t N>
 constexpr const Row* find(const std::array<Row, N>& rows, int type) {
+    // Rows in type order from 1 on: type t is row t - 1 unless some type is left out before it.
+    if (type >= 1 && static_cast<std::size_t>(type) <= N && rows[type - 1].type == type) return &rows[type - 1];
     for (const Row& r : rows)
         if (r.type == type) return &r;
     return nullptr;
+}
+
+// Calls f(std::integral_constant<std::size_t, i>) for the row i of ROWS whose type is `type`,
+// so that f reads the row as a constant and the hot loops call its formulas directly (inlined),
+// not through a pointer; calls missing(), which does not return, when no row has the type. f
+// returns the same type for every row.
+template <const auto& ROWS, class F, class Missing, std::size_t... I>
+inline auto with_type_index(int type, F&& f, Missing&& missing, std::index_sequence<I...>) {
+    decltype(f(std::integral_constant<std::size_t, 0>{})) result{};
+    if (!((type == ROWS[I].type ? (result = f(std::integral_constant<std::size_t, I>{}), true) : false) || ...))
+        missing();
+    return result;
+}
+template <const auto& ROWS, class F, class Missing>
+inline auto with_type(int type, F&& f, Missing&& missing) {
+    return with_type_index<ROWS>(type, f, missing,
+                                 std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(ROWS)>>>{});
 }
 
 // The parameter count that a reader takes for a type, or -1 when the reader refuses it.
@@ -75,13 +98,19 @@ constexpr int accepted_params(const Row* r, Readers reader, bool extended) {
     return r->nparams;
 }
 
-// The first N parameters of entry k of a record's table, PAR(k, 1..N), as a formula takes them.
-template <std::size_t N, class Par>
-std::array<float, N> params_of(const Par& PAR, int k) {
-    std::array<float, N> p;
-    for (std::size_t m = 0; m < N; ++m) p[m] = PAR(k, static_cast<int>(m) + 1);
-    return p;
-}
+// The parameters of one entry as a formula reads them: p[0] = PAR(k, 1), p[1] = PAR(k, 2), ...
+// straight from the record's table (whose columns lie apart), or from a contiguous row.
+class Params {
+public:
+    template <class Par>
+    Params(const Par& PAR, int k) : first_(&PAR(k, 1)), stride_(Par::rows) {}
+    Params(const float* row) : first_(row), stride_(1) {}  // a contiguous row converts implicitly
+    float operator[](int m) const { return first_[static_cast<std::ptrdiff_t>(m) * stride_]; }
+
+private:
+    const float* first_;
+    std::ptrdiff_t stride_;
+};
 
 // ---- springs ----------------------------------------------------------------------------------
 // Energy V(Q) in units of energy (the tabulated type in kT) and tension T = dV/dQ (a positive
@@ -91,43 +120,43 @@ constexpr float STRETCHED = 9.99e30f;  // energy of a spring stretched beyond it
 
 namespace spring {
 
-inline float hooke_energy(float q, const float* p) {
+inline float hooke_energy(float q, Params p) {
     const float d = q - p[1];
     return p[0] / 2.0f * (d * d);
 }
-inline float hooke_tension(float q, const float* p) { return p[0] * (q - p[1]); }
+inline float hooke_tension(float q, Params p) { return p[0] * (q - p[1]); }
 
-inline float gaussian_energy(float q, const float* p) { return p[0] / 2.0f * (q * q); }
-inline float gaussian_tension(float q, const float* p) { return p[0] * q; }
+inline float gaussian_energy(float q, Params p) { return p[0] / 2.0f * (q * q); }
+inline float gaussian_tension(float q, Params p) { return p[0] * q; }
 
-inline float fene_energy(float q, const float* p) {
+inline float fene_energy(float q, Params p) {
     const float h = p[0];
     const float p2 = p[1];
     const float x = q / p2;
     if (x > 0.9999f) return STRETCHED;
     return -(h / 2.0f * (p2 * p2) * std::log(1.0f - x * x));
 }
-inline float fene_tension(float q, const float* p) {
+inline float fene_tension(float q, Params p) {
     const float x = q / p[1];
     return p[0] * q / (1.0f - x * x);
 }
 
 // Worm-like chain (Marko-Siggia interpolation); force law only.
-inline float wlc_tension(float q, const float* p) {
+inline float wlc_tension(float q, Params p) {
     const float x = q / p[1];
     const float om = 1.0f - x;
     return p[0] * 0.6666667f * p[1] * (0.25f / (om * om) - 0.25f + x);
 }
 
 // Pade approximant of the inverse Langevin function; force law only.
-inline float pade_tension(float q, const float* p) {
+inline float pade_tension(float q, Params p) {
     const float q2 = q * q;
     const float b2 = p[1] * p[1];
     return p[0] * q * (3.0f * b2 - q2) / ((b2 - q2) * 3.0f);
 }
 
 // Fraenkel spring with finite extension: H, Q0, Qmax.
-inline float fraenkel_fene_energy(float q, const float* p) {
+inline float fraenkel_fene_energy(float q, Params p) {
     const float h = p[0];
     const float q0 = p[1];
     const float qm = p[2];
@@ -137,30 +166,30 @@ inline float fraenkel_fene_energy(float q, const float* p) {
     const float second = h / 2.0f * q0 * qm * std::log((qm - q0) * (q + qm) / ((qm + q0) * (qm - q)));
     return -first - second;
 }
-inline float fraenkel_fene_tension(float q, const float* p) {
+inline float fraenkel_fene_tension(float q, Params p) {
     const float x = q / p[2];
     return p[0] * (q - p[1]) / (1.0f - x * x);
 }
 
 // Anharmonic: H/2 d^2 + p3 d^3 + p4 d^4, d = Q - Q0.
-inline float anharmonic_energy(float q, const float* p) {
+inline float anharmonic_energy(float q, Params p) {
     const float d = q - p[1];
     const float d2 = d * d;
     return (p[0] / 2.0f + p[2] * d) * d2 + p[3] * (d2 * d2);
 }
-inline float anharmonic_tension(float q, const float* p) {
+inline float anharmonic_tension(float q, Params p) {
     const float d = q - p[1];
     return (p[0] + (3.0f * p[2] + 4.0f * p[3] * d) * d) * d;
 }
 
 // Tabulated (potential file), in kT.
-inline float tabulated_energy(float q, const float*) {
+inline float tabulated_energy(float q, Params) {
     float f;
     float v;
     poten_num(q, f, v);
     return v;
 }
-inline float tabulated_tension(float q, const float*) {
+inline float tabulated_tension(float q, Params) {
     float f;
     float v;
     poten_num(q, f, v);
@@ -174,9 +203,9 @@ struct SpringType {
     int nparams;
     std::uint8_t readers;
     bool extended_only;                        // accepted only with the extended options
-    float (*energy)(float q, const float* p);  // nullptr: a force law without energy
+    float (*energy)(float q, Params p);  // nullptr: a force law without energy
     bool tabulated;                            // from the potentials file, in kT: summed apart
-    float (*tension)(float q, const float* p);
+    float (*tension)(float q, Params p);
     int limit;             // parameter holding the limiting length (pull-back), 0 for none
     int pullback_origin;   // parameter holding the length the pull-back measures from, 0 for 0
     bool converts;         // a physical-unit case may hold it
@@ -207,22 +236,22 @@ inline const SpringType* spring_type(int type) { return find(SPRINGS, type); }
 
 namespace angle {
 
-inline float harmonic_energy(float theta, const float* p) {
+inline float harmonic_energy(float theta, Params p) {
     const float d = theta - p[0];
     return p[1] / 2.0f * (d * d);
 }
-inline float harmonic_slope(float theta, const float* p) {
+inline float harmonic_slope(float theta, Params p) {
     const float d = theta - p[0];
     return p[1] * d;
 }
 
 // Quartic: k/2 d^2 + p3/3 d^3 + p4/4 d^4, d = theta - theta0.
-inline float quartic_energy(float theta, const float* p) {
+inline float quartic_energy(float theta, Params p) {
     const float d = theta - p[0];
     const float d2 = d * d;
     return (p[1] / 2.0f + p[2] * 0.33333334f * d) * d2 + p[3] * 0.25f * (d2 * d2);
 }
-inline float quartic_slope(float theta, const float* p) {
+inline float quartic_slope(float theta, Params p) {
     const float d = theta - p[0];
     return p[1] * d + (p[2] + p[3] * d) * (d * d);
 }
@@ -234,8 +263,8 @@ struct AngleType {
     int nparams;
     std::uint8_t readers;
     bool extended_only;
-    float (*energy)(float theta, const float* p);  // nullptr: none
-    float (*slope)(float theta, const float* p);   // nullptr: no force law
+    float (*energy)(float theta, Params p);  // nullptr: none
+    float (*slope)(float theta, Params p);   // nullptr: no force law
     const char* note;                              // for a type without force law, or nullptr
     bool converts;
     std::array<Unit, 4> units;
@@ -259,7 +288,7 @@ inline const AngleType* angle_type(int type) { return find(ANGLES, type); }
 
 namespace torsion {
 
-inline float cosine_power_energy(float phi, float, const float* a) {
+inline float cosine_power_energy(float phi, float, Params a) {
     const float c = std::cos(phi);
     const float c2 = c * c;
     const float c3 = c2 * c;
@@ -267,58 +296,58 @@ inline float cosine_power_energy(float phi, float, const float* a) {
     const float c5 = c3 * c2;
     return a[0] + a[1] * c + a[2] * c2 + a[3] * c3 + a[4] * c4 + a[5] * c5;
 }
-inline float cosine_power_slope(float c, float s, float, const float* a) {
+inline float cosine_power_slope(float c, float s, float, Params a) {
     const float dvdc = a[1] + (2.0f * a[2] + (3.0f * a[3] + (4.0f * a[4] + 5.0f * a[5] * c) * c) * c) * c;
     return -s * dvdc;
 }
 
-inline float threefold_energy(float, float phip, const float* a) { return a[0] * (1.0f + std::cos(3.0f * phip)); }
-inline float threefold_slope(float, float, float phi, const float* a) {  // a1 (1 + cos 3(phi - pi))
+inline float threefold_energy(float, float phip, Params a) { return a[0] * (1.0f + std::cos(3.0f * phip)); }
+inline float threefold_slope(float, float, float phi, Params a) {  // a1 (1 + cos 3(phi - pi))
     return -3.0f * a[0] * std::sin(3.0f * (phi - 3.1415927f));
 }
 
-inline float mixed_energy(float phi, float, const float* a) {
+inline float mixed_energy(float phi, float, Params a) {
     return a[0] / 2.0f * (a[1] * (1.0f - std::cos(phi)) + (1.0f - a[1]) * (1.0f - std::cos(3.0f * phi)));
 }
-inline float mixed_slope(float, float s, float phi, const float* a) {
+inline float mixed_slope(float, float s, float phi, Params a) {
     return a[0] / 2.0f * (a[1] * s + 3.0f * (1.0f - a[1]) * std::sin(3.0f * phi));
 }
 
-inline float fourier_energy(float phi, float, const float* a) {
+inline float fourier_energy(float phi, float, Params a) {
     return a[0] * (1.0f + std::cos(phi)) + a[1] * (1.0f - std::cos(2.0f * phi)) + a[2] * (1.0f + std::cos(3.0f * phi));
 }
-inline float fourier_slope(float, float s, float phi, const float* a) {
+inline float fourier_slope(float, float s, float phi, Params a) {
     return -a[0] * s + 2.0f * a[1] * std::sin(2.0f * phi) - 3.0f * a[2] * std::sin(3.0f * phi);
 }
 
-inline float cosine_harmonic_energy(float phi, float, const float* a) {
+inline float cosine_harmonic_energy(float phi, float, Params a) {
     const float t = std::cos(phi) - std::cos(a[0]);
     return a[1] * (t * t);
 }
-inline float cosine_harmonic_slope(float c, float s, float, const float* a) {
+inline float cosine_harmonic_slope(float c, float s, float, Params a) {
     return -2.0f * a[1] * (c - std::cos(a[0])) * s;
 }
 
-inline float shifted_plus_energy(float phi, float, const float* a) {
+inline float shifted_plus_energy(float phi, float, Params a) {
     const float d = phi - a[0];
     return a[1] * (1.0f + std::cos(d)) + a[2] * (1.0f + std::cos(3.0f * d));
 }
-inline float shifted_plus_slope(float, float, float phi, const float* a) {
+inline float shifted_plus_slope(float, float, float phi, Params a) {
     const float d = phi - a[0];
     return -a[1] * std::sin(d) - 3.0f * a[2] * std::sin(3.0f * d);
 }
 
-inline float shifted_minus_energy(float phi, float, const float* a) {
+inline float shifted_minus_energy(float phi, float, Params a) {
     const float d = phi - a[0];
     return a[1] * (1.0f - std::cos(d)) + a[2] * (1.0f - std::cos(3.0f * d));
 }
-inline float shifted_minus_slope(float, float, float phi, const float* a) {
+inline float shifted_minus_slope(float, float, float phi, Params a) {
     const float d = phi - a[0];
     return a[1] * std::sin(d) + 3.0f * a[2] * std::sin(3.0f * d);
 }
 
 // dV/dc = 2 a1 c^2 (1 - c^2); force law only.
-inline float quartic_cosine_slope(float c, float s, float, const float* a) {
+inline float quartic_cosine_slope(float c, float s, float, Params a) {
     return -s * (2.0f * a[0] * (c * c) * (1.0f - c * c));
 }
 
@@ -329,8 +358,8 @@ struct TorsionType {
     int nparams;
     std::uint8_t readers;
     bool extended_only;
-    float (*energy)(float phi, float phip, const float* a);      // nullptr: none
-    float (*slope)(float c, float s, float phi, const float* a);  // dV/dphi
+    float (*energy)(float phi, float phip, Params a);      // nullptr: none
+    float (*slope)(float c, float s, float phi, Params a);  // dV/dphi
     std::array<Unit, 6> units;
 };
 
