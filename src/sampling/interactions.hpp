@@ -1,9 +1,10 @@
-// One table per interaction family: springs, valence angles, dihedral angles. A row holds all
-// that the program knows about one type: its parameter count and which readers accept it, its
-// energy and its force, its limiting length, and the unit of each parameter for the conversion
-// of a physical-unit case. The case input, the molecular file reader, the energy, the force
-// field, the spring pull-back and the conversion all read these rows, so a new type is one new
-// row. The formulas are in single precision, operation by operation as they are evaluated.
+// One table per interaction family: springs, valence angles and dihedral angles here, non-bonded
+// pairs in pair_types.hpp. A row holds all that the program knows about one type: its parameter
+// count and which readers accept it, its energy and its force, its limiting length, and the unit
+// of each parameter for the conversion of a physical-unit case. The case input, the molecular
+// file reader, the energy, the force field, the spring pull-back and the conversion all read
+// these rows, so a new type is one new row. The formulas are in single precision, operation by
+// operation as they are evaluated.
 //
 // The parameters reach a formula as p[0] = PAR(., 1), p[1] = PAR(., 2), ... (class Params).
 #pragma once

@@ -6,13 +6,15 @@
 //
 // The pair loops are the hot loops of both propagator families, so they do not go through
 // the rows' function pointers: they call the same inline formulas through pair_energy and
-// pair_force below, and the eight-pair forms through with_lane_type. A new type is one row, its
-// two formulas, and a case in each of those switches.
+// pair_force below, and the eight-pair forms through lane_energy and lane_force. A new type is
+// one row, its two formulas, and a case in each of those switches (with an eight-pair form
+// only if its row says so).
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "sampling/interactions.hpp"
 #include "sampling/pair_lanes.hpp"
@@ -165,16 +167,12 @@ inline constexpr int SPHERE_TYPE = only_type_with(Cutoff::sphere);
 inline constexpr int SECOND_CUTOFF_TYPE = only_type_with(Cutoff::second);
 static_assert(SPHERE_TYPE > 0 && SECOND_CUTOFF_TYPE > 0, "the pair loops expect one type of each such cutoff");
 
-// The types with an eight-pair form, one bit each.
-constexpr std::uint32_t lane_type_bits() {
-    std::uint32_t bits = 0;
-    for (const PairType& r : PAIRS)
-        if (r.lanes) bits |= 1u << r.type;
-    return bits;
+// Whether type t has an eight-pair form (a comparison with each such type, unrolled).
+template <std::size_t... I>
+constexpr bool has_lanes_of(int t, std::index_sequence<I...>) {
+    return ((PAIRS[I].lanes && t == PAIRS[I].type) || ...);
 }
-inline constexpr std::uint32_t LANE_TYPES = lane_type_bits();
-
-inline bool has_lanes(int t) { return static_cast<unsigned>(t) < 32 && ((LANE_TYPES >> t) & 1u) != 0; }
+inline bool has_lanes(int t) { return has_lanes_of(t, std::make_index_sequence<PAIRS.size()>{}); }
 
 // The energy of a pair of type t at distance r; a type without a row calls unknown(), which
 // does not return.
