@@ -15,9 +15,10 @@
 
 #include "casefiles/case_names.hpp"
 #include "casefiles/channels.hpp"
-#include "casefiles/interaction_types.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 
 namespace vardolin {
 
@@ -54,20 +55,12 @@ struct EntryKind {
     const char* tmc_record;                    // nullptr: one free-format record
 };
 
-int mc_input_spring_params(std::int32_t type) {
-    switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 2;
-        case 6: return 3;
-        case 8: return mode.extendedmode == 1 ? 0 : -1;  // tabulated potential
-        default: return -1;
-    }
+// The parameter count of a type in the table ROWS, -1 for a type the case input refuses.
+template <const auto& ROWS>
+int mc_input_params(std::int32_t type) {
+    return interactions::accepted_params(interactions::find(ROWS, type), interactions::CASE_INPUT,
+                                         mode.extendedmode == 1);
 }
-
-// Type 3 (four parameters) is refused: the angle record of the molecular file carries two
-// parameters and its reader accepts no other angle type.
-int mc_input_angle_params(std::int32_t type) { return type == 1 ? 2 : -1; }
 
 const EntryKind SPRINGS = {
     "Bond",
@@ -78,7 +71,7 @@ const EntryKind SPRINGS = {
     &intbond.NBOND,
     &CaseWork::NBOND,
     MAXBONDS,
-    mc_input_spring_params,
+    mc_input_params<interactions::SPRINGS>,
     "('Number of bonds, NBOND:', I4)",
     "('ERROR! NBOND=', I5, '; BONDS MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NBOND=', I10, '; BONDS MUST NOT BE MORE THAN', I5)",
@@ -99,7 +92,7 @@ const EntryKind ANGLES = {
     &angles.NANGLES,
     &CaseWork::NANGLES,
     MAXANGLES,
-    mc_input_angle_params,
+    mc_input_params<interactions::ANGLES>,
     "('Number of angles, NANGLES:', I4)",
     "('ERROR! NANGLES=', I5, '; ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NANGLES=', I10, '; ANGLES MUST NOT BE MORE THAN', I5)",
@@ -121,7 +114,7 @@ const EntryKind TORSIONS = {
     &torsions.NTORS,
     &CaseWork::NTORS,
     MAXTORS,
-    torsion_params,
+    mc_input_params<interactions::TORSIONS>,
     "('Number of dihedral angles, NTORS:', I4)",
     "('ERROR! NTORS=', I5, '; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER')",
     "('ERROR! NTORS=', I10, '; DIHEDRAL ANGLES MUST NOT BE MORE THAN', I5)",
@@ -140,7 +133,7 @@ const EntryKind PAIRS = {
     &nonbonded.NNONBON,
     &CaseWork::NNONBON,
     MAXNONBON,
-    pair_params,
+    mc_input_params<interactions::PAIRS>,
     "('Number of nonbonded (EV) interactions, NNONBON:', I6)",
     "('ERROR! NNONOBON=', I6, '; NONBONDED INTERACTIONS MUST BE A NON-NEGATIVE INTEGER')",
     "('ERROR! NNONBON=', I10, '; NONBONDED INTERACTIONS MUST NOT BE MORE THAN', I8)",

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "casefiles/channels.hpp"
-#include "casefiles/interaction_types.hpp"
 #include "casefiles/reader_support.hpp"
 #include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 #include "sampling/pair_grid.hpp"
 
 namespace vardolin {
@@ -77,18 +78,12 @@ void copy_title(Form form, int ch) {
     }
 }
 
-// Parameter counts of the accepted types; -1 for a refused type.
-int molfile_spring_params(int type) {
-    switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: case 4: case 5: return 2;
-        case 6: return 3;
-        case 8: return mode.extendedmode == 1 ? 0 : -1;
-        default: return -1;
-    }
+// The parameter count of a type in the table ROWS, -1 for a type the reader refuses.
+template <const auto& ROWS>
+int molfile_params(int type) {
+    return interactions::accepted_params(interactions::find(ROWS, type), interactions::MOLFILE,
+                                         mode.extendedmode == 1);
 }
-int molfile_angle_params(int type) { return (type == 1 || type == 2) ? 2 : -1; }
 
 void bad_bead_indices(int IOUT, const std::int32_t* beads, int n) {
     fio::write({SCREEN, IOUT},
@@ -231,7 +226,7 @@ const MolEntryKind SPRINGS = {
     [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
     [](int k) -> std::int32_t& { return intbond.NPARBO(k); },
     [](int k, int j) -> float& { return intbond.PARBO(k, j); },
-    &intbond.NBOND, MAXBONDS, molfile_spring_params,
+    &intbond.NBOND, MAXBONDS, molfile_params<interactions::SPRINGS>,
     "Number of bonds:",
     "(' *** ERROR in moleculefile data', /, "
     "'     Number of bonds:', I4, ' greater than dimensioned value:', I4)",
@@ -253,7 +248,7 @@ const MolEntryKind ANGLES = {
     [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
     [](int j) -> std::int32_t& { return angles.NPARANG(j); },
     [](int j, int i) -> float& { return angles.PARANG(j, i); },
-    &angles.NANGLES, MAXANGLES, molfile_angle_params,
+    &angles.NANGLES, MAXANGLES, molfile_params<interactions::ANGLES>,
     "Number of angles:", nullptr, false,
     "('   * Number of angles:', I5, ' . First and last:')",
     "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
@@ -273,7 +268,7 @@ const MolEntryKind TORSIONS = {
     [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
     [](int u) -> std::int32_t& { return torsions.NPARTOR(u); },
     [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
-    &torsions.NTORS, MAXTORS, torsion_params,
+    &torsions.NTORS, MAXTORS, molfile_params<interactions::TORSIONS>,
     "Number of dihedral angles:", nullptr, false,
     "('   * Number of dihedral angles:', I5, ' . First and last:')",
     "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
@@ -291,7 +286,7 @@ const MolEntryKind PAIRS = {
     [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
     [](int u) -> std::int32_t& { return nonbonded.NPARNB(u); },
     [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
-    &nonbonded.NNONBON, MAXNONBON, pair_params,
+    &nonbonded.NNONBON, MAXNONBON, molfile_params<interactions::PAIRS>,
     "Number of intramolecular interaction pairs:", nullptr, false,
     "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
     "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, "
@@ -439,7 +434,8 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     // A tabulated spring takes its potential from the potentials file, read once for the
     // lowest-numbered such spring.
     for (int k = 1; k <= b.NBOND; ++k) {
-        if (b.IBOTYPE(k) == 8) {
+        const interactions::SpringType* row = interactions::spring_type(b.IBOTYPE(k));
+        if (row != nullptr && row->tabulated) {
             readpoten(channel::POTENS);
             fio::write(SCREEN, "(' Numeric potential for bond ', I3, ' .  Reading file potens.txt')", k);
             break;
@@ -450,18 +446,12 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     springsqmax.IBOUNCE = 0;
     if (b.NBOND > 0) {
         for (int k = 1; k <= b.NBOND; ++k) {
-            switch (b.IBOTYPE(k)) {
-                case 3: case 4: case 5:
-                    springsqmax.QMAX(k) = b.PARBO(k, 2);
-                    springsqmax.IBOUNCE = 1;
-                    break;
-                case 6:
-                    springsqmax.QMAX(k) = b.PARBO(k, 3);
-                    springsqmax.IBOUNCE = 1;
-                    break;
-                default:
-                    springsqmax.QMAX(k) = -9.0f;
-                    break;
+            const interactions::SpringType* row = interactions::spring_type(b.IBOTYPE(k));
+            if (row != nullptr && row->limit > 0) {
+                springsqmax.QMAX(k) = b.PARBO(k, row->limit);
+                springsqmax.IBOUNCE = 1;
+            } else {
+                springsqmax.QMAX(k) = -9.0f;
             }
         }
         if (springsqmax.IBOUNCE == 1) {

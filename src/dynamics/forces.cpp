@@ -5,14 +5,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/energy.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/nonbonded_energy.hpp"
 #include "sampling/pair_grid.hpp"
 #include "sampling/pair_lanes.hpp"
+#include "sampling/pair_types.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vec3.hpp"
 #include "sampling/vectors.hpp"
@@ -38,53 +42,10 @@ void spring() {
         float q;
         FArray<float, 3> u;
         distijbond(ib, i1, i2, q, u);
-        const float p1 = intbond.PARBO(ib, 1);
-        const float p2 = intbond.PARBO(ib, 2);
-        float t;
-        switch (intbond.IBOTYPE(ib)) {
-            case 1: t = p1 * (q - p2); break;
-            case 7: {
-                const float d = q - p2;
-                t = (p1 + (3.0f * intbond.PARBO(ib, 3) + 4.0f * intbond.PARBO(ib, 4) * d) * d) * d;
-                break;
-            }
-            case 2: t = p1 * q; break;
-            case 3: {
-                const float x = q / p2;
-                t = p1 * q / (1.0f - x * x);
-                break;
-            }
-            case 4: {
-                const float x = q / p2;
-                const float om = 1.0f - x;
-                t = p1 * 0.6666667f * p2 * (0.25f / (om * om) - 0.25f + x);
-                break;
-            }
-            case 5: {
-                const float q2 = q * q;
-                const float b2 = p2 * p2;
-                t = p1 * q * (3.0f * b2 - q2) / ((b2 - q2) * 3.0f);
-                break;
-            }
-            case 6: {
-                const float x = q / intbond.PARBO(ib, 3);
-                t = p1 * (q - p2) / (1.0f - x * x);
-                break;
-            }
-            case 8: {
-                float f;
-                float v;
-                poten_num(q, f, v);
-                t = -f;
-                break;
-            }
-            default:
-                fio::write(fio::SCREEN,
-                           "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
-                           "I3, '-', I3, ' is not valid')",
-                           intbond.IBOTYPE(ib), ib, i1, i2);
-                stop_run();
-        }
+        const interactions::Params p(intbond.PARBO, ib);
+        const float t = interactions::with_type<interactions::SPRINGS>(
+            intbond.IBOTYPE(ib), [&](auto r) { return interactions::SPRINGS[r].tension(q, p); },
+            [ib] { spring_type_error(ib); });
         const Vec3 f = t * from(u);
         add_force(i1, f);
         add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);
@@ -100,12 +61,12 @@ void bending() {
         const std::int32_t ia2 = angles.IA2(k);
         const std::int32_t ia3 = angles.IA3(k);
         const std::int32_t type = angles.ITYPEANG(k);
-        if (type != 1 && type != 3) {
+        const interactions::AngleType* row = interactions::angle_type(type);
+        if (row == nullptr || row->slope == nullptr) {
             fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE BENDING");
             fio::write_list(fio::SCREEN, "    ANGLE", k, " TYPE", type, " NOT VALID");
-            if (type == 2)
-                fio::write_list(fio::SCREEN,
-                                "    Valence-angle type 2 has no energy and no force law; use type 1.");
+            if (row != nullptr && row->note != nullptr)
+                fio::write_list(fio::SCREEN, "    " + std::string(row->note));
             stop_run();
         }
         FArray<float, 3> u1;
@@ -124,11 +85,16 @@ void bending() {
         const float one_c2 = 1.0f - c * c;
         const float s = one_c2 > 1e-8f ? std::sqrt(one_c2) : 1e-4f;
         const float theta = std::acos(c);
-        const float d = theta - angles.PARANG(k, 1);
-        const float kk = angles.PARANG(k, 2);
-        float dvdt = kk * d;  // dV/dtheta
-        if (type == 3) dvdt = dvdt + (angles.PARANG(k, 3) + angles.PARANG(k, 4) * d) * (d * d);
-        const float D = dvdt / s;
+        const interactions::Params p(angles.PARANG, k);
+        const float D = interactions::with_type<interactions::ANGLES>(
+                            type,
+                            [&](auto r) {
+                                constexpr auto slope = interactions::ANGLES[r].slope;
+                                if constexpr (slope != nullptr) return slope(theta, p);
+                                return 0.0f;  // not reached: refused above
+                            },
+                            [] {}) /
+                        s;
         const Vec3 F1 = (e1 * D / b1) * (c * U1 - U2);
         const Vec3 F3 = (e2 * D / b2) * (U1 - c * U2);
         add_force(ia1, F1);
@@ -150,44 +116,24 @@ Vec3 bond_vector(std::int32_t ib, std::int32_t i, std::int32_t j) {
     return (-q) * from(u);
 }
 
+// The row of dihedral k; a type without force law stops the run.
+const interactions::TorsionType& dihedral_row(int k) {
+    const interactions::TorsionType* row = interactions::torsion_type(torsions.ITYPETOR(k));
+    if (row == nullptr || row->slope == nullptr) {
+        fio::write(fio::SCREEN, "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, ' is not valid')",
+                   torsions.ITYPETOR(k), k);
+        stop_run();
+    }
+    return *row;
+}
+
 // dV/dphi of dihedral k at the angle phi (trans 0, cis pi) with c = cos phi, s = sin phi.
 float dihedral_slope(int k, float c, float s) {
-    const float a1 = torsions.PARTOR(k, 1);
-    const float a2 = torsions.PARTOR(k, 2);
-    const float a3 = torsions.PARTOR(k, 3);
     const float phi = std::atan2(s, c);
-    switch (torsions.ITYPETOR(k)) {
-        case 1: {
-            const float a4 = torsions.PARTOR(k, 4);
-            const float a5 = torsions.PARTOR(k, 5);
-            const float a6 = torsions.PARTOR(k, 6);
-            const float dvdc = a2 + (2.0f * a3 + (3.0f * a4 + (4.0f * a5 + 5.0f * a6 * c) * c) * c) * c;
-            return -s * dvdc;
-        }
-        case 2:  // a1 (1 + cos 3(phi - pi))
-            return -3.0f * a1 * std::sin(3.0f * (phi - 3.1415927f));
-        case 3:
-            return a1 / 2.0f * (a2 * s + 3.0f * (1.0f - a2) * std::sin(3.0f * phi));
-        case 4:
-            return -a1 * s + 2.0f * a2 * std::sin(2.0f * phi) - 3.0f * a3 * std::sin(3.0f * phi);
-        case 5:
-            return -2.0f * a2 * (c - std::cos(a1)) * s;
-        case 6: {
-            const float d = phi - a1;
-            return -a2 * std::sin(d) - 3.0f * a3 * std::sin(3.0f * d);
-        }
-        case 7: {
-            const float d = phi - a1;
-            return a2 * std::sin(d) + 3.0f * a3 * std::sin(3.0f * d);
-        }
-        case 9:  // dV/dc = 2 a1 c^2 (1 - c^2)
-            return -s * (2.0f * a1 * (c * c) * (1.0f - c * c));
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, ' is not valid')",
-                       torsions.ITYPETOR(k), k);
-            stop_run();
-    }
+    const interactions::Params a(torsions.PARTOR, k);
+    return interactions::with_type<interactions::TORSIONS>(
+        torsions.ITYPETOR(k), [&](auto r) { return interactions::TORSIONS[r].slope(c, s, phi, a); },
+        [k] { dihedral_row(k); });
 }
 
 // Dihedral angles, on the bond vectors b1 = r2 - r1, b2 = r3 - r2, b3 = r4 - r3. With
@@ -210,7 +156,7 @@ void introt() {
         const float nn = dot(n, n);
         const float bb = dot(b2, b2);
         if (mm == 0.0f || nn == 0.0f || bb == 0.0f) {
-            dihedral_slope(k, 1.0f, 0.0f);  // an invalid type still stops the run
+            dihedral_row(k);  // a type without force law still stops the run
             continue;
         }
         const float lb = std::sqrt(bb);
@@ -250,13 +196,13 @@ void pair_force(int k, const std::array<float, 3>& box) {
     const float p3 = nonbonded.PARNB(k, 3);
     float rc;
     bool cut = true;
-    if (t == 6) {
+    if (t == interactions::SPHERE_TYPE) {
         const float reach = std::fabs(p2) * TYPE6_BOX;
         for (int a = 0; a < 3; ++a)
             if (!(box[a] > 0.0f) && std::fabs(pos.X(a + 1, j) - pos.X(a + 1, i)) > reach) return;
         cut = false;
         rc = 1e30f;
-    } else if (t == 7) {
+    } else if (t == interactions::SECOND_CUTOFF_TYPE) {
         rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
         cut = rc < 1e30f;
     } else {
@@ -270,42 +216,14 @@ void pair_force(int k, const std::array<float, 3>& box) {
     distijnonbond(i, j, r, u);
     if (cut && r > rc) return;
     float f;
-    switch (t) {
-        case 1: {
-            const float r2 = r * r, r6 = r2 * r2 * r2, r12 = r6 * r6;
-            f = (12.0f * p1 / r12 - 6.0f * p2 / r6) / r;
-            break;
-        }
-        case 2: f = 2.0f * p2 * p1 * r * std::exp(-p2 * (r * r)); break;
-        case 3: f = p2 * p1 * std::exp(-p2 * r); break;
-        case 4:
-            f = p2 <= 0.0f ? p1 / (r * r) : (p2 + 1.0f / r) * p1 * std::exp(-p2 * r) / r;
-            break;
-        case 5:
-        case 6: {
-            const float y = p2 / r, y2 = y * y, x = y2 * y2 * y2;
-            if (t == 6 && x < 0.5f) return;
-            f = 4.0f * p1 * (6.0f / r) * x * (2.0f * x - 1.0f);
-            break;
-        }
-        case 7: f = p1; break;
-        case 8: {
-            const float x = (p2 / r) * (p2 / r), y = x * x;
-            f = (60.0f / r) * p1 * (y - x) * y * y;
-            break;
-        }
-        case 9: {
-            const float y2 = (p2 / r) * (p2 / r), y = y2 * y2;
-            f = (12.0f / r) * p1 * (y * y * y);
-            break;
-        }
-        default:
+    if (!interactions::pair_force(t, r, p1, p2, f, [&] {
             fio::write(fio::SCREEN,
                        "('****ERROR: Non-bonded interaction type=', I2, ' for pair #', I3, "
                        "' between pair of', /, '    elements', I3, '-', I3, ' is not valid')",
                        t, k, i, j);
             stop_run();
-    }
+        }))
+        return;
     const Vec3 fu = f * from(u);
     add_force(i, Vec3{0.0f, 0.0f, 0.0f} - fu);
     add_force(j, fu);
@@ -316,41 +234,6 @@ void pair_force(int k, const std::array<float, 3>& box) {
 using namespace pairlanes;
 
 pairlanes::Columns columns;
-
-// The force magnitudes of type T for eight pairs at distance r, operation by operation as
-// pair_force writes them; for type 6 also the lanes whose force is 0 (x < 0.5) in zero.
-template <int T>
-__attribute__((target("avx2"))) inline __m256 force8(__m256 r, __m256 p1, __m256 p2, __m256& zero) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    zero = _mm256_setzero_ps();
-    if constexpr (T == 1) {
-        const __m256 r2 = _mm256_mul_ps(r, r);
-        const __m256 r6 = _mm256_mul_ps(_mm256_mul_ps(r2, r2), r2);
-        const __m256 r12 = _mm256_mul_ps(r6, r6);
-        const __m256 a = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(12.0f), p1), r12);
-        const __m256 b = _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(6.0f), p2), r6);
-        return _mm256_div_ps(_mm256_sub_ps(a, b), r);
-    } else if constexpr (T == 5 || T == 6) {
-        const __m256 y = _mm256_div_ps(p2, r), y2 = _mm256_mul_ps(y, y);
-        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(y2, y2), y2);
-        if constexpr (T == 6) zero = _mm256_cmp_ps(x, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
-        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), p1), _mm256_div_ps(_mm256_set1_ps(6.0f), r));
-        return _mm256_mul_ps(_mm256_mul_ps(a, x), _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), x), one));
-    } else if constexpr (T == 7) {
-        return p1;
-    } else if constexpr (T == 8) {
-        const __m256 q = _mm256_div_ps(p2, r);
-        const __m256 x = _mm256_mul_ps(q, q), y = _mm256_mul_ps(x, x);
-        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(60.0f), r), p1);
-        return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(a, _mm256_sub_ps(y, x)), y), y);
-    } else {
-        static_assert(T == 9);
-        const __m256 q = _mm256_div_ps(p2, r);
-        const __m256 y2 = _mm256_mul_ps(q, q), y = _mm256_mul_ps(y2, y2);
-        const __m256 a = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(12.0f), r), p1);
-        return _mm256_mul_ps(a, _mm256_mul_ps(_mm256_mul_ps(y, y), y));
-    }
-}
 
 // The eight pairs of a group, without periodic axes.
 __attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const std::array<float, 3>& box) {
@@ -363,20 +246,22 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const __m256 p2 = param(g, 2);
     const __m256 p3 = param(g, 3);
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 is6 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(6)));
-    const __m256 is7 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(7)));
+    const __m256 is_sphere =
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(interactions::SPHERE_TYPE)));
+    const __m256 is_second =
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(g.tt, _mm256_set1_epi32(interactions::SECOND_CUTOFF_TYPE)));
     __m256 rc = p3;
-    if (!_mm256_testz_ps(is6, is6)) {
+    if (!_mm256_testz_ps(is_sphere, is_sphere)) {
         const __m256 no_sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-        rc = _mm256_blendv_ps(rc, _mm256_mul_ps(_mm256_and_ps(p2, no_sign), _mm256_set1_ps(TYPE6_BOX)), is6);
+        rc = _mm256_blendv_ps(rc, _mm256_mul_ps(_mm256_and_ps(p2, no_sign), _mm256_set1_ps(TYPE6_BOX)), is_sphere);
     }
-    if (!_mm256_testz_ps(is7, is7)) {
+    if (!_mm256_testz_ps(is_second, is_second)) {
         const __m256 big = _mm256_set1_ps(1e30f);
         __m256 rc7 = _mm256_blendv_ps(big, p3, _mm256_cmp_ps(p3, zero, _CMP_GT_OQ));
         rc7 = _mm256_blendv_ps(rc7, p2, _mm256_cmp_ps(p2, zero, _CMP_GT_OQ));
         // No cutoff at all from 1e30 on.
         rc7 = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), rc7, _mm256_cmp_ps(rc7, big, _CMP_LT_OQ));
-        rc = _mm256_blendv_ps(rc, rc7, is7);
+        rc = _mm256_blendv_ps(rc, rc7, is_second);
     }
     __m256 dx, dy, dz;
     separations(g, columns, dx, dy, dz);
@@ -385,7 +270,7 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     if (left_out == 0xff) return;
 
     const int t = _mm256_extract_epi32(g.tt, 0);
-    if (!(one_type(g, t) && (t == 1 || t == 5 || t == 6 || t == 7 || t == 8 || t == 9))) {
+    if (!(one_type(g, t) && interactions::has_lanes(t))) {
         for (int k = 0; k < LANES; ++k) {
             if (!(left_out & (1 << k))) pair_force(g.u(k), box);
         }
@@ -395,17 +280,9 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const __m256 r = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz)));
     __m256 none;
-    __m256 f;
-    switch (t) {
-        case 1: f = force8<1>(r, p1, p2, none); break;
-        case 5: f = force8<5>(r, p1, p2, none); break;
-        case 6: f = force8<6>(r, p1, p2, none); break;
-        case 7: f = force8<7>(r, p1, p2, none); break;
-        case 8: f = force8<8>(r, p1, p2, none); break;
-        default: f = force8<9>(r, p1, p2, none); break;
-    }
+    const __m256 f = interactions::lane_force(t, r, p1, p2, none);
     // Beyond the cutoff (type 6 has none, and its rc is only the pre-test box).
-    const __m256 beyond = _mm256_andnot_ps(is6, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
+    const __m256 beyond = _mm256_andnot_ps(is_sphere, _mm256_cmp_ps(r, rc, _CMP_GT_OQ));
     const int skip = left_out | _mm256_movemask_ps(_mm256_or_ps(beyond, none));
     const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), r);
     alignas(32) float fx[LANES], fy[LANES], fz[LANES];

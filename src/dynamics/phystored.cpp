@@ -4,6 +4,7 @@
 // The factors are formed in double precision and each stored value is rounded once to single
 // precision: the Lennard-Jones coefficients need L^6 and L^12, and L^12 = 1e-84 for L = 1e-7 cm
 // lies far below the single-precision range.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,8 @@
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 
 namespace vardolin {
 namespace {
@@ -49,128 +52,66 @@ void scale(float& v, double f, const Item& item, int k) {
     v = static_cast<float>(r);
 }
 
+// Every parameter of entry k of a record's table by the factor of its unit, in parameter order.
+template <std::size_t N, class Par>
+void convert_params(const std::array<interactions::Unit, N>& units, Par& PAR, std::int32_t k, const Item& item,
+                    double L, double E) {
+    for (std::size_t m = 0; m < N; ++m) {
+        if (units[m] == interactions::Unit::none) continue;
+        const int j = static_cast<int>(m) + 1;
+        scale(PAR(k, j), interactions::factor(units[m], L, E), item, j);
+    }
+}
+
 }  // namespace
 
 void phystored() {
     const double L = units.UNITL;
     const double E = units.UNITE;
     const double T = units.UNITT;
-    const double L2 = L * L;
-    const double L6 = (L2 * L2) * L2;
-    const double L12 = (L6 * L6);
 
     for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
 
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
         const std::int32_t type = intbond.IBOTYPE(k);
-        const Item it{physfiles.MOLECULEPHYSFILE, "spring", k};
-        switch (type) {
-            case 1:
-            case 3:  // H, Q0 or Qmax
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
-                break;
-            case 2:  // H
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                break;
-            case 6:  // H, Q0, Qmax
-                scale(intbond.PARBO(k, 1), L2 / E, it, 1);
-                scale(intbond.PARBO(k, 2), 1.0 / L, it, 2);
-                scale(intbond.PARBO(k, 3), 1.0 / L, it, 3);
-                break;
-            default:
-                fio::write({LOG, SCREEN},
-                           "('ERROR! SPRING TYPE=', I2, ' IS NOT VALID.              "
-                           "IBOTYPE MUST BE 1, 2, 3 OR 6')",
-                           type);
-                stop_run();
+        const interactions::SpringType* row = interactions::spring_type(type);
+        if (row == nullptr || !row->converts) {
+            fio::write({LOG, SCREEN},
+                       "('ERROR! SPRING TYPE=', I2, ' IS NOT VALID.              "
+                       "IBOTYPE MUST BE 1, 2, 3 OR 6')",
+                       type);
+            stop_run();
         }
+        convert_params(row->units, intbond.PARBO, k, {physfiles.MOLECULEPHYSFILE, "spring", k}, L, E);
     }
 
     // Valence angles: the equilibrium angle stays, the force constant is an energy.
     for (std::int32_t j = 1; j <= angles.NANGLES; ++j) {
         const std::int32_t type = angles.ITYPEANG(j);
-        if (type != 1) {
+        const interactions::AngleType* row = interactions::angle_type(type);
+        if (row == nullptr || !row->converts) {
             fio::write({LOG, SCREEN},
                        "('ERROR! ANGLE TYPE=', I2, ' IS NOT VALID.              ITYPEANG MUST BE 1')",
                        type);
             stop_run();
         }
-        scale(angles.PARANG(j, 2), 1.0 / E, {physfiles.MOLECULEPHYSFILE, "valence angle", j}, 2);
+        convert_params(row->units, angles.PARANG, j, {physfiles.MOLECULEPHYSFILE, "valence angle", j}, L, E);
     }
 
-    // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay.
+    // Dihedral angles: energies divided by E; angles and dimensionless coefficients stay. The
+    // molecular file reader accepts no type without a row.
     for (std::int32_t u = 1; u <= torsions.NTORS; ++u) {
-        const Item it{physfiles.MOLECULEPHYSFILE, "dihedral angle", u};
-        auto p = [&](int k, double f) { scale(torsions.PARTOR(u, k), f, it, k); };
-        switch (torsions.ITYPETOR(u)) {
-            case 1:
-                for (int k = 2; k <= 6; ++k) p(k, 1.0 / E);
-                break;
-            case 2:
-            case 3:
-                p(1, 1.0 / E);
-                break;
-            case 4:
-                for (int k = 1; k <= 3; ++k) p(k, 1.0 / E);
-                break;
-            case 5:
-                p(2, 1.0 / E);
-                break;
-            case 6:
-            case 7:
-                p(2, 1.0 / E);
-                p(3, 1.0 / E);
-                break;
-            default:
-                break;  // the molecular file reader accepts no other type
-        }
+        const interactions::TorsionType* row = interactions::torsion_type(torsions.ITYPETOR(u));
+        if (row != nullptr)
+            convert_params(row->units, torsions.PARTOR, u, {physfiles.MOLECULEPHYSFILE, "dihedral angle", u}, L, E);
     }
 
     // Non-bonded pairs.
     for (std::int32_t u = 1; u <= nonbonded.NNONBON; ++u) {
-        const Item it{physfiles.MOLECULEPHYSFILE, "non-bonded pair", u};
-        auto p = [&](int k, double f) { scale(nonbonded.PARNB(u, k), f, it, k); };
-        switch (nonbonded.ITYPENB(u)) {
-            case 1:  // A / r^12 - B / r^6
-                p(1, 1.0 / E / L12);
-                p(2, 1.0 / E / L6);
-                p(3, 1.0 / L);
-                break;
-            case 2:  // A exp(-B r^2)
-                p(1, 1.0 / E);
-                p(2, L2);
-                p(3, 1.0 / L);
-                break;
-            case 3:  // A exp(-B r)
-                p(1, 1.0 / E);
-                p(2, L);
-                p(3, 1.0 / L);
-                break;
-            case 4:  // A exp(-B r) / r
-                p(1, 1.0 / L / E);
-                p(2, L);
-                p(3, 1.0 / L);
-                break;
-            case 5:
-            case 8:
-            case 9:  // epsilon, sigma, cutoff
-                p(1, 1.0 / E);
-                p(2, 1.0 / L);
-                p(3, 1.0 / L);
-                break;
-            case 6:  // epsilon, sigma
-                p(1, 1.0 / E);
-                p(2, 1.0 / L);
-                break;
-            case 7:  // force, cutoff
-                p(1, L / E);
-                p(2, 1.0 / L);
-                break;
-            default:
-                break;  // the molecular file reader accepts no other type
-        }
+        const interactions::PairType* row = interactions::pair_type(nonbonded.ITYPENB(u));
+        if (row != nullptr)
+            convert_params(row->units, nonbonded.PARNB, u, {physfiles.MOLECULEPHYSFILE, "non-bonded pair", u}, L, E);
     }
 
     // Times.

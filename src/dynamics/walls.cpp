@@ -6,6 +6,7 @@
 #include "records/sampling_records.hpp"
 #include "records/sidelist_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/vectors.hpp"
 
 namespace vardolin {
@@ -17,7 +18,9 @@ void bounce() {
         float q;
         FArray<float, 3> u;
         distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q, u);
-        const float q0 = intbond.IBOTYPE(ib) == 6 ? intbond.PARBO(ib, 2) : 0.0f;
+        // The limit lies 90 % of the way from the spring's origin to its limiting length.
+        const interactions::SpringType* row = interactions::spring_type(intbond.IBOTYPE(ib));
+        const float q0 = row != nullptr && row->pullback_origin > 0 ? intbond.PARBO(ib, row->pullback_origin) : 0.0f;
         const float limit = (qmax - q0) * 0.9f + q0;
         ++dynamicsstate.NBOUNCECHECK;
         if (!(q > limit)) continue;

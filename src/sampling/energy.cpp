@@ -5,64 +5,40 @@
 
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/nonbonded_energy.hpp"
-#include "sampling/recentre.hpp"
 #include "sampling/vectors.hpp"
 
 namespace vardolin {
 
 namespace {
 
-constexpr float STRETCHED = 9.99e30f;  // energy of a spring stretched beyond its limit
+using namespace interactions;
 
+// The energy of spring k by the formula Energy.
+template <auto Energy>
 float spring_energy(int k) {
     FArray<float, 3> u;
     float q;
     distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
-    const float h = intbond.PARBO(k, 1);
-    const float p2 = intbond.PARBO(k, 2);
-    switch (intbond.IBOTYPE(k)) {
-        case 1: {
-            const float d = q - p2;
-            return h / 2.0f * (d * d);
-        }
-        case 2:
-            return h / 2.0f * (q * q);
-        case 3: {
-            const float x = q / p2;
-            if (x > 0.9999f) return STRETCHED;
-            return -(h / 2.0f * (p2 * p2) * std::log(1.0f - x * x));
-        }
-        case 6: {
-            const float q0 = p2;
-            const float qm = intbond.PARBO(k, 3);
-            if (q / qm > 0.9999f) return STRETCHED;
-            const float qm2 = qm * qm;
-            const float first = h / 2.0f * qm2 * std::log((qm2 - q * q) / (qm2 - q0 * q0));
-            const float second = h / 2.0f * q0 * qm *
-                                 std::log((qm - q0) * (q + qm) / ((qm + q0) * (qm - q)));
-            return -first - second;
-        }
-        case 7: {
-            const float p3 = intbond.PARBO(k, 3);
-            const float p4 = intbond.PARBO(k, 4);
-            const float d = q - p2;
-            const float d2 = d * d;
-            return (h / 2.0f + p3 * d) * d2 + p4 * (d2 * d2);
-        }
-        case 8: {  // tabulated, already in kT: summed apart (see potential)
-            float f;
-            float v;
-            poten_num(q, f, v);
-            return v;
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
-                       "I3, '-', I3, ' is not valid')",
-                       intbond.IBOTYPE(k), k, intbond.IB1(k), intbond.IB2(k));
-            stop_run();
-    }
+    return Energy(q, Params(intbond.PARBO, k));
+}
+
+// The energy by the formula of the row of `type` in ROWS; missing() for a type without one.
+template <const auto& ROWS, class Missing, class... Args>
+float row_energy(int type, const Missing& missing, Args... args) {
+    return with_type<ROWS>(
+        type,
+        [&](auto i) {
+            constexpr auto energy = ROWS[i].energy;
+            if constexpr (energy == nullptr) {
+                missing();
+                return 0.0f;
+            } else {
+                return energy(args...);
+            }
+        },
+        missing);
 }
 
 // Unit vector of the spring with signed index ib from bead i to bead j, reversed for a
@@ -88,24 +64,14 @@ float angle_energy(int j) {
     if (c > 1.0f) c = 1.0f;
     if (c < -1.0f) c = -1.0f;
     const float theta = std::acos(c);
-    const float d = theta - angles.PARANG(j, 1);
-    const float kk = angles.PARANG(j, 2);
-    switch (angles.ITYPEANG(j)) {
-        case 1:
-            return kk / 2.0f * (d * d);
-        case 3: {
-            const float p3 = angles.PARANG(j, 3);
-            const float p4 = angles.PARANG(j, 4);
-            const float d2 = d * d;
-            return (kk / 2.0f + p3 * 0.33333334f * d) * d2 + p4 * 0.25f * (d2 * d2);
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Angle type=', I2, ' for angle #', I3, ' between elements', "
-                       "I3, ',', I3, ',', I3, ' is not valid')",
-                       angles.ITYPEANG(j), j, i1, i2, i3);
-            stop_run();
-    }
+    const auto missing = [&] {
+        fio::write(fio::SCREEN,
+                   "('****ERROR: Angle type=', I2, ' for angle #', I3, ' between elements', "
+                   "I3, ',', I3, ',', I3, ' is not valid')",
+                   angles.ITYPEANG(j), j, i1, i2, i3);
+        stop_run();
+    };
+    return row_energy<ANGLES>(angles.ITYPEANG(j), missing, theta, Params(angles.PARANG, j));
 }
 
 float torsion_energy(int u) {
@@ -119,51 +85,25 @@ float torsion_energy(int u) {
     torsangl(coor, phi, phip);
     phi = phi * 3.1415927f / 180.0f;
     phip = phip * 3.1415927f / 180.0f;
-    const float a1 = torsions.PARTOR(u, 1);
-    const float a2 = torsions.PARTOR(u, 2);
-    const float a3 = torsions.PARTOR(u, 3);
-    switch (torsions.ITYPETOR(u)) {
-        case 1: {
-            const float a4 = torsions.PARTOR(u, 4);
-            const float a5 = torsions.PARTOR(u, 5);
-            const float a6 = torsions.PARTOR(u, 6);
-            const float c = std::cos(phi);
-            const float c2 = c * c;
-            const float c3 = c2 * c;
-            const float c4 = c2 * c2;
-            const float c5 = c3 * c2;
-            return a1 + a2 * c + a3 * c2 + a4 * c3 + a5 * c4 + a6 * c5;
-        }
-        case 2:
-            return a1 * (1.0f + std::cos(3.0f * phip));
-        case 3:
-            return a1 / 2.0f *
-                   (a2 * (1.0f - std::cos(phi)) + (1.0f - a2) * (1.0f - std::cos(3.0f * phi)));
-        case 4:
-            return a1 * (1.0f + std::cos(phi)) + a2 * (1.0f - std::cos(2.0f * phi)) +
-                   a3 * (1.0f + std::cos(3.0f * phi));
-        case 5: {
-            const float t = std::cos(phi) - std::cos(a1);
-            return a2 * (t * t);
-        }
-        case 6: {
-            const float d = phi - a1;
-            return a2 * (1.0f + std::cos(d)) + a3 * (1.0f + std::cos(3.0f * d));
-        }
-        case 7: {
-            const float d = phi - a1;
-            return a2 * (1.0f - std::cos(d)) + a3 * (1.0f - std::cos(3.0f * d));
-        }
-        default:
-            fio::write(fio::SCREEN,
-                       "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, "
-                       "' between elements', I3, ',', I3, ',', I3, ',', I3, ' is not valid')",
-                       torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
-            stop_run();
-    }
+    const auto missing = [&] {
+        fio::write(fio::SCREEN,
+                   "('****ERROR: Torsion type=', I2, ' for dihedral angle #', I3, "
+                   "' between elements', I3, ',', I3, ',', I3, ',', I3, ' is not valid')",
+                   torsions.ITYPETOR(u), u, it[0], it[1], it[2], it[3]);
+        stop_run();
+    };
+    return row_energy<TORSIONS>(torsions.ITYPETOR(u), missing, phi, phip, Params(torsions.PARTOR, u));
 }
 
 }  // namespace
+
+void spring_type_error(int k) {
+    fio::write(fio::SCREEN,
+               "('****ERROR: Spring type=', I2, ' for bond #', I3, ' between elements', "
+               "I3, '-', I3, ' is not valid')",
+               intbond.IBOTYPE(k), k, intbond.IB1(k), intbond.IB2(k));
+    stop_run();
+}
 
 void nonbonded_type_error(int u) {
     fio::write(fio::SCREEN,
@@ -179,10 +119,20 @@ void potential() {
     float eb = 0.0f;
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
-        if (intbond.IBOTYPE(k) == 8)
-            etab = etab + spring_energy(k);
-        else
-            eb = eb + spring_energy(k);
+        const auto missing = [k] { spring_type_error(k); };
+        with_type<SPRINGS>(
+            intbond.IBOTYPE(k),
+            [&](auto i) {
+                constexpr SpringType row = SPRINGS[i];
+                if constexpr (row.energy == nullptr)
+                    missing();
+                else if constexpr (row.tabulated)
+                    etab = etab + spring_energy<row.energy>(k);
+                else
+                    eb = eb + spring_energy<row.energy>(k);
+                return 0;
+            },
+            missing);
     }
     float ea = 0.0f;
     for (int j = 1; j <= angles.NANGLES; ++j) ea = ea + angle_energy(j);

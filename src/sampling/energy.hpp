@@ -9,4 +9,7 @@ namespace vardolin {
 // message on the screen and stops the run.
 void potential();
 
+// The message of a spring whose type has no formula; stops the run.
+[[noreturn]] void spring_type_error(int k);
+
 }  // namespace vardolin

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/sampling_records.hpp"
+#include "sampling/pair_types.hpp"
 
 // How the neighbour list is kept exact. Each listed pair has a reach: for the types with a
 // cutoff, the half-width of the pre-test box on the stored coordinates (no periodic image);
@@ -102,26 +103,27 @@ PairPath chosen_path = PairPath::automatic;
 
 // The reach of pair u for the given use.
 void classify(PairUse use, int u, Kind& kind, float& reach) {
-    const int t = nonbonded.ITYPENB(u);
+    const interactions::PairType* row = interactions::pair_type(nonbonded.ITYPENB(u));
+    const interactions::Cutoff cutoff = row != nullptr ? row->cutoff : interactions::Cutoff::third;
     const float p2 = nonbonded.PARNB(u, 2);
     const float p3 = nonbonded.PARNB(u, 3);
     reach = 0.0f;
-    if (t == 6) {
+    if (cutoff == interactions::Cutoff::sphere) {
         reach = std::fabs(p2);
         kind = std::isfinite(reach) ? SPHERE : ALWAYS;
         return;
     }
     float rc;
-    if (use == PairUse::energy) {
-        rc = t == 7 ? p2 : p3;
-    } else if (t == 7) {
+    if (cutoff == interactions::Cutoff::third) {
+        rc = p3;
+    } else if (use == PairUse::energy) {
+        rc = p2;
+    } else {
         rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
-        if (!(rc < 1e30f)) {  // the force of type 7 has then neither pre-test nor cutoff
+        if (!(rc < 1e30f)) {  // the force has then neither pre-test nor cutoff
             kind = ALWAYS;
             return;
         }
-    } else {
-        rc = p3;
     }
     if (!std::isfinite(rc)) {
         kind = ALWAYS;

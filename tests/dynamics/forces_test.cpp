@@ -1,13 +1,20 @@
-// The force field against a central-difference gradient of the conformational energy, term by
-// term, and the force laws that have no energy (spring types 4 and 5, pair type 7).
+// The force field against a central-difference gradient of the conformational energy, for every
+// row of the interaction tables that has both, and the force laws that have no energy (spring
+// types 4 and 5, pair type 7).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dynamics/dynamics.hpp"
 #include "records/records.hpp"
 #include "sampling/energy.hpp"
+#include "sampling/interactions.hpp"
+#include "sampling/pair_types.hpp"
 #include "sampling/model_builder.hpp"
 #include "sampling/stops.hpp"
 #include "support/console.hpp"
@@ -49,19 +56,60 @@ void chain4() {
 
 }  // namespace
 
+namespace {
+
+// Sample parameters for every row of a table whose force is minus the gradient of its energy.
+using Samples = std::map<int, std::vector<std::vector<float>>>;
+
+// The samples of the rows of a table that have both an energy and a force; a row without
+// samples fails (a new type gets its gradient test when it gets its row), and so does a sample
+// of a type without a row.
+template <class Rows, class HasBoth>
+std::vector<std::pair<int, std::vector<float>>> cases_of(const Rows& rows, const Samples& samples,
+                                                         const std::set<int>& apart, HasBoth has_both) {
+    std::vector<std::pair<int, std::vector<float>>> out;
+    for (const auto& row : rows) {
+        if (!has_both(row) || apart.count(row.type) != 0) continue;
+        const auto it = samples.find(row.type);
+        if (it == samples.end()) {
+            ADD_FAILURE() << "type " << row.type << " has no sample for the gradient test";
+            continue;
+        }
+        for (const auto& par : it->second) out.emplace_back(row.type, par);
+    }
+    for (const auto& [type, par] : samples) {
+        bool found = false;
+        for (const auto& row : rows) found = found || row.type == type;
+        EXPECT_TRUE(found) << "sample of type " << type << " without a row";
+    }
+    return out;
+}
+
+template <class Par, class Count>
+void put_parameters(Par& PAR, Count& NPAR, int row, const std::vector<float>& par) {
+    NPAR(row) = static_cast<int>(par.size());
+    for (std::size_t m = 0; m < par.size(); ++m) PAR(row, static_cast<int>(m) + 1) = par[m];
+}
+
+}  // namespace
+
 TEST(Forces, SpringsAreMinusTheGradientOfTheirEnergy) {
-    struct S {
-        int type;
-        std::initializer_list<float> par;
-    };
-    const S springs[] = {{1, {2.0f, 0.8f}}, {2, {1.5f}}, {3, {2.0f, 2.5f}},
-                         {6, {3.0f, 1.0f, 2.2f}}, {7, {2.0f, 1.0f, 0.5f, 0.3f}}};
-    for (const S& s : springs) {
+    const Samples samples = {{1, {{2.0f, 0.8f}}},
+                             {2, {{1.5f}}},
+                             {3, {{2.0f, 2.5f}}},
+                             {6, {{3.0f, 1.0f, 2.2f}}},
+                             {7, {{2.0f, 1.0f, 0.5f, 0.3f}}}};
+    // The tabulated spring's energy is a step table without interpolation: its force is
+    // tested with the table (tests/e2e/tabulated_spring_test.cpp).
+    const std::set<int> apart = {8};
+    for (const auto& [type, par] :
+         cases_of(interactions::SPRINGS, samples, apart, [](const auto& r) { return r.energy && r.tension; })) {
         start_model();
         bead(0.1f, 0.2f, 0.3f);
         bead(1.0f, 0.9f, -0.2f);
-        add_spring(1, 2, s.type, s.par);
-        expect_minus_gradient(("spring type " + std::to_string(s.type)).c_str());
+        const int k = add_spring(1, 2, type, {});
+        put_parameters(intbond.PARBO, intbond.NPARBO, k, par);
+        expect_minus_gradient(("spring type " + std::to_string(type)).c_str());
     }
 }
 
@@ -90,8 +138,11 @@ TEST(Forces, SpringLawsWithoutEnergy) {
 
 TEST(Forces, ValenceAnglesIncludingReversedBonds) {
     // Bonds 1-2 and 2-3 stored in chain order, then each reversed.
+    const Samples samples = {{1, {{1.2f, 4.0f}}}, {3, {{1.2f, 4.0f, 1.5f, 0.7f}}}};
+    const auto cases =
+        cases_of(interactions::ANGLES, samples, {}, [](const auto& r) { return r.energy && r.slope; });
     for (int variant = 0; variant < 4; ++variant) {
-        for (int type : {1, 3}) {
+        for (const auto& [type, par] : cases) {
             start_model();
             bead(0.1f, 0.0f, 0.2f);
             bead(1.2f, 0.3f, 0.1f);
@@ -99,7 +150,8 @@ TEST(Forces, ValenceAnglesIncludingReversedBonds) {
             const bool r1 = variant & 1, r2 = variant & 2;
             const int k1 = r1 ? add_spring(2, 1, 2, {0.0f}) : add_spring(1, 2, 2, {0.0f});
             const int k2 = r2 ? add_spring(3, 2, 2, {0.0f}) : add_spring(2, 3, 2, {0.0f});
-            add_angle(1, 2, 3, type, {1.2f, 4.0f, 1.5f, 0.7f}, r1 ? -k1 : k1, r2 ? -k2 : k2);
+            const int j = add_angle(1, 2, 3, type, {}, r1 ? -k1 : k1, r2 ? -k2 : k2);
+            put_parameters(angles.PARANG, angles.NPARANG, j, par);
             expect_minus_gradient(("angle type " + std::to_string(type) + " variant " +
                                    std::to_string(variant)).c_str());
         }
@@ -121,20 +173,18 @@ TEST(Forces, AngleTypeTwoIsRefused) {
 }
 
 TEST(Forces, DihedralsOfEveryTypeOnBondVectors) {
-    struct T {
-        int type;
-        std::initializer_list<float> par;
-    };
-    const T types[] = {{1, {0.3f, 1.1f, -0.7f, 0.4f, 0.2f, -0.3f}},
-                       {2, {1.3f}},
-                       {3, {2.0f, 0.4f}},
-                       {4, {0.8f, 0.5f, 1.2f}},
-                       {5, {0.6f, 2.0f}},
-                       {6, {0.7f, 1.5f, 0.6f}},
-                       {7, {-0.9f, 1.1f, 0.8f}}};
+    const Samples samples = {{1, {{0.3f, 1.1f, -0.7f, 0.4f, 0.2f, -0.3f}}},
+                             {2, {{1.3f}}},
+                             {3, {{2.0f, 0.4f}}},
+                             {4, {{0.8f, 0.5f, 1.2f}}},
+                             {5, {{0.6f, 2.0f}}},
+                             {6, {{0.7f, 1.5f, 0.6f}}},
+                             {7, {{-0.9f, 1.1f, 0.8f}}}};
+    const auto types =
+        cases_of(interactions::TORSIONS, samples, {}, [](const auto& r) { return r.energy && r.slope; });
     // Both handednesses (the fourth bead above and below the plane of the first three), and
     // a middle bond stored in reverse order.
-    for (const T& t : types)
+    for (const auto& [type, par] : types)
         for (float z4 : {0.9f, -0.9f})
             for (bool reversed : {false, true}) {
                 start_model();
@@ -143,30 +193,36 @@ TEST(Forces, DihedralsOfEveryTypeOnBondVectors) {
                 const int k1 = add_spring(1, 2, 2, {0.0f});
                 const int k2 = reversed ? add_spring(3, 2, 2, {0.0f}) : add_spring(2, 3, 2, {0.0f});
                 const int k3 = add_spring(3, 4, 2, {0.0f});
-                const int u = add_torsion(1, 2, 3, 4, t.type, t.par);
+                const int u = add_torsion(1, 2, 3, 4, type, {});
+                put_parameters(torsions.PARTOR, torsions.NPARTOR, u, par);
                 torsions.IBT1(u) = k1;
                 torsions.IBT2(u) = reversed ? -k2 : k2;
                 torsions.IBT3(u) = k3;
-                expect_minus_gradient(("torsion type " + std::to_string(t.type) + " z4 " +
+                expect_minus_gradient(("torsion type " + std::to_string(type) + " z4 " +
                                        std::to_string(z4) + (reversed ? " reversed" : ""))
                                           .c_str());
             }
 }
 
 TEST(Forces, NonBondedPairsAndTheConstantForceOfTypeSeven) {
-    struct P {
-        int type;
-        std::initializer_list<float> par;
-    };
-    const P pairs[] = {{1, {2.0f, 3.0f, 10.0f}}, {2, {2.0f, 0.3f, 10.0f}}, {3, {2.0f, 0.7f, 10.0f}},
-                       {4, {2.0f, 0.5f, 10.0f}}, {4, {2.0f, 0.0f, 10.0f}}, {5, {1.5f, 1.1f, 10.0f}},
-                       {6, {1.5f, 1.3f}},        {8, {1.0f, 1.2f, 10.0f}}, {9, {1.0f, 1.2f, 10.0f}}};
-    for (const P& p : pairs) {
+    const Samples samples = {{1, {{2.0f, 3.0f, 10.0f}}},
+                             {2, {{2.0f, 0.3f, 10.0f}}},
+                             {3, {{2.0f, 0.7f, 10.0f}}},
+                             {4, {{2.0f, 0.5f, 10.0f}, {2.0f, 0.0f, 10.0f}}},
+                             {5, {{1.5f, 1.1f, 10.0f}}},
+                             {6, {{1.5f, 1.3f}}},
+                             {8, {{1.0f, 1.2f, 10.0f}}},
+                             {9, {{1.0f, 1.2f, 10.0f}}}};
+    // Type 7 is a constant force beside a constant energy, tested below.
+    const std::set<int> apart = {7};
+    for (const auto& [type, par] :
+         cases_of(interactions::PAIRS, samples, apart, [](const auto& r) { return r.energy && r.force; })) {
         start_model();
         bead(0.1f, 0.2f, 0.3f);
         bead(1.0f, 1.0f, -0.3f);
-        add_pair(1, 2, p.type, p.par);
-        expect_minus_gradient(("pair type " + std::to_string(p.type)).c_str());
+        const int u = add_pair(1, 2, type, {});
+        put_parameters(nonbonded.PARNB, nonbonded.NPARNB, u, par);
+        expect_minus_gradient(("pair type " + std::to_string(type)).c_str());
     }
     // Type 7: a constant p1 along the pair vector inside the cutoff p2, nothing outside.
     start_model();
