@@ -1,4 +1,5 @@
 // The packed diffusion matrix 2 DELTAT D of the Brownian step, and its divergence term.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -24,30 +26,39 @@ namespace {
     stop_run();
 }
 
-}  // namespace
-
-void diften(float* S, float* G) {
-    const int N = pos.N;
-    if (N > MAXBEADS) stop_run();
-    const std::int64_t NSIG = static_cast<std::int64_t>(3 * N) * (3 * N + 1) / 2;
-    if (NSIG > NSIGMX) {
-        fio::write(fio::SCREEN, "(' NSIG=', I6, '  IS GREATER THAN NSIGMX=', I6)", NSIG, NSIGMX);
-        stop_run();
+// Where the upper triangle of a symmetric matrix goes: packed (ld 0), or full storage with
+// leading dimension ld, and then also into the second full matrix t when it is not null.
+// Indices are 0-based, p <= q.
+struct UpperOut {
+    float* s;
+    float* t;
+    int ld;
+    void put(int p, int q, float v) const {
+        if (ld == 0) {
+            s[static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * (q + 1) / 2] = v;
+            return;
+        }
+        const std::size_t o = static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * ld;
+        s[o] = v;
+        if (t != nullptr) t[o] = v;
     }
-    const int inter = bddata.INTER;
-    const float deltat = bddata.DELTAT;
-    const float sigma1 = pos.SIGMA(1);
-    for (int c = 0; c < 3 * N; ++c) G[c] = 0.0f;
+};
 
-    int k = 0;
-    for (int i = 1; i <= N; ++i) {
+// The columns of beads first..last (1-based) of 2 DELTAT D, with the pair vectors and
+// distances of their pairs. Every element is the value of the pair coefficients times
+// 2 DELTAT, rounded once more, as the scaling of the whole matrix after the build rounds it.
+void diften_columns(const UpperOut& out, int first, int last) {
+    const int inter = bddata.INTER;
+    const float sigma1 = pos.SIGMA(1);
+    const float twodt = 2.0f * bddata.DELTAT;
+    for (int i = first; i <= last; ++i) {
         const float si = pos.SIGMA(i);
         const float xi = pos.X(1, i), yi = pos.X(2, i), zi = pos.X(3, i);
+        int k = (i - 1) * (i - 2) / 2;
         for (int j = 1; j < i; ++j) {
             const float sj = pos.SIGMA(j);
             const float d[3] = {pos.X(1, j) - xi, pos.X(2, j) - yi, pos.X(3, j) - zi};
             const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            if (inter == 1 && r2 == 0.0f) coincident_beads(j, i);
             const float r = std::sqrt(r2);
             ++k;
             for (int a = 1; a <= 3; ++a) parfue.RIJ(a, k) = d[a - 1];
@@ -70,32 +81,80 @@ void diften(float* S, float* G) {
             }
             // Coincident beads have no pair direction: their block keeps the isotropic part.
             const float w = r2 > 0.0f ? c2 / r2 : 0.0f;
-            for (int b = 1; b <= 3; ++b) {
-                float* col = S + packed_offset(1, 3 * (i - 1) + b);
-                for (int a = 1; a <= 3; ++a) {
-                    float v = w * d[a - 1] * d[b - 1];
-                    if (a == b) v = c1 + v;
-                    col[3 * (j - 1) + a - 1] = v;
-                }
-            }
-            if (overlap && inter == 1 && r2 > 0.0f) {
+            for (int b = 0; b < 3; ++b)
                 for (int a = 0; a < 3; ++a) {
-                    const float g = 1.5f * sigma1 * d[a] / (r2 * s);
-                    G[3 * (i - 1) + a] += g;
-                    G[3 * (j - 1) + a] -= g;
+                    float v = w * d[a] * d[b];
+                    if (a == b) v = c1 + v;
+                    out.put(3 * (j - 1) + a, 3 * (i - 1) + b, twodt * v);
                 }
-            }
         }
-        const float diag = sigma1 / si;
-        for (int b = 1; b <= 3; ++b) {
-            float* col = S + packed_offset(1, 3 * (i - 1) + b);
-            for (int a = 1; a <= b; ++a) col[3 * (i - 1) + a - 1] = a == b ? diag : 0.0f;
+        const float diag = twodt * (sigma1 / si);
+        for (int b = 0; b < 3; ++b)
+            for (int a = 0; a <= b; ++a) out.put(3 * (i - 1) + a, 3 * (i - 1) + b, a == b ? diag : twodt * 0.0f);
+    }
+}
+
+// G := DELTAT div D from the pair vectors of the last build, pair by pair in the order of the
+// build (nonzero for overlapping Oseen pairs only). Under Oseen interaction the first pair of
+// coincident beads stops the run.
+void diften_divergence(float* G) {
+    const int N = pos.N;
+    const int inter = bddata.INTER;
+    const float sigma1 = pos.SIGMA(1);
+    for (int c = 0; c < 3 * N; ++c) G[c] = 0.0f;
+    if (inter != 1) return;
+    int k = 0;
+    for (int i = 1; i <= N; ++i) {
+        const float si = pos.SIGMA(i);
+        for (int j = 1; j < i; ++j) {
+            ++k;
+            const float d[3] = {parfue.RIJ(1, k), parfue.RIJ(2, k), parfue.RIJ(3, k)};
+            const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (r2 == 0.0f) coincident_beads(j, i);
+            const float s = si + pos.SIGMA(j);
+            if (!(s > parfue.DIJ(k))) continue;
+            for (int a = 0; a < 3; ++a) {
+                const float g = 1.5f * sigma1 * d[a] / (r2 * s);
+                G[3 * (i - 1) + a] += g;
+                G[3 * (j - 1) + a] -= g;
+            }
         }
     }
-    if (inter == 1)
-        for (int c = 0; c < 3 * N; ++c) G[c] = deltat * G[c];
-    const float twodt = 2.0f * deltat;
-    for (std::int64_t m = 0; m < NSIG; ++m) S[m] = twodt * S[m];
+    const float deltat = bddata.DELTAT;
+    for (int c = 0; c < 3 * N; ++c) G[c] = deltat * G[c];
+}
+
+void check_order() {
+    const int N = pos.N;
+    if (N > MAXBEADS) stop_run();
+    const std::int64_t NSIG = static_cast<std::int64_t>(3 * N) * (3 * N + 1) / 2;
+    if (NSIG > NSIGMX) {
+        fio::write(fio::SCREEN, "(' NSIG=', I6, '  IS GREATER THAN NSIGMX=', I6)", NSIG, NSIGMX);
+        stop_run();
+    }
+}
+
+}  // namespace
+
+void diften(float* S, float* G) {
+    check_order();
+    diften_columns(UpperOut{S, nullptr, 0}, 1, pos.N);
+    diften_divergence(G);
+}
+
+void diften_full(float* S, float* T, int ld, float* G, int threads) {
+    check_order();
+    const int N = pos.N;
+    const UpperOut out{S, T, ld};
+    // Bead i has i blocks in its columns: the parts end where the triangle's area is shared
+    // evenly.
+    const int parts = std::max(1, std::min(threads, N / 16));
+    rigid::fork_join(parts, [&](int t) {
+        auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
+        const int first = edge(t) + 1, last = edge(t + 1);
+        if (first <= last) diften_columns(out, first, last);
+    });
+    diften_divergence(G);
 }
 
 namespace {
@@ -195,7 +254,9 @@ void cholesky_solve(const std::vector<double>& l, int n, double* x) {
 
 }  // namespace
 
-void constrained_diften(float* S, float* G, HeldBeads& h) {
+namespace {
+
+void constrained_build(const UpperOut& out, float* G, HeldBeads& h) {
     const int inter = bddata.INTER;
     const double deltat = bddata.DELTAT;
     const int nm = static_cast<int>(h.moving.size()), nh = static_cast<int>(h.held.size());
@@ -241,7 +302,7 @@ void constrained_diften(float* S, float* G, HeldBeads& h) {
                     if (p > q) continue;
                     double v = t[3 * a + b];
                     for (int k = 0; k < c; ++k) v -= dhm[std::size_t(k) * m + p] * y[std::size_t(k) * m + q];
-                    S[packed_offset(p + 1, q + 1)] = static_cast<float>(2.0 * deltat * v);
+                    out.put(p, q, static_cast<float>(2.0 * deltat * v));
                 }
         }
 
@@ -285,6 +346,14 @@ void constrained_diften(float* S, float* G, HeldBeads& h) {
             }
         }
     for (int p = 0; p < m; ++p) G[p] = static_cast<float>(deltat * g[p]);
+}
+
+}  // namespace
+
+void constrained_diften(float* S, float* G, HeldBeads& h) { constrained_build(UpperOut{S, nullptr, 0}, G, h); }
+
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h) {
+    constrained_build(UpperOut{S, T, ld}, G, h);
 }
 
 }  // namespace vardolin

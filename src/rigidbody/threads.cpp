@@ -60,6 +60,11 @@ void quiet_blas() {
 
 void set_blas_threads(int n) { openblas_set_num_threads(n); }
 
+void keep_blas_threads(int n) {
+    library_threads();
+    if (openblas_get_num_threads() != n) openblas_set_num_threads(n);
+}
+
 BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
     if (threaded_) set_blas_threads(n);
 }

@@ -1,0 +1,232 @@
+// The Brownian step with hydrodynamic interaction in full storage: the diffusion matrix built
+// there has the bits of the packed one, the displacements of several steps made at once are
+// those of one step at a time, and a block follows the step-by-step scheme with the packed
+// routines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "dynamics/dynamics.hpp"
+#include "dynamics/dynamics_case.hpp"
+#include "records/records.hpp"
+#include "sampling/model_builder.hpp"
+#include "sampling/ranuni.hpp"
+#include "sampling/stops.hpp"
+#include "support/console.hpp"
+
+using namespace vardolin;
+using namespace vardolin::testmodel;
+
+namespace {
+
+std::uint32_t bits(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// n beads of radii 0.5 to 1.5 at random in a box of side `side` (small enough for overlaps),
+// and, when `twin` is set, bead 3 put on bead 1 (coincident beads).
+void random_beads(int n, float side, bool twin) {
+    start_model();
+    std::mt19937 gen(42);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int i = 0; i < n; ++i) bead(side * u(gen), side * u(gen), side * u(gen), 0.5f + u(gen));
+    if (twin)
+        for (int a = 1; a <= 3; ++a) pos.X(a, 3) = pos.X(a, 1);
+}
+
+// Element (p, q), 0-based, p <= q, of a packed upper matrix.
+float packed(const std::vector<float>& S, int p, int q) { return S[p + std::size_t(q) * (q + 1) / 2]; }
+
+}  // namespace
+
+TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
+    struct Case {
+        int inter;
+        bool twin;  // coincident beads, which only Rotne-Prager-Yamakawa interaction takes
+    };
+    const float sentinel = 12345.0f;
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.inter);
+        const int n = 70, m = 3 * n;
+        random_beads(n, 8.0f, c.twin);
+        bddata.INTER = c.inter;
+        bddata.DELTAT = 0.013f;
+        std::vector<float> P(m * (m + 1) / 2), G(m);
+        diften(P.data(), G.data());
+        const std::vector<float> rij(parfue.RIJ.data(), parfue.RIJ.data() + 3 * n * (n - 1) / 2);
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            std::vector<float> S(std::size_t(m) * m, sentinel), T(S), GF(m, sentinel);
+            parfue.RIJ(1, 1) = sentinel;
+            diften_full(S.data(), T.data(), m, GF.data(), threads);
+            int wrong = 0;
+            for (int q = 0; q < m; ++q)
+                for (int p = 0; p < m; ++p) {
+                    const std::size_t o = p + std::size_t(q) * m;
+                    if (p > q) {
+                        wrong += S[o] != sentinel || T[o] != sentinel;  // the lower triangle untouched
+                    } else {
+                        wrong += bits(S[o]) != bits(packed(P, p, q)) || bits(T[o]) != bits(S[o]);
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+            for (int k = 0; k < m; ++k) EXPECT_EQ(bits(GF[k]), bits(G[k])) << k;
+            EXPECT_EQ(std::memcmp(rij.data(), parfue.RIJ.data(), rij.size() * sizeof(float)), 0);
+        }
+    }
+    // Oseen interaction stops on coincident beads in both forms.
+    random_beads(8, 8.0f, true);
+    bddata.INTER = 1;
+    bddata.DELTAT = 0.01f;
+    std::vector<float> S(24 * 24), G(24);
+    const vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops([&] { diften_full(S.data(), nullptr, 24, G.data(), 2); }));
+    EXPECT_NE(console.screen().find("beads    1 and    3 coincide"), std::string::npos) << console.screen();
+}
+
+TEST(HydroStorage, ConstrainedFullBuildHasTheBitsOfThePackedOne) {
+    random_beads(9, 6.0f, false);
+    bddata.INTER = 2;
+    bddata.DELTAT = 0.02f;
+    HeldBeads hp{{1, 2, 4, 5, 7, 8, 9}, {3, 6}, {}};
+    HeldBeads hf = hp;
+    const int m = 21;
+    std::vector<float> P(m * (m + 1) / 2), G(m), S(std::size_t(m) * m, 0.0f), T(S), GF(m);
+    constrained_diften(P.data(), G.data(), hp);
+    constrained_diften_full(S.data(), T.data(), m, GF.data(), hf);
+    for (int q = 0; q < m; ++q)
+        for (int p = 0; p <= q; ++p) {
+            EXPECT_EQ(bits(S[p + std::size_t(q) * m]), bits(packed(P, p, q))) << p << " " << q;
+            EXPECT_EQ(bits(T[p + std::size_t(q) * m]), bits(packed(P, p, q))) << p << " " << q;
+        }
+    for (int k = 0; k < m; ++k) EXPECT_EQ(bits(GF[k]), bits(G[k])) << k;
+    EXPECT_EQ(hf.W, hp.W);
+}
+
+TEST(HydroStorage, DisplacementsOfSeveralStepsAreThoseOfOneAtATime) {
+    // An odd and an even order: each column holds the deviates of one call of gau11 (an odd
+    // order draws one more), times the factor, and the generator ends where the calls leave it.
+    for (int n : {5, 6}) {
+        SCOPED_TRACE(n);
+        const int k = 3, ldz = n + 1;
+        // C = B B^T + n I, positive definite.
+        std::mt19937 gen(5);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> B(n * n), C(n * n);
+        for (double& b : B) b = u(gen);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                double s = i == j ? n : 0.0;
+                for (int l = 0; l < n; ++l) s += B[i * n + l] * B[j * n + l];
+                C[i * n + j] = s;
+            }
+        // The lower Cholesky factor L (C = L L^T) in double: the expected U^T is L.
+        std::vector<double> L(n * n, 0.0);
+        for (int j = 0; j < n; ++j) {
+            double d = C[j * n + j];
+            for (int l = 0; l < j; ++l) d -= L[j * n + l] * L[j * n + l];
+            L[j * n + j] = std::sqrt(d);
+            for (int i = j + 1; i < n; ++i) {
+                double s = C[i * n + j];
+                for (int l = 0; l < j; ++l) s -= L[i * n + l] * L[j * n + l];
+                L[i * n + j] = s / L[j * n + j];
+            }
+        }
+        reset_records();
+        std::vector<float> z(std::size_t(ldz) * k);
+        for (int c = 0; c < k; ++c) gau11(3, n, z.data() + c * ldz);
+        float next_one[2];
+        gau11(3, 2, next_one);
+
+        reset_records();
+        std::vector<float> U(n * n, 0.0f), x(std::size_t(ldz) * k, 0.0f);
+        for (int q = 0; q < n; ++q)
+            for (int p = 0; p <= q; ++p) U[p + q * n] = static_cast<float>(C[p * n + q]);
+        cholesky_full(U.data(), n);
+        correlated_deviates(3, U.data(), n, k, x.data(), ldz);
+        float next_all[2];
+        gau11(3, 2, next_all);
+        EXPECT_EQ(next_all[0], next_one[0]);
+        EXPECT_EQ(next_all[1], next_one[1]);
+        for (int c = 0; c < k; ++c)
+            for (int i = 0; i < n; ++i) {
+                double e = 0.0;
+                for (int l = 0; l <= i; ++l) e += L[i * n + l] * z[c * ldz + l];
+                EXPECT_NEAR(x[c * ldz + i], e, 2e-6 * n) << c << " " << i;
+            }
+    }
+    // A matrix that is not positive definite stops the run with the factorisation's message.
+    float A[4] = {1.0f, 0.0f, 2.0f, 1.0f};
+    const vardolin::testing::ConsoleCapture console;
+    EXPECT_TRUE(stops([&] { cholesky_full(A, 2); }));
+    EXPECT_NE(console.screen().find("Fail in Cholesky decomposition. INFO="), std::string::npos);
+}
+
+namespace {
+
+// A chain of five beads on Gaussian springs, first order with Rotne-Prager-Yamakawa interaction.
+void five_bead_chain(std::int64_t steps, int npadif) {
+    start_model();
+    const float x[5][3] = {{0, 0, 0}, {1.2f, 0.3f, 0}, {2.0f, 1.1f, 0.4f}, {2.5f, 2.2f, 0.1f}, {3.6f, 2.0f, 0.9f}};
+    for (const auto& p : x) bead(p[0], p[1], p[2], 0.5f);
+    for (int i = 1; i < 5; ++i) add_spring(i, i + 1, 2, {3.0f});
+    dynamics_case(2, 1, 0.01f, steps, npadif);
+    bddata.ISEED = 77;
+}
+
+// The block step by step with the packed routines: at a refresh the packed matrix and its
+// factor (vecvaco_lapack), then R0 + 0.5 S F + U^T Z per step, the drift summed in double.
+void packed_block() {
+    const int n3 = 3 * pos.N;
+    std::vector<float> S(n3 * (n3 + 1) / 2), C(S), G(n3), z(n3 + 1);
+    for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        const bool refresh = n == 1 || (bddata.NPADIF != 0 && (n - 1) % bddata.NPADIF == 0);
+        forces();
+        if (refresh) {
+            diften(S.data(), G.data());
+            C = S;
+        }
+        vecvaco_lapack(bddata.ISEED, C.data(), NSIGMX, n3, refresh ? 1 : 0, z.data());
+        for (int q = 0; q < n3; ++q) {
+            double drift = 0.0;
+            for (int p = 0; p < n3; ++p)
+                drift += (p <= q ? packed(S, p, q) : packed(S, q, p)) * double(parfue.FUER.data()[p]);
+            float& xq = pos.X.data()[q];
+            xq = xq + static_cast<float>(0.5 * drift) + z[q] + G[q];
+        }
+    }
+}
+
+}  // namespace
+
+TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
+    // Refreshes inside the block, at every step, at its first step only, a block shorter than
+    // the refresh interval, and intervals longer than the steps whose displacements are made
+    // at once (64): the displacements of each step are its own and the generator
+    // ends where the step-by-step scheme leaves it.
+    struct Case {
+        std::int64_t steps;
+        int npadif;
+    };
+    for (const Case c : {Case{8, 3}, Case{5, 1}, Case{6, 0}, Case{4, 10}, Case{70, 0}, Case{140, 100}}) {
+        SCOPED_TRACE(::testing::Message() << c.steps << " steps, refresh every " << c.npadif);
+        five_bead_chain(c.steps, c.npadif);
+        browdyn();
+        const auto got = pos.X;
+        float next_got;
+        ranuni(bddata.ISEED, 1, &next_got);
+
+        five_bead_chain(c.steps, c.npadif);
+        packed_block();
+        float next_expected;
+        ranuni(bddata.ISEED, 1, &next_expected);
+        EXPECT_EQ(next_got, next_expected);
+        for (int i = 1; i <= 5; ++i)
+            for (int a = 1; a <= 3; ++a) EXPECT_NEAR(got(a, i), pos.X(a, i), 2e-5) << a << " " << i;
+    }
+}
