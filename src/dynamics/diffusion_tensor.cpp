@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "rigidbody/rigidbody.hpp"
@@ -33,64 +37,172 @@ struct UpperOut {
     float* s;
     float* t;
     int ld;
+    // Rows 0.. of column q (contiguous in both layouts) in s, and in t (null when there is none).
+    float* column(int q) const {
+        return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q) * ld);
+    }
+    float* copy_column(int q) const {
+        return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q) * ld;
+    }
     void put(int p, int q, float v) const {
-        if (ld == 0) {
-            s[static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * (q + 1) / 2] = v;
-            return;
-        }
-        const std::size_t o = static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * ld;
-        s[o] = v;
-        if (t != nullptr) t[o] = v;
+        column(q)[p] = v;
+        if (float* c = copy_column(q)) c[p] = v;
     }
 };
 
+// Four floats at once where the processor has SSE2 (every x86-64 one), with the operations of
+// the scalar code: each lane rounds as the scalar operation does, so that the two give the
+// same bits.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+    F4(__m128 x) : v(x) {}
+    F4(float x) : v(_mm_set1_ps(x)) {}
+};
+inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
+inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
+inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
+inline F4 operator/(F4 a, F4 b) { return _mm_div_ps(a.v, b.v); }
+inline F4 sqrt_of(F4 a) { return _mm_sqrt_ps(a.v); }
+struct M4 {
+    __m128 m;
+};
+inline M4 greater(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline F4 select(M4 m, F4 a, F4 b) { return _mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v)); }
+constexpr int LANES = 4;
+// out[0..11] := a0 b0 c0 a1 b1 c1 a2 b2 c2 a3 b3 c3.
+inline void interleave3(__m128 a, __m128 b, __m128 c, float* out) {
+    const __m128 ab_lo = _mm_unpacklo_ps(a, b);                         // a0 b0 a1 b1
+    const __m128 ab_hi = _mm_unpackhi_ps(a, b);                         // a2 b2 a3 b3
+    const __m128 ca = _mm_shuffle_ps(c, ab_lo, _MM_SHUFFLE(3, 2, 0, 0));  // c0 c0 a1 b1
+    const __m128 bc = _mm_shuffle_ps(ab_lo, c, _MM_SHUFFLE(1, 1, 3, 3));  // b1 b1 c1 c1
+    const __m128 ca2 = _mm_shuffle_ps(c, ab_hi, _MM_SHUFFLE(3, 2, 2, 2));  // c2 c2 a3 b3
+    const __m128 bc2 = _mm_shuffle_ps(ab_hi, c, _MM_SHUFFLE(3, 3, 3, 3));  // b3 b3 c3 c3
+    _mm_storeu_ps(out, _mm_shuffle_ps(ab_lo, ca, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(bc, ab_hi, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(ca2, bc2, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+#else
+constexpr int LANES = 1;
+#endif
+inline float sqrt_of(float a) { return std::sqrt(a); }
+inline bool greater(float a, float b) { return a > b; }
+inline float select(bool m, float a, float b) { return m ? a : b; }
+
+// The pair block c1 I + w d d^T of beads of radii si and sj at d = X(j) - X(i), and r = |d|,
+// for one pair (V = float) or four. Both forms of a coefficient are computed and one is kept.
+template <class V>
+void pair_terms(int inter, float sigma1, V si, V sj, const V (&d)[3], V& r, V& c1, V& w) {
+    const V r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    r = sqrt_of(r2);
+    const V s = si + sj;
+    const auto overlap = greater(s, r);
+    const V k = 0.75f * sigma1;
+    V c2 = 0.0f;
+    if (inter == 1) {
+        c1 = select(overlap, k / s, k / r);
+        c2 = c1;
+    } else {
+        const V a = k / r;
+        const V t = (sj * sj + si * si) / r2;
+        c1 = select(overlap, (V(1.0f) - V(9.0f) * r / (V(16.0f) * s)) * V(2.0f) * V(sigma1) / s,
+                    a * (V(1.0f) + t / V(3.0f)));
+        c2 = select(overlap, r * V(0.375f) * V(sigma1) / (s * s), a * (V(1.0f) - t));
+    }
+    // Coincident beads have no pair direction: their block keeps the isotropic part.
+    w = select(greater(r2, V(0.0f)), c2 / r2, V(0.0f));
+}
+
+// The beads' coordinates and radii, one array each, for the build.
+struct BeadArrays {
+    std::vector<float> x, y, z, s;
+};
+const BeadArrays& bead_arrays() {
+    static BeadArrays b;
+    const int N = pos.N;
+    b.x.resize(N + LANES);
+    b.y.resize(N + LANES);
+    b.z.resize(N + LANES);
+    b.s.resize(N + LANES);
+    for (int i = 0; i < N; ++i) {
+        b.x[i] = pos.X(1, i + 1);
+        b.y[i] = pos.X(2, i + 1);
+        b.z[i] = pos.X(3, i + 1);
+        b.s[i] = pos.SIGMA(i + 1);
+    }
+    return b;
+}
+
 // The columns of beads first..last (1-based) of 2 DELTAT D, with the pair vectors and
-// distances of their pairs. Every element is the value of the pair coefficients times
-// 2 DELTAT, rounded once more, as the scaling of the whole matrix after the build rounds it.
-void diften_columns(const UpperOut& out, int first, int last) {
+// distances of their pairs, the pairs of a bead taken LANES at a time and the rest one by one.
+// Every element is the value of the pair coefficients times 2 DELTAT, rounded once more, as
+// the scaling of the whole matrix after the build rounds it.
+void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int last) {
     const int inter = bddata.INTER;
     const float sigma1 = pos.SIGMA(1);
     const float twodt = 2.0f * bddata.DELTAT;
-    for (int i = first; i <= last; ++i) {
-        const float si = pos.SIGMA(i);
-        const float xi = pos.X(1, i), yi = pos.X(2, i), zi = pos.X(3, i);
-        int k = (i - 1) * (i - 2) / 2;
-        for (int j = 1; j < i; ++j) {
-            const float sj = pos.SIGMA(j);
-            const float d[3] = {pos.X(1, j) - xi, pos.X(2, j) - yi, pos.X(3, j) - zi};
-            const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            const float r = std::sqrt(r2);
-            ++k;
-            for (int a = 1; a <= 3; ++a) parfue.RIJ(a, k) = d[a - 1];
-            parfue.DIJ(k) = r;
-            const float s = si + sj;
-            const bool overlap = s > r;
-            float c1;
-            float c2;
-            if (inter == 1) {
-                c1 = overlap ? 0.75f * sigma1 / s : 0.75f * sigma1 / r;
-                c2 = c1;
-            } else if (!overlap) {
-                const float a = 0.75f * sigma1 / r;
-                const float t = (sj * sj + si * si) / r2;
-                c1 = a * (1.0f + t / 3.0f);
-                c2 = a * (1.0f - t);
-            } else {
-                c1 = (1.0f - 9.0f * r / (16.0f * s)) * 2.0f * sigma1 / s;
-                c2 = r * 0.375f * sigma1 / (s * s);
-            }
-            // Coincident beads have no pair direction: their block keeps the isotropic part.
-            const float w = r2 > 0.0f ? c2 / r2 : 0.0f;
-            for (int b = 0; b < 3; ++b)
-                for (int a = 0; a < 3; ++a) {
-                    float v = w * d[a] * d[b];
-                    if (a == b) v = c1 + v;
-                    out.put(3 * (j - 1) + a, 3 * (i - 1) + b, twodt * v);
-                }
+    // The nine elements of the pairs j0 .. j0 + lanes - 1 (0-based) with bead i: rows
+    // 3 j0 .. 3 (j0 + lanes) - 1 of the bead's three columns.
+    auto store = [&](int i, int j0, int lanes, const float (&d)[3][LANES], const float (&r)[LANES],
+                     const float (&e)[3][3][LANES]) {
+        const int k = i * (i - 1) / 2 + j0;  // 0-based pair index
+        float* rij = parfue.RIJ.data() + 3 * k;
+        float* dij = parfue.DIJ.data() + k;
+        for (int l = 0; l < lanes; ++l) {
+            for (int a = 0; a < 3; ++a) rij[3 * l + a] = d[a][l];
+            dij[l] = r[l];
         }
-        const float diag = twodt * (sigma1 / si);
-        for (int b = 0; b < 3; ++b)
-            for (int a = 0; a <= b; ++a) out.put(3 * (i - 1) + a, 3 * (i - 1) + b, a == b ? diag : twodt * 0.0f);
+        for (int c = 0; c < 3; ++c) {
+            float* col = out.column(3 * i + c) + 3 * j0;
+            for (int l = 0; l < lanes; ++l)
+                for (int a = 0; a < 3; ++a) col[3 * l + a] = e[a][c][l];
+            if (float* copy = out.copy_column(3 * i + c))
+                for (int l = 0; l < lanes; ++l)
+                    for (int a = 0; a < 3; ++a) copy[3 * j0 + 3 * l + a] = e[a][c][l];
+        }
+    };
+    for (int i = first - 1; i < last; ++i) {
+        float d[3][LANES], r[LANES], e[3][3][LANES];
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + LANES <= i; j += LANES) {
+            const F4 dv[3] = {F4(_mm_loadu_ps(&b.x[j])) - F4(b.x[i]), F4(_mm_loadu_ps(&b.y[j])) - F4(b.y[i]),
+                              F4(_mm_loadu_ps(&b.z[j])) - F4(b.z[i])};
+            F4 rv = 0.0f, c1 = 0.0f, w = 0.0f;
+            pair_terms<F4>(inter, sigma1, F4(b.s[i]), F4(_mm_loadu_ps(&b.s[j])), dv, rv, c1, w);
+            const int k = i * (i - 1) / 2 + j;  // 0-based index of the pair (i, j)
+            interleave3(dv[0].v, dv[1].v, dv[2].v, parfue.RIJ.data() + 3 * k);
+            _mm_storeu_ps(parfue.DIJ.data() + k, rv.v);
+            for (int c = 0; c < 3; ++c) {
+                __m128 e[3];
+                for (int a = 0; a < 3; ++a) {
+                    F4 v = w * dv[a] * dv[c];
+                    if (a == c) v = c1 + v;
+                    e[a] = (F4(twodt) * v).v;
+                }
+                interleave3(e[0], e[1], e[2], out.column(3 * i + c) + 3 * j);
+                if (float* copy = out.copy_column(3 * i + c)) interleave3(e[0], e[1], e[2], copy + 3 * j);
+            }
+        }
+#endif
+        for (; j < i; ++j) {
+            const float dv[3] = {b.x[j] - b.x[i], b.y[j] - b.y[i], b.z[j] - b.z[i]};
+            float rv = 0.0f, c1 = 0.0f, w = 0.0f;
+            pair_terms<float>(inter, sigma1, b.s[i], b.s[j], dv, rv, c1, w);
+            for (int a = 0; a < 3; ++a) {
+                d[a][0] = dv[a];
+                for (int c = 0; c < 3; ++c) {
+                    float v = w * dv[a] * dv[c];
+                    if (a == c) v = c1 + v;
+                    e[a][c][0] = twodt * v;
+                }
+            }
+            r[0] = rv;
+            store(i, j, 1, d, r, e);
+        }
+        const float diag = twodt * (sigma1 / b.s[i]);
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a <= c; ++a) out.put(3 * i + a, 3 * i + c, a == c ? diag : twodt * 0.0f);
     }
 }
 
@@ -138,7 +250,7 @@ void check_order() {
 
 void diften(float* S, float* G) {
     check_order();
-    diften_columns(UpperOut{S, nullptr, 0}, 1, pos.N);
+    diften_columns(UpperOut{S, nullptr, 0}, bead_arrays(), 1, pos.N);
     diften_divergence(G);
 }
 
@@ -146,13 +258,14 @@ void diften_full(float* S, float* T, int ld, float* G, int threads) {
     check_order();
     const int N = pos.N;
     const UpperOut out{S, T, ld};
+    const BeadArrays& beads = bead_arrays();
     // Bead i has i blocks in its columns: the parts end where the triangle's area is shared
     // evenly.
     const int parts = std::max(1, std::min(threads, N / 16));
     rigid::fork_join(parts, [&](int t) {
         auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
         const int first = edge(t) + 1, last = edge(t + 1);
-        if (first <= last) diften_columns(out, first, last);
+        if (first <= last) diften_columns(out, beads, first, last);
     });
     diften_divergence(G);
 }

@@ -4,6 +4,7 @@
 // routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -42,8 +43,62 @@ void random_beads(int n, float side, bool twin) {
 // Element (p, q), 0-based, p <= q, of a packed upper matrix.
 float packed(const std::vector<float>& S, int p, int q) { return S[p + std::size_t(q) * (q + 1) / 2]; }
 
+
+// 2 DELTAT D (packed) and DELTAT div D of the current beads, pair by pair in single precision,
+// each coefficient computed as the formula reads (a = 0.75 sigma1 / r, t = (sj^2 + si^2) / r^2,
+// ...) and the whole matrix scaled by 2 DELTAT at the end.
+void reference_matrix(std::vector<float>& S, std::vector<float>& G) {
+    const int n = pos.N, inter = bddata.INTER;
+    const float s1 = pos.SIGMA(1), dt = bddata.DELTAT;
+    std::fill(G.begin(), G.end(), 0.0f);
+    for (int i = 1; i <= n; ++i) {
+        const float si = pos.SIGMA(i);
+        for (int j = 1; j <= i; ++j) {
+            float blk[3][3] = {};
+            if (i == j) {
+                for (int a = 0; a < 3; ++a) blk[a][a] = s1 / si;
+            } else {
+                const float sj = pos.SIGMA(j);
+                float d[3];
+                for (int a = 0; a < 3; ++a) d[a] = pos.X(a + 1, j) - pos.X(a + 1, i);
+                const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], r = std::sqrt(r2), s = si + sj;
+                float c1, c2;
+                if (inter == 1 && s > r) {
+                    c1 = c2 = 0.75f * s1 / s;
+                } else if (inter == 1) {
+                    c1 = c2 = 0.75f * s1 / r;
+                } else if (s > r) {
+                    c1 = (1.0f - 9.0f * r / (16.0f * s)) * 2.0f * s1 / s;
+                    c2 = r * 0.375f * s1 / (s * s);
+                } else {
+                    const float a = 0.75f * s1 / r, t = (sj * sj + si * si) / r2;
+                    c1 = a * (1.0f + t / 3.0f);
+                    c2 = a * (1.0f - t);
+                }
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) blk[a][b] = (a == b ? c1 : 0.0f) + (r2 > 0.0f ? c2 / r2 : 0.0f) * d[a] * d[b];
+                if (inter == 1 && s > r)
+                    for (int a = 0; a < 3; ++a) {
+                        const float g = 1.5f * s1 * d[a] / (r2 * s);
+                        G[3 * (i - 1) + a] += g;
+                        G[3 * (j - 1) + a] -= g;
+                    }
+            }
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    const int p = 3 * (j - 1) + a, q = 3 * (i - 1) + b;
+                    if (p <= q) S[p + std::size_t(q) * (q + 1) / 2] = 2.0f * dt * blk[a][b];
+                }
+        }
+    }
+    if (inter == 1)
+        for (float& g : G) g = dt * g;
+}
 }  // namespace
 
+// The packed and the full build against the formulas in single precision, bit for bit (the
+// pairs of a bead are taken several at a time, and the lanes must round as single pairs do),
+// with overlapping beads of several sizes.
 TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
     struct Case {
         int inter;
@@ -56,8 +111,11 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
         random_beads(n, 8.0f, c.twin);
         bddata.INTER = c.inter;
         bddata.DELTAT = 0.013f;
-        std::vector<float> P(m * (m + 1) / 2), G(m);
+        std::vector<float> P(m * (m + 1) / 2), G(m), R(P), RG(G);
+        reference_matrix(R, RG);
         diften(P.data(), G.data());
+        EXPECT_EQ(std::memcmp(P.data(), R.data(), P.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(G.data(), RG.data(), G.size() * sizeof(float)), 0);
         const std::vector<float> rij(parfue.RIJ.data(), parfue.RIJ.data() + 3 * n * (n - 1) / 2);
         for (int threads : {1, 4}) {
             SCOPED_TRACE(threads);
