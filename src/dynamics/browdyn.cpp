@@ -194,17 +194,23 @@ void browdyn() {
         for (int p = 0; p < m; ++p) fm[p] = F[moving_coordinate(held_pred, p)];
         half_product(S, m, fm.data(), Y);
     };
-    // The correlated displacement of step n into VEC0. The deviates do not depend on the
-    // state, so those of the steps that share one factor are drawn at the first of them, in
-    // the order the steps would draw them, and made into displacements by one product.
+    // The correlated displacements. The deviates do not depend on the state, so those of the
+    // steps that share one factor are drawn at the first of them (up to MAX_BATCH), in the
+    // order the steps would draw them, and made into displacements by one product. `draw`
+    // draws the deviates of the batch that starts at step n; `displacement` puts the
+    // displacement of step n into VEC0, drawing and multiplying a new batch when it needs one.
+    auto draw = [&](std::int64_t n) {
+        std::int64_t ahead = bddata.NPASOS - n + 1;
+        if (npadif > 0) ahead = std::min<std::int64_t>(ahead, npadif - (n - 1) % npadif);
+        batch_end = static_cast<int>(std::min<std::int64_t>(ahead, MAX_BATCH));
+        batch_next = 0;
+        gaussian_columns(bddata.ISEED, m, batch_end, hydro.deviates.data(), ldz);
+    };
     auto displacement = [&](std::int64_t n) {
-        if (batch_next == batch_end) {
-            std::int64_t ahead = bddata.NPASOS - n + 1;
-            if (npadif > 0) ahead = std::min<std::int64_t>(ahead, npadif - (n - 1) % npadif);
-            batch_end = static_cast<int>(std::min<std::int64_t>(ahead, MAX_BATCH));
-            batch_next = 0;
+        if (batch_next == batch_end) draw(n);
+        if (batch_next == 0) {  // drawn here or at the refresh, not multiplied yet
             rigid::keep_blas_threads(threads.products);
-            correlated_deviates(bddata.ISEED, COVMAT, m, batch_end, hydro.deviates.data(), ldz);
+            factor_times(COVMAT, m, batch_end, hydro.deviates.data(), ldz);
         }
         std::memcpy(st.VEC0.data(), hydro.deviates.data() + static_cast<std::size_t>(batch_next) * ldz,
                     sizeof(float) * static_cast<std::size_t>(m));
@@ -224,8 +230,16 @@ void browdyn() {
             if (refresh) {
                 mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
                 rigid::keep_blas_threads(threads.factor);
-                cholesky_full(COVMAT, m);
-                batch_next = batch_end = 0;
+                if (threads.factor > 1) {
+                    // The batch's deviates on a helper thread, in the gaps that the threaded
+                    // factorisation leaves on the cores.
+                    auto task = [&] { draw(n); };
+                    const rigid::Helper helper(task);
+                    cholesky_full(COVMAT, m);
+                } else {
+                    cholesky_full(COVMAT, m);
+                    draw(n);
+                }
             }
             st.IMAT = refresh ? 1 : 0;
             displacement(n);

@@ -26,11 +26,12 @@ void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& N
 // matrix that is not positive definite stops the run with the message of vecvaco_lapack.
 void cholesky_full(float* U, int n);
 
-// The correlated displacements of k steps at once: column c of Z (leading dimension ldz, at
-// least n + 1 for an odd n) gets the n deviates of the c-th call of gau11, the calls made in
-// column order as k steps would make them, and then Z := U^T Z with the factor of
-// cholesky_full (one triangular product for all the columns).
-void correlated_deviates(const std::int32_t& ISEED, const float* U, int n, int k, float* Z, int ldz);
+// The correlated displacements of k steps at once. gaussian_columns: column c of Z (leading
+// dimension ldz, at least n + 1 for an odd n) gets the n deviates of the c-th call of gau11, the
+// calls made in column order as k steps would make them. factor_times: Z := U^T Z with the
+// factor of cholesky_full, one triangular product (STRMM) for all the columns.
+void gaussian_columns(const std::int32_t& ISEED, int n, int k, float* Z, int ldz);
+void factor_times(const float* U, int n, int k, float* Z, int ldz);
 
 // --- Diffusion matrix --------------------------------------------------------------------
 // S := 2 DELTAT D (packed upper, order 3N) of the current conformation, with Oseen (INTER 1) or

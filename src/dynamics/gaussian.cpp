@@ -98,8 +98,11 @@ void cholesky_full(float* U, int n) {
     if (INFO != 0) factorisation_failed(INFO);
 }
 
-void correlated_deviates(const std::int32_t& ISEED, const float* U, int n, int k, float* Z, int ldz) {
+void gaussian_columns(const std::int32_t& ISEED, int n, int k, float* Z, int ldz) {
     for (int c = 0; c < k; ++c) gau11(ISEED, n, Z + static_cast<std::size_t>(c) * ldz);
+}
+
+void factor_times(const float* U, int n, int k, float* Z, int ldz) {
     if (n < 1 || k < 1) return;
     const float one = 1.0f;
     strmm_("L", "U", "T", "N", &n, &k, &one, U, &n, Z, &ldz, 1, 1, 1, 1);

@@ -205,8 +205,9 @@ TEST(HydroStorage, DisplacementsOfSeveralStepsAreThoseOfOneAtATime) {
         std::vector<float> U(n * n, 0.0f), x(std::size_t(ldz) * k, 0.0f);
         for (int q = 0; q < n; ++q)
             for (int p = 0; p <= q; ++p) U[p + q * n] = static_cast<float>(C[p * n + q]);
+        gaussian_columns(3, n, k, x.data(), ldz);
         cholesky_full(U.data(), n);
-        correlated_deviates(3, U.data(), n, k, x.data(), ldz);
+        factor_times(U.data(), n, k, x.data(), ldz);
         float next_all[2];
         gau11(3, 2, next_all);
         EXPECT_EQ(next_all[0], next_one[0]);
@@ -227,12 +228,12 @@ TEST(HydroStorage, DisplacementsOfSeveralStepsAreThoseOfOneAtATime) {
 
 namespace {
 
-// A chain of five beads on Gaussian springs, first order with Rotne-Prager-Yamakawa interaction.
-void five_bead_chain(std::int64_t steps, int npadif) {
+// A chain of n beads on Gaussian springs (a zigzag of bonds about 1.3 long), first order with
+// Rotne-Prager-Yamakawa interaction.
+void bead_chain(int n, std::int64_t steps, int npadif) {
     start_model();
-    const float x[5][3] = {{0, 0, 0}, {1.2f, 0.3f, 0}, {2.0f, 1.1f, 0.4f}, {2.5f, 2.2f, 0.1f}, {3.6f, 2.0f, 0.9f}};
-    for (const auto& p : x) bead(p[0], p[1], p[2], 0.5f);
-    for (int i = 1; i < 5; ++i) add_spring(i, i + 1, 2, {3.0f});
+    for (int i = 0; i < n; ++i) bead(1.2f * i, 0.5f * (i % 2), 0.3f * (i % 3), 0.5f);
+    for (int i = 1; i < n; ++i) add_spring(i, i + 1, 2, {3.0f});
     dynamics_case(2, 1, 0.01f, steps, npadif);
     bddata.ISEED = 77;
 }
@@ -268,23 +269,30 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
     // at once (64): the displacements of each step are its own and the generator
     // ends where the step-by-step scheme leaves it.
     struct Case {
+        int beads;
         std::int64_t steps;
-        int npadif;
+        int npadif, budget;
     };
-    for (const Case c : {Case{8, 3}, Case{5, 1}, Case{6, 0}, Case{4, 10}, Case{70, 0}, Case{140, 100}}) {
-        SCOPED_TRACE(::testing::Message() << c.steps << " steps, refresh every " << c.npadif);
-        five_bead_chain(c.steps, c.npadif);
+    // Five beads; and 210 beads (order 630) on four cores, whose factorisation is threaded and
+    // whose deviates are drawn on a helper thread meanwhile.
+    for (const Case c : {Case{5, 8, 3, 1}, Case{5, 5, 1, 1}, Case{5, 6, 0, 1}, Case{5, 4, 10, 1}, Case{5, 70, 0, 1},
+                         Case{5, 140, 100, 1}, Case{210, 5, 2, 4}}) {
+        SCOPED_TRACE(::testing::Message() << c.beads << " beads, " << c.steps << " steps, refresh every " << c.npadif);
+        bead_chain(c.beads, c.steps, c.npadif);
+        hydropar.NTHREADS = c.budget;
         browdyn();
         const auto got = pos.X;
         float next_got;
         ranuni(bddata.ISEED, 1, &next_got);
 
-        five_bead_chain(c.steps, c.npadif);
+        bead_chain(c.beads, c.steps, c.npadif);
         packed_block();
         float next_expected;
         ranuni(bddata.ISEED, 1, &next_expected);
         EXPECT_EQ(next_got, next_expected);
-        for (int i = 1; i <= 5; ++i)
-            for (int a = 1; a <= 3; ++a) EXPECT_NEAR(got(a, i), pos.X(a, i), 2e-5) << a << " " << i;
+        int far = 0;
+        for (int i = 1; i <= c.beads; ++i)
+            for (int a = 1; a <= 3; ++a) far += std::fabs(got(a, i) - pos.X(a, i)) > 2e-5f * (1.0f + std::fabs(pos.X(a, i)));
+        EXPECT_EQ(far, 0);
     }
 }
