@@ -209,6 +209,17 @@ void floor_block(FloorData& fd, int steps, int iorder, const BrownianThreads& th
         ssymv_("U", &n3, &half, fd.D.data(), &n3, fd.f.data(), &inc, &zero, fd.y.data(), &inc, 1);
 }
 
+// One untimed threaded product, so that the library's workers are awake and spinning when a
+// timed block starts, as they are from block to block of a run; asleep, the first call of a
+// block would wait for them (up to 2 ms on this virtual machine).
+void wake_workers(FloorData& fd, const BrownianThreads& th) {
+    if (th.products < 2) return;
+    const int n3 = fd.n3, inc = 1;
+    const float half = 0.5f, zero = 0.0f;
+    rigid::keep_blas_threads(th.products);
+    ssymv_("U", &n3, &half, fd.D.data(), &n3, fd.f.data(), &inc, &zero, fd.y.data(), &inc, 1);
+}
+
 void BM_BrownianVsFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int npadif = static_cast<int>(state.range(1));
@@ -229,10 +240,12 @@ void BM_BrownianVsFloor(benchmark::State& state) {
             hydropar.NTHREADS = budget;
             const BrownianThreads th = brownian_threads(3 * n, budget);
             std::copy(start.begin(), start.end(), pos.X.data());
+            wake_workers(fd, th);
             timed(step[pass], [] { browdyn(); });
             for (int p = 0; p < 2; ++p) {
                 std::copy(fd.D.begin(), fd.D.end(), fd.A.begin());
                 fd.z = fd.z0;
+                wake_workers(fd, th);
                 timed(p == 0 ? bare[pass] : packed[pass], [&] { floor_block(fd, npadif, iorder, th, p == 1); });
             }
             // The library's idle workers spin for about 0.1 s before they sleep: the next

@@ -62,7 +62,7 @@ void set_blas_threads(int n) { openblas_set_num_threads(n); }
 
 void keep_blas_threads(int n) {
     library_threads();
-    if (openblas_get_num_threads() != n) openblas_set_num_threads(n);
+    if (openblas_get_num_threads() != n) set_blas_threads(n);
 }
 
 BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
