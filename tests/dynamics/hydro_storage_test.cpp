@@ -18,6 +18,8 @@
 #include "sampling/stops.hpp"
 #include "support/console.hpp"
 
+extern "C" int openblas_get_num_threads(void);
+
 using namespace vardolin;
 using namespace vardolin::testmodel;
 
@@ -281,6 +283,7 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
         bead_chain(c.beads, c.steps, c.npadif);
         hydropar.NTHREADS = c.budget;
         browdyn();
+        EXPECT_EQ(openblas_get_num_threads(), 1);  // the rest of the program runs BLAS on one thread
         const auto got = pos.X;
         float next_got;
         ranuni(bddata.ISEED, 1, &next_got);
