@@ -8,6 +8,7 @@
 
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
+#include "properties/concurrent_hydro.hpp"
 #include "records/dynamics_records.hpp"
 #include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
@@ -146,7 +147,10 @@ void browdyn() {
         COVMAT = hydro.factor.get(mm);
         if (iorder != 1) SIGOLD = hydro.corrector.get(mm);
         hydro.deviates.resize(static_cast<std::size_t>(ldz) * MAX_BATCH);
-        threads = brownian_threads(m, rigid::thread_budget());
+        // While the hydrodynamics of stored conformations run on worker threads, each on one
+        // BLAS thread, the library's thread count (which is global) stays at one and the
+        // workers have the cores.
+        threads = brownian_threads(m, concurrent_hydro_workers() > 0 ? 1 : rigid::thread_budget());
     }
     int batch_next = 0, batch_end = 0;  // columns of hydro.deviates: the next step's, and past the last
 
