@@ -251,7 +251,7 @@ void BM_BrownianVsFloor(benchmark::State& state) {
             // The library's idle workers spin for about 0.1 s before they sleep: the next
             // pass starts once they are asleep, so that none of it is counted there.
             rigid::keep_blas_threads(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
         state.SetIterationTime(step[1].wall - all_before);
     }
@@ -273,5 +273,6 @@ void BM_BrownianVsFloor(benchmark::State& state) {
 BENCHMARK(BM_BrownianVsFloor)
     ->ArgsProduct({{300, 1000}, {10, 100}, {1, 2}})
     ->ArgNames({"N", "NPADIF", "IORDER"})
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
