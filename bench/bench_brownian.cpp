@@ -70,7 +70,7 @@ BENCHMARK(BM_BrownianBlock)
     ->UseRealTime();
 
 // The factorisation of a refresh alone: the diffusion matrix of the chain, unpacked, SPOTRF
-// with the program's thread policy for that order.
+// with the Brownian step's thread count for that order.
 void BM_BareFactor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     chain(n);
@@ -83,8 +83,9 @@ void BM_BareFactor(benchmark::State& state) {
         A = full;
         state.ResumeTiming();
         int info = 0;
-        const rigid::BlasThreads threads(rigid::blas_threads_for_order(n3, rigid::thread_budget()));
+        rigid::keep_blas_threads(brownian_threads(n3, rigid::thread_budget()).factor);
         spotrf_("U", &n3, A.data(), &n3, &info, 1);
+        rigid::keep_blas_threads(1);
         if (info != 0) state.SkipWithError("not positive definite");
     }
 }
