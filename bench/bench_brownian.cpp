@@ -119,7 +119,7 @@ BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->
 // budget of one core (hydropar.NTHREADS = 1) and then with every core of the machine. The floor
 // is the bare library calls of the block, with the thread counts the step takes at that order
 // (brownian_threads): SPOTRF of order 3N (on a copy of the diffusion matrix, the copy not
-// timed), one STRMM per batch of displacements (batches of at most 64 steps) and one SSYMV per
+// timed), one STRMM per batch of displacements (batches of at most 128 steps) and one SSYMV per
 // drift (two per step in second order). The packed floor is the same factorisation with the
 // products the step made before, STPMV and SSPMV on packed storage.
 //
@@ -178,7 +178,7 @@ void floor_data(FloorData& fd, int n) {
     // each, and a vector left to shrink from block to block would turn subnormal and slow.
     std::mt19937 gen(3);
     std::normal_distribution<float> g(0.0f, 1.0f);
-    fd.z0.resize(static_cast<std::size_t>(n3 + 1) * 64);
+    fd.z0.resize(static_cast<std::size_t>(n3 + 1) * BROWNIAN_BATCH);
     for (float& v : fd.z0) v = g(gen);
     fd.z = fd.z0;
 }
@@ -202,8 +202,8 @@ void floor_block(FloorData& fd, int steps, int iorder, const BrownianThreads& th
         return;
     }
     const int ldz = n3 + 1;
-    for (int s = 0; s < steps; s += 64) {
-        const int k = std::min(64, steps - s);
+    for (int s = 0; s < steps; s += BROWNIAN_BATCH) {
+        const int k = std::min(BROWNIAN_BATCH, steps - s);
         strmm_("L", "U", "T", "N", &n3, &k, &one, fd.U.data(), &n3, fd.z.data(), &ldz, 1, 1, 1, 1);
     }
     for (int s = 0; s < steps * drifts; ++s)

@@ -42,10 +42,6 @@ struct HydroMatrices {
 };
 HydroMatrices hydro;
 
-// Steps whose displacements are made at once, at most: a batch of 64 columns gives the
-// triangular product most of its gain over one column at a time.
-constexpr int MAX_BATCH = 64;
-
 // BLAS back on one thread at the end of a block, whatever way it ends; the workers are kept.
 struct OneBlasThreadAtEnd {
     ~OneBlasThreadAtEnd() { rigid::keep_blas_threads(1); }
@@ -146,7 +142,7 @@ void browdyn() {
         SIGMA = hydro.drift.get(mm);
         COVMAT = hydro.factor.get(mm);
         if (iorder != 1) SIGOLD = hydro.corrector.get(mm);
-        hydro.deviates.resize(static_cast<std::size_t>(ldz) * MAX_BATCH);
+        hydro.deviates.resize(static_cast<std::size_t>(ldz) * BROWNIAN_BATCH);
         // While the hydrodynamics of stored conformations run on worker threads, each on one
         // BLAS thread, the library's thread count (which is global) stays at one and the
         // workers have the cores.
@@ -199,14 +195,14 @@ void browdyn() {
         half_product(S, m, fm.data(), Y);
     };
     // The correlated displacements. The deviates do not depend on the state, so those of the
-    // steps that share one factor are drawn at the first of them (up to MAX_BATCH), in the
+    // steps that share one factor are drawn at the first of them (up to BROWNIAN_BATCH), in the
     // order the steps would draw them, and made into displacements by one product. `draw`
     // draws the deviates of the batch that starts at step n; `displacement` puts the
     // displacement of step n into VEC0, drawing and multiplying a new batch when it needs one.
     auto draw = [&](std::int64_t n) {
         std::int64_t ahead = bddata.NPASOS - n + 1;
         if (npadif > 0) ahead = std::min<std::int64_t>(ahead, npadif - (n - 1) % npadif);
-        batch_end = static_cast<int>(std::min<std::int64_t>(ahead, MAX_BATCH));
+        batch_end = static_cast<int>(std::min<std::int64_t>(ahead, BROWNIAN_BATCH));
         batch_next = 0;
         gaussian_columns(bddata.ISEED, m, batch_end, hydro.deviates.data(), ldz);
     };

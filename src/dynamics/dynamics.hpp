@@ -107,6 +107,9 @@ struct BrownianThreads {
     int build, factor, products;
 };
 BrownianThreads brownian_threads(int order, int budget);
+// Steps whose displacements are made at once, at most: 128 columns give the triangular product
+// most of its gain over one column at a time, and cover a refresh every 100 steps.
+inline constexpr int BROWNIAN_BATCH = 128;
 void berendsen();   // free-draining Brownian dynamics with extrapolated force
 void bbkarplus();   // BBK Langevin dynamics
 void verlet();      // position-Verlet molecular dynamics

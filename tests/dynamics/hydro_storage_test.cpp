@@ -268,7 +268,7 @@ void packed_block() {
 TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
     // Refreshes inside the block, at every step, at its first step only, a block shorter than
     // the refresh interval, and intervals longer than the steps whose displacements are made
-    // at once (64): the displacements of each step are its own and the generator
+    // at once (BROWNIAN_BATCH): the displacements of each step are its own and the generator
     // ends where the step-by-step scheme leaves it.
     struct Case {
         int beads;
@@ -278,7 +278,7 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
     // Five beads; and 210 beads (order 630) on four cores, whose factorisation is threaded and
     // whose deviates are drawn on a helper thread meanwhile.
     for (const Case c : {Case{5, 8, 3, 1}, Case{5, 5, 1, 1}, Case{5, 6, 0, 1}, Case{5, 4, 10, 1}, Case{5, 70, 0, 1},
-                         Case{5, 140, 100, 1}, Case{210, 5, 2, 4}}) {
+                         Case{5, 300, 200, 1}, Case{210, 5, 2, 4}}) {
         SCOPED_TRACE(::testing::Message() << c.beads << " beads, " << c.steps << " steps, refresh every " << c.npadif);
         bead_chain(c.beads, c.steps, c.npadif);
         hydropar.NTHREADS = c.budget;
