@@ -126,7 +126,8 @@ BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->
 // Counters: step_1_ms and floor_1_ms, the block and its floor on one core, ratio_1 their ratio
 // and packed_ratio_1 the ratio to the packed floor; the same with _all on every core;
 // all_over_1, the block on every core over the block on one; cpu_1 and cpu_all, the process's
-// CPU time over the wall time of the block.
+// CPU time over the wall time of the block; cpu_ratio_1, the block's CPU time over its floor's on
+// one core.
 namespace {
 
 double wall_now() {
@@ -267,6 +268,8 @@ void BM_BrownianVsFloor(benchmark::State& state) {
         state.counters[std::string("cpu") + tag[pass]] = step[pass].cpu / step[pass].wall;
     }
     state.counters["all_over_1"] = step[1].wall / step[0].wall;
+    // On one core the ratio of CPU times too, which a busy machine disturbs far less.
+    state.counters["cpu_ratio_1"] = step[0].cpu / bare[0].cpu;
 }
 
 }  // namespace
