@@ -235,6 +235,11 @@ void BM_BrownianVsFloor(benchmark::State& state) {
     floor_data(fd, n);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     Timing step[2], bare[2], packed[2];
+    // One untimed block on every core first: the work matrices grow to this order and the
+    // library's workers start.
+    hydropar.NTHREADS = cores;
+    browdyn();
+    std::copy(start.begin(), start.end(), pos.X.data());
     for (auto _ : state) {
         const double all_before = step[1].wall;
         for (int pass = 0; pass < 2; ++pass) {
