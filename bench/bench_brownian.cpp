@@ -118,7 +118,8 @@ BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->
 // (one refresh) from the same start conformation and the floor of that block, first with a
 // budget of one core (hydropar.NTHREADS = 1) and then with every core of the machine. The floor
 // is the bare library calls of the block, with the thread counts the step takes at that order
-// (brownian_threads): SPOTRF of order 3N (on a copy of the diffusion matrix, the copy not
+// (brownian_threads), each timed block following an untimed one as in a run: SPOTRF of order 3N
+// (on a copy of the diffusion matrix, the copy not
 // timed), one STRMM per batch of displacements (batches of at most 128 steps) and one SSYMV per
 // drift (two per step in second order). The packed floor is the same factorisation with the
 // products the step made before, STPMV and SSPMV on packed storage.
@@ -235,17 +236,16 @@ void BM_BrownianVsFloor(benchmark::State& state) {
     floor_data(fd, n);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     Timing step[2], bare[2], packed[2];
-    // One untimed block on every core first: the work matrices grow to this order and the
-    // library's workers start.
-    hydropar.NTHREADS = cores;
-    browdyn();
-    std::copy(start.begin(), start.end(), pos.X.data());
     for (auto _ : state) {
         const double all_before = step[1].wall;
         for (int pass = 0; pass < 2; ++pass) {
             const int budget = pass == 0 ? 1 : cores;
             hydropar.NTHREADS = budget;
             const BrownianThreads th = brownian_threads(3 * n, budget);
+            // As in a run, the timed block follows a block: the library's workers are awake and
+            // the matrices of the step in the caches.
+            std::copy(start.begin(), start.end(), pos.X.data());
+            browdyn();
             std::copy(start.begin(), start.end(), pos.X.data());
             wake_workers(fd, th);
             timed(step[pass], [] { browdyn(); });
