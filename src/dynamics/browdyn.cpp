@@ -1,5 +1,6 @@
 // One block of Brownian-dynamics steps, first or second order, free draining (INTER 0) or with
 // hydrodynamic interaction (INTER 1 Oseen, 2 Rotne-Prager-Yamakawa).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -20,13 +22,29 @@ namespace {
     stop_run();
 }
 
-// Y := 0.5 S F: the drift DELTAT D F from the packed 2 DELTAT D.
+// Y := 0.5 S F: the drift DELTAT D F from 2 DELTAT D (upper triangle, full storage).
 void half_product(const float* S, int n, const float* F, float* Y) {
     const float alpha = 0.5f;
     const float beta = 0.0f;
     const int inc = 1;
-    sspmv_("U", &n, &alpha, S, F, &inc, &beta, Y, &inc, 1);
+    ssymv_("U", &n, &alpha, S, &n, F, &inc, &beta, Y, &inc, 1);
 }
+
+// The matrices of the hydrodynamic interaction, in full storage (upper triangles, leading
+// dimension the order), kept for the run and grown to the largest order met: 2 DELTAT D of the
+// last refresh (the drift), its Cholesky factor (the displacements), 2 DELTAT D at the
+// predicted positions of the last refresh step (the corrector's drift, second order only), and
+// the correlated displacements of the steps ahead.
+struct HydroMatrices {
+    rigid::WorkArray drift, factor, corrector;
+    std::vector<float> deviates;
+};
+HydroMatrices hydro;
+
+// BLAS back on one thread at the end of a block, whatever way it ends; the workers are kept.
+struct OneBlasThreadAtEnd {
+    ~OneBlasThreadAtEnd() { rigid::keep_blas_threads(1); }
+};
 
 // The held beads of the predictor (at the start positions of the last refresh) and of the
 // corrector (at the predicted positions of the last refresh step).
@@ -57,6 +75,18 @@ void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
 }
 
 }  // namespace
+
+// Measured on this machine (eight cores, the library's workers kept): from order 600 every core
+// of the budget takes SPOTRF, SSYMV and the batched STRMM at order 900 to 0.4, 0.16 and 0.65 of
+// one core's time, and at order 3000 to 0.24, 0.19 and 0.46; at order 300 the gain is a few
+// microseconds a step for every worker spinning. The build's helper threads are started anew at
+// every refresh (about 0.2 ms for seven of them): at order 900 that is as long as the build
+// itself on one core, at order 3000 a tenth of it.
+BrownianThreads brownian_threads(int order, int budget) {
+    const int all = std::max(1, budget);
+    const int blas = order >= 600 ? all : 1;
+    return {order >= 1500 ? all : 1, blas, blas};
+}
 
 void browdyn() {
     auto& st = dynamicsstate;
@@ -95,15 +125,29 @@ void browdyn() {
         held_corr.held = held_pred.held;
     }
     const int m = held ? 3 * static_cast<int>(held_pred.moving.size()) : n3;
-    const std::int64_t nsig_m = static_cast<std::int64_t>(m) * (m + 1) / 2;
     static std::vector<float> fm;  // the forces on the moving coordinates
     fm.resize(static_cast<std::size_t>(m));
 
     float* X = pos.X.data();
     const float* F = parfue.FUER.data();
-    float* SIGMA = st.SIGMA.data();
-    float* COVMAT = st.COVMAT.data();
-    float* SIGOLD = sig.SIGOLD.data();
+    float* SIGMA = nullptr;
+    float* COVMAT = nullptr;
+    float* SIGOLD = nullptr;
+    const int ldz = m + 1;  // room for the extra deviate of an odd order
+    BrownianThreads threads{1, 1, 1};
+    const OneBlasThreadAtEnd one_thread_at_end;
+    if (inter == 1 || inter == 2) {
+        const std::size_t mm = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
+        SIGMA = hydro.drift.get(mm);
+        COVMAT = hydro.factor.get(mm);
+        if (iorder != 1) SIGOLD = hydro.corrector.get(mm);
+        hydro.deviates.resize(static_cast<std::size_t>(ldz) * BROWNIAN_BATCH);
+        // While the hydrodynamics of stored conformations run on worker threads, each on one
+        // BLAS thread, the library's thread count (which is global) stays at one and the
+        // workers have the cores.
+        threads = brownian_threads(m, st.HYDROWORKERS > 0 ? 1 : rigid::thread_budget());
+    }
+    int batch_next = 0, batch_end = 0;  // columns of hydro.deviates: the next step's, and past the last
 
     // The free-draining predictor: the deviates and the drift of each bead.
     auto free_draining = [&](float* vec, float* prod) {
@@ -135,17 +179,41 @@ void browdyn() {
         if (springsqmax.IBOUNCE == 1) bounce();
         bouncewall();
     };
-    // The diffusion matrix and divergence term of the moving coordinates, and the drift.
-    auto mobility = [&](float* S, float* G, HeldBeads& h) {
+    // The diffusion matrix and divergence term of the moving coordinates (into T as well when
+    // T is not null), and the drift.
+    auto mobility = [&](float* S, float* T, float* G, HeldBeads& h) {
         if (held)
-            constrained_diften(S, G, h);
+            constrained_diften_full(S, T, m, G, h);
         else
-            diften(S, G);
+            diften_full(S, T, m, G, threads.build);
     };
     auto drift = [&](const float* S, float* Y) {
+        rigid::keep_blas_threads(threads.products);
         if (!held) return half_product(S, n3, F, Y);
         for (int p = 0; p < m; ++p) fm[p] = F[moving_coordinate(held_pred, p)];
         half_product(S, m, fm.data(), Y);
+    };
+    // The correlated displacements. The deviates do not depend on the state, so those of the
+    // steps that share one factor are drawn at the first of them (up to BROWNIAN_BATCH), in the
+    // order the steps would draw them, and made into displacements by one product. `draw`
+    // draws the deviates of the batch that starts at step n; `displacement` puts the
+    // displacement of step n into VEC0, drawing and multiplying a new batch when it needs one.
+    auto draw = [&](std::int64_t n) {
+        std::int64_t ahead = bddata.NPASOS - n + 1;
+        if (npadif > 0) ahead = std::min<std::int64_t>(ahead, npadif - (n - 1) % npadif);
+        batch_end = static_cast<int>(std::min<std::int64_t>(ahead, BROWNIAN_BATCH));
+        batch_next = 0;
+        gaussian_columns(bddata.ISEED, m, batch_end, hydro.deviates.data(), ldz);
+    };
+    auto displacement = [&](std::int64_t n) {
+        if (batch_next == batch_end) draw(n);
+        if (batch_next == 0) {  // drawn here or at the refresh, not multiplied yet
+            rigid::keep_blas_threads(threads.products);
+            factor_times(COVMAT, m, batch_end, hydro.deviates.data(), ldz);
+        }
+        std::memcpy(st.VEC0.data(), hydro.deviates.data() + static_cast<std::size_t>(batch_next) * ldz,
+                    sizeof(float) * static_cast<std::size_t>(m));
+        ++batch_next;
     };
 
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
@@ -159,13 +227,21 @@ void browdyn() {
             for (int j = 1; j <= n3; ++j) st.GRAD0(j) = 0.0f;
         } else if (inter == 1 || inter == 2) {
             if (refresh) {
-                mobility(SIGMA, st.GRAD0.data(), held_pred);
-                std::memcpy(COVMAT, SIGMA, sizeof(float) * nsig_m);
-                st.IMAT = 1;
-            } else {
-                st.IMAT = 0;
+                mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
+                rigid::keep_blas_threads(threads.factor);
+                if (threads.factor > 1) {
+                    // The batch's deviates on a helper thread, in the gaps that the threaded
+                    // factorisation leaves on the cores.
+                    auto task = [&] { draw(n); };
+                    const rigid::Helper helper(task);
+                    cholesky_full(COVMAT, m);
+                } else {
+                    cholesky_full(COVMAT, m);
+                    draw(n);
+                }
             }
-            vecvaco_lapack(bddata.ISEED, COVMAT, NSIGMX, m, st.IMAT, st.VEC0.data());
+            st.IMAT = refresh ? 1 : 0;
+            displacement(n);
             drift(SIGMA, st.PROD0.data());
         } else {
             inter_not_valid(inter);
@@ -191,7 +267,7 @@ void browdyn() {
             for (int j = 0; j < n3; ++j) st.PROD.data()[j] = st.VARIAN0(j / 3 + 1) * 0.5f * F[j];
             for (int j = 1; j <= n3; ++j) st.GRAD(j) = 0.0f;
         } else if (refresh) {
-            mobility(SIGOLD, st.GRAD.data(), held_corr);
+            mobility(SIGOLD, nullptr, st.GRAD.data(), held_corr);
             drift(SIGOLD, st.PROD.data());
         } else {
             drift(SIGMA, st.PROD.data());

@@ -1,11 +1,17 @@
 // The packed diffusion matrix 2 DELTAT D of the Brownian step, and its divergence term.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "rigidbody/rigidbody.hpp"
+#include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
 
 namespace vardolin {
@@ -24,9 +30,213 @@ namespace {
     stop_run();
 }
 
-}  // namespace
+// Where the upper triangle of a symmetric matrix goes: packed (ld 0), or full storage with
+// leading dimension ld, and then also into the second full matrix t when it is not null.
+// Indices are 0-based, p <= q.
+struct UpperOut {
+    float* s;
+    float* t;
+    int ld;
+    // Rows 0.. of column q (contiguous in both layouts) in s, and in t (null when there is none).
+    float* column(int q) const {
+        return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q) * ld);
+    }
+    float* copy_column(int q) const {
+        return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q) * ld;
+    }
+    void put(int p, int q, float v) const {
+        column(q)[p] = v;
+        if (float* c = copy_column(q)) c[p] = v;
+    }
+};
 
-void diften(float* S, float* G) {
+// Four floats at once where the processor has SSE2 (every x86-64 one), with the operations of
+// the scalar code: each lane rounds as the scalar operation does, so that the two give the
+// same bits.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+    F4(__m128 x) : v(x) {}
+    F4(float x) : v(_mm_set1_ps(x)) {}
+};
+inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
+inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
+inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
+inline F4 operator/(F4 a, F4 b) { return _mm_div_ps(a.v, b.v); }
+inline F4 sqrt_of(F4 a) { return _mm_sqrt_ps(a.v); }
+struct M4 {
+    __m128 m;
+};
+inline M4 greater(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline F4 select(M4 m, F4 a, F4 b) { return _mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v)); }
+constexpr int LANES = 4;
+// out[0..11] := a0 b0 c0 a1 b1 c1 a2 b2 c2 a3 b3 c3.
+inline void interleave3(__m128 a, __m128 b, __m128 c, float* out) {
+    const __m128 ab_lo = _mm_unpacklo_ps(a, b);                         // a0 b0 a1 b1
+    const __m128 ab_hi = _mm_unpackhi_ps(a, b);                         // a2 b2 a3 b3
+    const __m128 ca = _mm_shuffle_ps(c, ab_lo, _MM_SHUFFLE(3, 2, 0, 0));  // c0 c0 a1 b1
+    const __m128 bc = _mm_shuffle_ps(ab_lo, c, _MM_SHUFFLE(1, 1, 3, 3));  // b1 b1 c1 c1
+    const __m128 ca2 = _mm_shuffle_ps(c, ab_hi, _MM_SHUFFLE(3, 2, 2, 2));  // c2 c2 a3 b3
+    const __m128 bc2 = _mm_shuffle_ps(ab_hi, c, _MM_SHUFFLE(3, 3, 3, 3));  // b3 b3 c3 c3
+    _mm_storeu_ps(out, _mm_shuffle_ps(ab_lo, ca, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(bc, ab_hi, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(ca2, bc2, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+#else
+constexpr int LANES = 1;
+#endif
+inline float sqrt_of(float a) { return std::sqrt(a); }
+inline bool greater(float a, float b) { return a > b; }
+inline float select(bool m, float a, float b) { return m ? a : b; }
+
+// The pair block c1 I + w d d^T of beads of radii si and sj at d = X(j) - X(i), and r = |d|,
+// for one pair (V = float) or four. Both forms of a coefficient are computed and one is kept.
+template <class V>
+void pair_terms(int inter, float sigma1, V si, V sj, const V (&d)[3], V& r, V& c1, V& w) {
+    const V r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    r = sqrt_of(r2);
+    const V s = si + sj;
+    const auto overlap = greater(s, r);
+    const V k = 0.75f * sigma1;
+    V c2 = 0.0f;
+    if (inter == 1) {
+        c1 = select(overlap, k / s, k / r);
+        c2 = c1;
+    } else {
+        const V a = k / r;
+        const V t = (sj * sj + si * si) / r2;
+        c1 = select(overlap, (V(1.0f) - V(9.0f) * r / (V(16.0f) * s)) * V(2.0f) * V(sigma1) / s,
+                    a * (V(1.0f) + t / V(3.0f)));
+        c2 = select(overlap, r * V(0.375f) * V(sigma1) / (s * s), a * (V(1.0f) - t));
+    }
+    // Coincident beads have no pair direction: their block keeps the isotropic part.
+    w = select(greater(r2, V(0.0f)), c2 / r2, V(0.0f));
+}
+
+// The beads' coordinates and radii, one array each, for the build.
+struct BeadArrays {
+    std::vector<float> x, y, z, s;
+};
+const BeadArrays& bead_arrays() {
+    static BeadArrays b;
+    const int N = pos.N;
+    b.x.resize(N + LANES);
+    b.y.resize(N + LANES);
+    b.z.resize(N + LANES);
+    b.s.resize(N + LANES);
+    for (int i = 0; i < N; ++i) {
+        b.x[i] = pos.X(1, i + 1);
+        b.y[i] = pos.X(2, i + 1);
+        b.z[i] = pos.X(3, i + 1);
+        b.s[i] = pos.SIGMA(i + 1);
+    }
+    return b;
+}
+
+// The columns of beads first..last (1-based) of 2 DELTAT D, with the pair vectors and
+// distances of their pairs, the pairs of a bead taken LANES at a time and the rest one by one.
+// Every element is the value of the pair coefficients times 2 DELTAT, rounded once more, as
+// the scaling of the whole matrix after the build rounds it.
+void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int last) {
+    const int inter = bddata.INTER;
+    const float sigma1 = pos.SIGMA(1);
+    const float twodt = 2.0f * bddata.DELTAT;
+    // The nine elements of the pairs j0 .. j0 + lanes - 1 (0-based) with bead i: rows
+    // 3 j0 .. 3 (j0 + lanes) - 1 of the bead's three columns.
+    auto store = [&](int i, int j0, int lanes, const float (&d)[3][LANES], const float (&r)[LANES],
+                     const float (&e)[3][3][LANES]) {
+        const int k = i * (i - 1) / 2 + j0;  // 0-based pair index
+        float* rij = parfue.RIJ.data() + 3 * k;
+        float* dij = parfue.DIJ.data() + k;
+        for (int l = 0; l < lanes; ++l) {
+            for (int a = 0; a < 3; ++a) rij[3 * l + a] = d[a][l];
+            dij[l] = r[l];
+        }
+        for (int c = 0; c < 3; ++c) {
+            float* col = out.column(3 * i + c) + 3 * j0;
+            for (int l = 0; l < lanes; ++l)
+                for (int a = 0; a < 3; ++a) col[3 * l + a] = e[a][c][l];
+            if (float* copy = out.copy_column(3 * i + c))
+                for (int l = 0; l < lanes; ++l)
+                    for (int a = 0; a < 3; ++a) copy[3 * j0 + 3 * l + a] = e[a][c][l];
+        }
+    };
+    for (int i = first - 1; i < last; ++i) {
+        float d[3][LANES], r[LANES], e[3][3][LANES];
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + LANES <= i; j += LANES) {
+            const F4 dv[3] = {F4(_mm_loadu_ps(&b.x[j])) - F4(b.x[i]), F4(_mm_loadu_ps(&b.y[j])) - F4(b.y[i]),
+                              F4(_mm_loadu_ps(&b.z[j])) - F4(b.z[i])};
+            F4 rv = 0.0f, c1 = 0.0f, w = 0.0f;
+            pair_terms<F4>(inter, sigma1, F4(b.s[i]), F4(_mm_loadu_ps(&b.s[j])), dv, rv, c1, w);
+            const int k = i * (i - 1) / 2 + j;  // 0-based index of the pair (i, j)
+            interleave3(dv[0].v, dv[1].v, dv[2].v, parfue.RIJ.data() + 3 * k);
+            _mm_storeu_ps(parfue.DIJ.data() + k, rv.v);
+            for (int c = 0; c < 3; ++c) {
+                __m128 ev[3];
+                for (int a = 0; a < 3; ++a) {
+                    F4 v = w * dv[a] * dv[c];
+                    if (a == c) v = c1 + v;
+                    ev[a] = (F4(twodt) * v).v;
+                }
+                interleave3(ev[0], ev[1], ev[2], out.column(3 * i + c) + 3 * j);
+                if (float* copy = out.copy_column(3 * i + c)) interleave3(ev[0], ev[1], ev[2], copy + 3 * j);
+            }
+        }
+#endif
+        for (; j < i; ++j) {
+            const float dv[3] = {b.x[j] - b.x[i], b.y[j] - b.y[i], b.z[j] - b.z[i]};
+            float rv = 0.0f, c1 = 0.0f, w = 0.0f;
+            pair_terms<float>(inter, sigma1, b.s[i], b.s[j], dv, rv, c1, w);
+            for (int a = 0; a < 3; ++a) {
+                d[a][0] = dv[a];
+                for (int c = 0; c < 3; ++c) {
+                    float v = w * dv[a] * dv[c];
+                    if (a == c) v = c1 + v;
+                    e[a][c][0] = twodt * v;
+                }
+            }
+            r[0] = rv;
+            store(i, j, 1, d, r, e);
+        }
+        const float diag = twodt * (sigma1 / b.s[i]);
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a <= c; ++a) out.put(3 * i + a, 3 * i + c, a == c ? diag : twodt * 0.0f);
+    }
+}
+
+// G := DELTAT div D from the pair vectors of the last build, pair by pair in the order of the
+// build (nonzero for overlapping Oseen pairs only). Under Oseen interaction the first pair of
+// coincident beads stops the run.
+void diften_divergence(float* G) {
+    const int N = pos.N;
+    const int inter = bddata.INTER;
+    const float sigma1 = pos.SIGMA(1);
+    for (int c = 0; c < 3 * N; ++c) G[c] = 0.0f;
+    if (inter != 1) return;
+    int k = 0;
+    for (int i = 1; i <= N; ++i) {
+        const float si = pos.SIGMA(i);
+        for (int j = 1; j < i; ++j) {
+            ++k;
+            const float d[3] = {parfue.RIJ(1, k), parfue.RIJ(2, k), parfue.RIJ(3, k)};
+            const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (r2 == 0.0f) coincident_beads(j, i);
+            const float s = si + pos.SIGMA(j);
+            if (!(s > parfue.DIJ(k))) continue;
+            for (int a = 0; a < 3; ++a) {
+                const float g = 1.5f * sigma1 * d[a] / (r2 * s);
+                G[3 * (i - 1) + a] += g;
+                G[3 * (j - 1) + a] -= g;
+            }
+        }
+    }
+    const float deltat = bddata.DELTAT;
+    for (int c = 0; c < 3 * N; ++c) G[c] = deltat * G[c];
+}
+
+void check_order() {
     const int N = pos.N;
     if (N > MAXBEADS) stop_run();
     const std::int64_t NSIG = static_cast<std::int64_t>(3 * N) * (3 * N + 1) / 2;
@@ -34,68 +244,30 @@ void diften(float* S, float* G) {
         fio::write(fio::SCREEN, "(' NSIG=', I6, '  IS GREATER THAN NSIGMX=', I6)", NSIG, NSIGMX);
         stop_run();
     }
-    const int inter = bddata.INTER;
-    const float deltat = bddata.DELTAT;
-    const float sigma1 = pos.SIGMA(1);
-    for (int c = 0; c < 3 * N; ++c) G[c] = 0.0f;
+}
 
-    int k = 0;
-    for (int i = 1; i <= N; ++i) {
-        const float si = pos.SIGMA(i);
-        const float xi = pos.X(1, i), yi = pos.X(2, i), zi = pos.X(3, i);
-        for (int j = 1; j < i; ++j) {
-            const float sj = pos.SIGMA(j);
-            const float d[3] = {pos.X(1, j) - xi, pos.X(2, j) - yi, pos.X(3, j) - zi};
-            const float r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            if (inter == 1 && r2 == 0.0f) coincident_beads(j, i);
-            const float r = std::sqrt(r2);
-            ++k;
-            for (int a = 1; a <= 3; ++a) parfue.RIJ(a, k) = d[a - 1];
-            parfue.DIJ(k) = r;
-            const float s = si + sj;
-            const bool overlap = s > r;
-            float c1;
-            float c2;
-            if (inter == 1) {
-                c1 = overlap ? 0.75f * sigma1 / s : 0.75f * sigma1 / r;
-                c2 = c1;
-            } else if (!overlap) {
-                const float a = 0.75f * sigma1 / r;
-                const float t = (sj * sj + si * si) / r2;
-                c1 = a * (1.0f + t / 3.0f);
-                c2 = a * (1.0f - t);
-            } else {
-                c1 = (1.0f - 9.0f * r / (16.0f * s)) * 2.0f * sigma1 / s;
-                c2 = r * 0.375f * sigma1 / (s * s);
-            }
-            // Coincident beads have no pair direction: their block keeps the isotropic part.
-            const float w = r2 > 0.0f ? c2 / r2 : 0.0f;
-            for (int b = 1; b <= 3; ++b) {
-                float* col = S + packed_offset(1, 3 * (i - 1) + b);
-                for (int a = 1; a <= 3; ++a) {
-                    float v = w * d[a - 1] * d[b - 1];
-                    if (a == b) v = c1 + v;
-                    col[3 * (j - 1) + a - 1] = v;
-                }
-            }
-            if (overlap && inter == 1 && r2 > 0.0f) {
-                for (int a = 0; a < 3; ++a) {
-                    const float g = 1.5f * sigma1 * d[a] / (r2 * s);
-                    G[3 * (i - 1) + a] += g;
-                    G[3 * (j - 1) + a] -= g;
-                }
-            }
-        }
-        const float diag = sigma1 / si;
-        for (int b = 1; b <= 3; ++b) {
-            float* col = S + packed_offset(1, 3 * (i - 1) + b);
-            for (int a = 1; a <= b; ++a) col[3 * (i - 1) + a - 1] = a == b ? diag : 0.0f;
-        }
-    }
-    if (inter == 1)
-        for (int c = 0; c < 3 * N; ++c) G[c] = deltat * G[c];
-    const float twodt = 2.0f * deltat;
-    for (std::int64_t m = 0; m < NSIG; ++m) S[m] = twodt * S[m];
+}  // namespace
+
+void diften(float* S, float* G) {
+    check_order();
+    diften_columns(UpperOut{S, nullptr, 0}, bead_arrays(), 1, pos.N);
+    diften_divergence(G);
+}
+
+void diften_full(float* S, float* T, int ld, float* G, int threads) {
+    check_order();
+    const int N = pos.N;
+    const UpperOut out{S, T, ld};
+    const BeadArrays& beads = bead_arrays();
+    // Bead i has i blocks in its columns: the parts end where the triangle's area is shared
+    // evenly.
+    const int parts = std::max(1, std::min(threads, N / 16));
+    rigid::fork_join(parts, [&](int t) {
+        auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
+        const int first = edge(t) + 1, last = edge(t + 1);
+        if (first <= last) diften_columns(out, beads, first, last);
+    });
+    diften_divergence(G);
 }
 
 namespace {
@@ -195,7 +367,9 @@ void cholesky_solve(const std::vector<double>& l, int n, double* x) {
 
 }  // namespace
 
-void constrained_diften(float* S, float* G, HeldBeads& h) {
+namespace {
+
+void constrained_build(const UpperOut& out, float* G, HeldBeads& h) {
     const int inter = bddata.INTER;
     const double deltat = bddata.DELTAT;
     const int nm = static_cast<int>(h.moving.size()), nh = static_cast<int>(h.held.size());
@@ -241,7 +415,7 @@ void constrained_diften(float* S, float* G, HeldBeads& h) {
                     if (p > q) continue;
                     double v = t[3 * a + b];
                     for (int k = 0; k < c; ++k) v -= dhm[std::size_t(k) * m + p] * y[std::size_t(k) * m + q];
-                    S[packed_offset(p + 1, q + 1)] = static_cast<float>(2.0 * deltat * v);
+                    out.put(p, q, static_cast<float>(2.0 * deltat * v));
                 }
         }
 
@@ -285,6 +459,14 @@ void constrained_diften(float* S, float* G, HeldBeads& h) {
             }
         }
     for (int p = 0; p < m; ++p) G[p] = static_cast<float>(deltat * g[p]);
+}
+
+}  // namespace
+
+void constrained_diften(float* S, float* G, HeldBeads& h) { constrained_build(UpperOut{S, nullptr, 0}, G, h); }
+
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h) {
+    constrained_build(UpperOut{S, T, ld}, G, h);
 }
 
 }  // namespace vardolin

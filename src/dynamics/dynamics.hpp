@@ -21,10 +21,28 @@ void gau11(const std::int32_t& ISEED, const std::int32_t& N, float* X);
 void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& NDIM,
                     const std::int32_t& N, const std::int32_t& IMAT, float* X);
 
+// U := its upper Cholesky factor, U holding the upper triangle of a symmetric positive definite
+// matrix of order n in full storage (leading dimension n; SPOTRF on the BLAS threads set). A
+// matrix that is not positive definite stops the run with the message of vecvaco_lapack.
+void cholesky_full(float* U, int n);
+
+// The correlated displacements of k steps at once. gaussian_columns: column c of Z (leading
+// dimension ldz, at least n + 1 for an odd n) gets the n deviates of the c-th call of gau11, the
+// calls made in column order as k steps would make them. factor_times: Z := U^T Z with the
+// factor of cholesky_full, one triangular product (STRMM) for all the columns.
+void gaussian_columns(const std::int32_t& ISEED, int n, int k, float* Z, int ldz);
+void factor_times(const float* U, int n, int k, float* Z, int ldz);
+
 // --- Diffusion matrix --------------------------------------------------------------------
 // S := 2 DELTAT D (packed upper, order 3N) of the current conformation, with Oseen (INTER 1) or
 // Rotne-Prager-Yamakawa (INTER 2) interaction; G := DELTAT div D (nonzero for INTER 1 only).
 void diften(float* S, float* G);
+
+// diften into full storage: the upper triangle of 2 DELTAT D, column q (0-based) at S + q ld,
+// rows 0..q, the same values into T too when T is not null (the copy that a factorisation
+// overwrites); the strict lower triangles are not written. The columns are built on up to
+// `threads` threads; every value is that of diften, bit for bit.
+void diften_full(float* S, float* T, int ld, float* G, int threads);
 
 // The beads that move and the beads held still (special interaction of type 1) of a Brownian
 // step with hydrodynamic interaction, and what holding them still does to the flow: W, of
@@ -41,6 +59,8 @@ struct HeldBeads {
 // still (the Schur complement of the held beads' block of the D of `diften`, with the same
 // interaction). W of `h` is filled too. A held block that is not positive definite stops the run.
 void constrained_diften(float* S, float* G, HeldBeads& h);
+// The same into full storage, as diften_full (on the calling thread).
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h);
 
 // --- Force field -------------------------------------------------------------------------
 // FUER of record parfue := the force on every bead: minus the gradient of the conformational
@@ -78,6 +98,18 @@ void report_pullbacks(int IOUT, std::int32_t IMOL);
 
 // --- Propagators (one block of NPASOS steps each) ----------------------------------------
 void browdyn();     // Brownian dynamics, first or second order, with or without HI
+
+// Threads of the Brownian step with hydrodynamic interaction at order n (3 x the moving beads)
+// with `budget` cores: for the build of the diffusion matrix, for its factorisation and for the
+// products of every step (the drift and the displacements). One where more give no gain on
+// this machine.
+struct BrownianThreads {
+    int build, factor, products;
+};
+BrownianThreads brownian_threads(int order, int budget);
+// Steps whose displacements are made at once, at most: 128 columns give the triangular product
+// most of its gain over one column at a time, and cover a refresh every 100 steps.
+inline constexpr int BROWNIAN_BATCH = 128;
 void berendsen();   // free-draining Brownian dynamics with extrapolated force
 void bbkarplus();   // BBK Langevin dynamics
 void verlet();      // position-Verlet molecular dynamics

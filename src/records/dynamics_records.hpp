@@ -105,6 +105,10 @@ struct dynamicsstate_t {
     // browdyn
     std::int32_t N3;
     std::int32_t IMAT;    // 1 when COVMAT must be factorised
+    // Workers of the concurrent hydrodynamics of the molecule under way (0: none), set by the
+    // molecule loop: while they run, each on one BLAS thread, the Brownian step keeps BLAS on one
+    // thread too.
+    std::int32_t HYDROWORKERS;
     FArray<float, MAXBEADS> VARIAN0;
     FArray<float, 3 * MAXBEADS> R0;
     FArray<float, 3 * MAXBEADS> FUER0;

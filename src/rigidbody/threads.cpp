@@ -76,6 +76,11 @@ int blas_threads() { return library_get_threads(); }
 
 bool blas_thread_controls() { return VARDOLIN_OPENBLAS_THREADS != 0; }
 
+void keep_blas_threads(int n) {
+    library_threads();
+    if (library_get_threads() != n) set_blas_threads(n);
+}
+
 BlasThreads::BlasThreads(int n) : threaded_(n > 1) {
     if (threaded_) set_blas_threads(n);
 }

@@ -53,6 +53,13 @@ bool blas_thread_controls();
 // library's workers spin from its start) and after every threaded inversion.
 void quiet_blas();
 
+// BLAS on n threads from now on, keeping the library's workers: a count above the number of
+// workers started starts the missing ones (once), a lower count leaves the others idle (they
+// spin for a while and then sleep inside the library until a threaded call wakes them). For a
+// run of threaded calls, such as the refreshes of a Brownian-dynamics run, which would start
+// every worker anew at each call after quiet_blas().
+void keep_blas_threads(int n);
+
 // For the life of the object BLAS runs on n threads (n > 1 only on a thread that owns the
 // library, i.e. outside concurrent conformations); then quiet_blas().
 class BlasThreads {

@@ -523,7 +523,9 @@ void molecule_loop() {
         // With concurrent hydrodynamics the blocks' outputs are held back until the property
         // sets of their conformations are in, and then come out in block order.
         std::optional<BlocksAhead> ahead;
-        if (const int workers = concurrent_hydro_workers(); workers > 0)
+        const int workers = concurrent_hydro_workers();
+        dynamicsstate.HYDROWORKERS = workers;
+        if (workers > 0)
             ahead.emplace(workers, [imol](std::int32_t iconf, bool store, bool report) {
                 block_outputs(imol, iconf, store, report);
             });
