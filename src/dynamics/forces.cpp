@@ -90,7 +90,9 @@ void bending() {
                             type,
                             [&](auto r) {
                                 constexpr auto slope = interactions::ANGLES[r].slope;
-                                if constexpr (slope != nullptr) return slope(theta, p);
+                                // A plain test, folded all the same: a formula's address against nullptr is no
+                                // constant expression under the undefined-behaviour sanitizer.
+                                if (slope != nullptr) return slope(theta, p);
                                 return 0.0f;  // not reached: refused above
                             },
                             [] {}) /

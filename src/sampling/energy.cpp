@@ -30,8 +30,10 @@ float row_energy(int type, const Missing& missing, Args... args) {
     return with_type<ROWS>(
         type,
         [&](auto i) {
+            // A plain test (folded all the same): the address of a formula compared with nullptr
+            // is no constant expression under the undefined-behaviour sanitizer.
             constexpr auto energy = ROWS[i].energy;
-            if constexpr (energy == nullptr) {
+            if (energy == nullptr) {
                 missing();
                 return 0.0f;
             } else {
@@ -124,7 +126,7 @@ void potential() {
             intbond.IBOTYPE(k),
             [&](auto i) {
                 constexpr SpringType row = SPRINGS[i];
-                if constexpr (row.energy == nullptr)
+                if (row.energy == nullptr)  // folded, as above
                     missing();
                 else if constexpr (row.tabulated)
                     etab = etab + spring_energy<row.energy>(k);
