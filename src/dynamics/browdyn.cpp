@@ -76,12 +76,13 @@ void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
 
 }  // namespace
 
-// Measured on this machine (eight cores, the library's workers kept): from order 600 every core
-// of the budget takes SPOTRF, SSYMV and the batched STRMM at order 900 to 0.4, 0.16 and 0.65 of
-// one core's time, and at order 3000 to 0.24, 0.19 and 0.46; at order 300 the gain is a few
-// microseconds a step for every worker spinning. The build's helper threads are started anew at
-// every refresh (about 0.2 ms for seven of them): at order 900 that is as long as the build
-// itself on one core, at order 3000 a tenth of it.
+// The threads of a Brownian step with hydrodynamic interaction, from the order of the matrix:
+// from order 600 the library's calls (SPOTRF, SSYMV, the batched STRMM) take every core of the
+// budget, since there they finish in a fraction of one core's time; below it one thread, since
+// the few microseconds a step that more threads save are less than their workers' spinning
+// costs. The build of the matrix is shared among the cores from order 1500, where it is long
+// enough to pay for starting the helper threads at every refresh. The figures behind both
+// thresholds are in bench/RESULTS.md.
 BrownianThreads brownian_threads(int order, int budget) {
     const int all = std::max(1, budget);
     const int blas = order >= 600 ? all : 1;

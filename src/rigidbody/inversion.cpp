@@ -53,8 +53,8 @@ void rigid::pack_upper(const float* A, int n, float* B) {
 }
 
 // The matrix keeps its packed upper layout for every caller; the work itself runs through the
-// blocked full-storage Cholesky routines on an unpacked copy (about eight times faster than the
-// packed routines at order 3000), and the result is packed back.
+// blocked full-storage Cholesky routines on an unpacked copy, which the library serves much
+// faster than its packed routines, and the result is packed back.
 float* rigid::invert_packed(float* B, int N3, int& INFO1, int& INFO2) {
     float* A = unpacked_copy(B, N3);
     invert_full(A, N3, INFO1, INFO2);

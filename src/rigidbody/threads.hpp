@@ -100,10 +100,10 @@ void fork_join(int n, Task&& task) {
 }
 
 // Waits until ready() holds, spinning, for waits of microseconds to a few milliseconds on
-// another thread's work: on this virtual machine a thread that goes to sleep takes 0.1 to
-// 1.8 ms to wake. Between polls the core is offered to any other thread that may run on it: a
-// thread spinning without yielding beside one of the library's workers on the same core held
-// that worker off for whole time slices (a threaded inversion then took a hundred times longer).
+// another thread's work, which a thread put to sleep would outlast in waking up. Between polls
+// the core is offered to any other thread that may run on it, so that a spinning thread that
+// shares a core with one of the library's workers does not hold that worker off for whole time
+// slices.
 void spin_pause();
 template <class Ready>
 void spin_until(Ready&& ready) {
@@ -114,7 +114,7 @@ void spin_until(Ready&& ready) {
 // floating-point state; the destructor waits (spin_until) until the task has returned. The
 // thread is detached: it ends on its own once the task has returned, and its last access to
 // the caller's objects is the flag that says so (joining it would put the caller to sleep
-// until the thread has ended, 0.2 ms on this machine). Tasks must not throw; a task that
+// until the thread has ended). Tasks must not throw; a task that
 // waits on the caller must be released before the helper goes out of scope.
 class Helper {
 public:
