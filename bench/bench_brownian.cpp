@@ -106,7 +106,8 @@ void BM_BareProducts(benchmark::State& state) {
         benchmark::DoNotOptimize(y.data());
         for (int j = 0; j < n3; ++j) x[j] = 0.5f;
     }
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -131,9 +132,7 @@ BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->
 // one core.
 namespace {
 
-double wall_now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double wall_now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 double cpu_now() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

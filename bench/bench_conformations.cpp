@@ -37,8 +37,9 @@ constexpr int NCONF = 40;
 // with a step amplitude of 0.02 about seven moves in ten are accepted (at 0.2 none is).
 std::string case_text(int n, int steps_per_conf) {
     std::ostringstream s;
-    s << "bench      generic name\nThroughput chain\n1      NMOL\n" << steps_per_conf * NCONF
-      << "      NSTEPS\n" << NCONF << "      NCONF\n4711      ISEED\n1.0E-7\n4.1415E-14\n0.02\n"
+    s << "bench      generic name\nThroughput chain\n1      NMOL\n"
+      << steps_per_conf * NCONF << "      NSTEPS\n"
+      << NCONF << "      NCONF\n4711      ISEED\n1.0E-7\n4.1415E-14\n0.02\n"
       << n << "\n";
     for (int i = 0; i < n; ++i) s << i << ".0 0.0 0.0 0.4\n";
     s << n - 1 << "\n";
@@ -60,9 +61,8 @@ void BM_PropertyMode4Case(benchmark::State& state) {
         if (testing::run_in_process("case.dat\n", 3, 0, 3, threads).status != 0)
             state.SkipWithError("the case did not run to its end");
     }
-    state.counters["conf_per_s"] =
-        benchmark::Counter(static_cast<double>(NCONF) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["conf_per_s"] = benchmark::Counter(
+        static_cast<double>(NCONF) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<float> values() {
     std::vector<float> v(3000);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = 1.2345f * static_cast<float>(i) - 1000.0f / (1.0f + static_cast<float>(i));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = 1.2345f * static_cast<float>(i) - 1000.0f / (1.0f + static_cast<float>(i));
     return v;
 }
 

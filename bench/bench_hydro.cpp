@@ -254,8 +254,16 @@ BENCHMARK(BM_TrvVolVsLapack)
 BENCHMARK(BM_TrvVol)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildD)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inversion<false>)->Name("BM_InvstoD")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Inversion<true>)->Name("BM_PackedSpptrfSpptri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrvD)->ArgNames({"N", "IND"})->ArgsProduct({{100, 300, 1000}, {HI_RPY, HI_NONE}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inversion<true>)
+    ->Name("BM_PackedSpptrfSpptri")
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrvD)
+    ->ArgNames({"N", "IND"})
+    ->ArgsProduct({{100, 300, 1000}, {HI_RPY, HI_NONE}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpotrfSpotri<3>)->Name("BM_SpotrfSpotri")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrvAdv)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpotrfSpotri<6>)->Name("BM_SpotrfSpotri6N")->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);

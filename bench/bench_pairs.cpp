@@ -137,7 +137,10 @@ void BM_NeighbourList(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NeighbourList)->ArgNames({"N", "type"})->ArgsProduct({{100, 1000}, {6, 5, 50}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NeighbourList)
+    ->ArgNames({"N", "type"})
+    ->ArgsProduct({{100, 1000}, {6, 5, 50}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonteCarloStep)
     ->ArgNames({"N", "type", "grid"})
     ->ArgsProduct({{100, 1000}, {6, 5}, {0, 1}})

@@ -9,8 +9,8 @@
 namespace {
 
 // The example's files, read once.
-const std::array<const char*, 4> EXAMPLE_FILES = {"bd-reduced-mol.txt", "bd-reduced-init.txt",
-                                                   "bd-reduced-sim.txt", "bd-reduced-flow.txt"};
+const std::array<const char*, 4> EXAMPLE_FILES = {"bd-reduced-mol.txt", "bd-reduced-init.txt", "bd-reduced-sim.txt",
+                                                  "bd-reduced-flow.txt"};
 
 std::string case_head(const char* flow, const char* elec, const char* wall, const char* spec) {
     std::string s = "bd-log.txt\nbd-tra.txt\nbd-reduced-mol.txt\nbd-reduced-init.txt\n";
@@ -35,10 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string head;
     switch (which) {
         case 0: head = std::string(text); break;
-        case 1: write_file("gen.txt", text); head = case_head("gen.txt", "-", "-", "-"); break;
-        case 2: write_file("gen.txt", text); head = case_head("-", "gen.txt", "-", "-"); break;
-        case 3: write_file("gen.txt", text); head = case_head("-", "-", "gen.txt", "-"); break;
-        default: write_file("gen.txt", text); head = case_head("-", "-", "-", "gen.txt"); break;
+        case 1:
+            write_file("gen.txt", text);
+            head = case_head("gen.txt", "-", "-", "-");
+            break;
+        case 2:
+            write_file("gen.txt", text);
+            head = case_head("-", "gen.txt", "-", "-");
+            break;
+        case 3:
+            write_file("gen.txt", text);
+            head = case_head("-", "-", "gen.txt", "-");
+            break;
+        default:
+            write_file("gen.txt", text);
+            head = case_head("-", "-", "-", "gen.txt");
+            break;
     }
     run_main_input(head, 2, 1);
     return 0;

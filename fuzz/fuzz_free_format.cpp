@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 0: more = fio::read_list_eof(4, name, i); break;
                 case 1: more = fio::read_list_eof(4, l, x, y); break;
                 case 2: more = fio::read_list_eof(4, fio::arr(xs, 4)); break;
-                default: fio::read(4, "(A30)", title); more = true; break;
+                default:
+                    fio::read(4, "(A30)", title);
+                    more = true;
+                    break;
             }
             if (!more) break;
         }

@@ -15,8 +15,7 @@ constexpr std::array<const char*, 5> FILES = {"mol.phys", "init.phys", "flow.phy
 const char* const FLOW = "1\n2\n2.3309096e-8 1e8\n4.6618192e-8 -1e8\n";
 const char* const SPEC = "1\n4 2 4.0434e-7\n0\n";
 
-const char* const HEAD =
-    "bd-log.txt\nbd-tra.txt\nmol.phys\ninit.phys\nflow.phys\n-\n-\nspec.phys\nsim.phys\n*\n";
+const char* const HEAD = "bd-log.txt\nbd-tra.txt\nmol.phys\ninit.phys\nflow.phys\n-\n-\nspec.phys\nsim.phys\n*\n";
 
 }  // namespace
 

@@ -37,22 +37,22 @@ CaseWork& w = caseinput;
 // Springs, valence angles, dihedral angles and non-bonded pairs share one reading scheme; a
 // kind names its record members, its accepted types and its layouts.
 struct EntryKind {
-    const char* name;                          // in messages
-    int nbeads;                                // bead indices per entry
-    std::int32_t& (*bead)(int u, int slot);    // slot 1..nbeads
+    const char* name;                        // in messages
+    int nbeads;                              // bead indices per entry
+    std::int32_t& (*bead)(int u, int slot);  // slot 1..nbeads
     std::int32_t& (*type)(int u);
     float& (*par)(int u, int j);
-    std::int32_t* count;                       // the record's entry count
-    std::int32_t CaseWork::*work_count;        // the count as read
-    std::int32_t limit;                        // table size of the record
-    int (*nparam)(std::int32_t type);          // parameter count, -1 for a refused type
-    const char* count_echo;                    // screen, log, results
-    const char* count_negative;                // screen, log
-    const char* count_limit;                   // screen, log
-    const char* type_refused;                  // screen: entry number, beads, type
-    const char* molec_record;                  // beads, type, parameters
-    const char* echo;                          // beads, type, parameter count, parameters
-    const char* tmc_record;                    // nullptr: one free-format record
+    std::int32_t* count;                 // the record's entry count
+    std::int32_t CaseWork::*work_count;  // the count as read
+    std::int32_t limit;                  // table size of the record
+    int (*nparam)(std::int32_t type);    // parameter count, -1 for a refused type
+    const char* count_echo;              // screen, log, results
+    const char* count_negative;          // screen, log
+    const char* count_limit;             // screen, log
+    const char* type_refused;            // screen: entry number, beads, type
+    const char* molec_record;            // beads, type, parameters
+    const char* echo;                    // beads, type, parameter count, parameters
+    const char* tmc_record;              // nullptr: one free-format record
 };
 
 // The parameter count of a type in the table ROWS, -1 for a type the case input refuses.
@@ -84,9 +84,9 @@ const EntryKind SPRINGS = {
 const EntryKind ANGLES = {
     "Angle",
     3,
-    [](int j, int s) -> std::int32_t& {
-        return s == 1 ? angles.IA1(j) : s == 2 ? angles.IA2(j) : angles.IA3(j);
-    },
+    [](int j, int s) -> std::int32_t& { return s == 1   ? angles.IA1(j)
+                                               : s == 2 ? angles.IA2(j)
+                                                        : angles.IA3(j); },
     [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
     [](int j, int i) -> float& { return angles.PARANG(j, i); },
     &angles.NANGLES,
@@ -106,8 +106,7 @@ const EntryKind TORSIONS = {
     "Torsion",
     4,
     [](int u, int s) -> std::int32_t& {
-        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u)
-                                                                        : torsions.IT4(u);
+        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u) : torsions.IT4(u);
     },
     [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
     [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
@@ -170,8 +169,7 @@ void require_positive_input(const char* item, float v) { require_input(item, v, 
 void require_width(const char* item, std::int64_t v) {
     constexpr std::int64_t lo = -99999, hi = 999999;
     if (v >= lo && v <= hi) return;
-    fio::write({SCREEN, LOG},
-               "('ERROR! ', A, '=', I11, '; THE SIMULATION DATA FILE HOLDS VALUES FROM', I7, ' TO', I7)",
+    fio::write({SCREEN, LOG}, "('ERROR! ', A, '=', I11, '; THE SIMULATION DATA FILE HOLDS VALUES FROM', I7, ' TO', I7)",
                std::string_view(item), v, lo, hi);
     stop_run();
 }
@@ -188,14 +186,14 @@ void echo_tested(const char* fmt, Test test, const Ts&... v) {
 void check_bead(std::int64_t i, bool nomove) {
     const std::string_view from = nomove ? " of nomove.txt" : "";
     if (!(finite(w.XCOO) && finite(w.YCOO) && finite(w.ZCOO))) {
-        fio::write({SCREEN, LOG}, "('ERROR! Bead', I5, A, ': coordinates=', 3(1PE12.4), '; MUST BE FINITE NUMBERS')",
-                   i, from, w.XCOO, w.YCOO, w.ZCOO);
+        fio::write({SCREEN, LOG}, "('ERROR! Bead', I5, A, ': coordinates=', 3(1PE12.4), '; MUST BE FINITE NUMBERS')", i,
+                   from, w.XCOO, w.YCOO, w.ZCOO);
         stop_run();
     }
     if (!finite_positive(w.SIGMA)) {
         fio::write({SCREEN, LOG},
-                   "('ERROR! Bead', I5, A, ': radius=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')", i,
-                   from, w.SIGMA);
+                   "('ERROR! Bead', I5, A, ': radius=', 1PE12.4, '; MUST BE A FINITE NUMBER GREATER THAN 0')", i, from,
+                   w.SIGMA);
         stop_run();
     }
 }
@@ -219,7 +217,8 @@ void check_entry_beads(const EntryKind& e, std::int32_t u) {
 void check_entry_params(const EntryKind& e, std::int32_t u, const float* par, int nparam) {
     for (int j = 1; j <= nparam; ++j) {
         if (finite(par[j - 1])) continue;
-        fio::write({SCREEN, LOG}, "('ERROR! ', A, ':', I5, ' parameter', I2, '=', 1PE12.4, '; MUST BE A FINITE NUMBER')",
+        fio::write({SCREEN, LOG},
+                   "('ERROR! ', A, ':', I5, ' parameter', I2, '=', 1PE12.4, '; MUST BE A FINITE NUMBER')",
                    std::string_view(e.name), u, j, par[j - 1]);
         stop_run();
     }
@@ -338,8 +337,8 @@ void build_case_file_names() {
 }
 
 [[noreturn]] void refuse_bead_count(std::int64_t total) {
-    fio::write({SCREEN, LOG}, "('ERROR! N=', I10, '; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN', I5)",
-               total, MAXBEADS);
+    fio::write({SCREEN, LOG}, "('ERROR! N=', I10, '; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN', I5)", total,
+               MAXBEADS);
     stop_run();
 }
 
@@ -366,8 +365,7 @@ void read_nonmoving_beads() {
                w.NNMOV, total);
     // The flags of the non-moving beads follow bead N: they need N >= 0 and room in the table.
     if (w.NNMOV > 0 && pos.N < 0) {
-        fio::write({SCREEN, LOG},
-                   "('ERROR! N=', I11, ' WITH NON-MOVING BEADS IN nomove.txt; N MUST NOT BE NEGATIVE')",
+        fio::write({SCREEN, LOG}, "('ERROR! N=', I11, ' WITH NON-MOVING BEADS IN nomove.txt; N MUST NOT BE NEGATIVE')",
                    pos.N);
         stop_run();
     }
@@ -452,19 +450,17 @@ void write_simulation_data() {
 
     fio::write(BROWN, "(G10.4)", w.DELTAMC);
     if (mode.extendedmode == 1) fio::write(BROWN, "(I6)", bddata.NPASOS);
-    fio::write({SCREEN, LOG},
-               "('Number of consecutive algorithm steps (not used in Monte Carlo), NPASOS:', I2)",
+    fio::write({SCREEN, LOG}, "('Number of consecutive algorithm steps (not used in Monte Carlo), NPASOS:', I2)",
                bddata.NPASOS);
 
     fio::write(BROWN, "(I6)", bddata.NPADIF);
-    fio::write({SCREEN, LOG},
-               "('Number of steps without refreshing HI (not used in Monte Carlo), NPADIF:', I2)",
+    fio::write({SCREEN, LOG}, "('Number of steps without refreshing HI (not used in Monte Carlo), NPADIF:', I2)",
                bddata.NPADIF);
 
     fio::write(BROWN, "(I6)", bddata.INTER);
     fio::write(BROWN, "(I6)", bddata.IORDER);
-    fio::write({SCREEN, LOG}, "('INTER: ', I2, ' IORDER: ', I2, '(INTER=9, IORDER=1 for Monte Carlo)')",
-               bddata.INTER, bddata.IORDER);
+    fio::write({SCREEN, LOG}, "('INTER: ', I2, ' IORDER: ', I2, '(INTER=9, IORDER=1 for Monte Carlo)')", bddata.INTER,
+               bddata.IORDER);
 
     fio::write(BROWN, "(I6)", bddata.ISEED);
     fio::write(BROWN, "(I6)", bddata.ICDM);
@@ -579,8 +575,9 @@ void quentarisoinput() {
 
     // Seed, units and step amplitude; the molecular file's title record goes between them.
     fio::read_list(MAIN, bddata.ISEED);
-    echo_tested("('Integer seed for random numbers generator, ISEED:', I12)",
-                [] { require_width("ISEED", bddata.ISEED); }, bddata.ISEED);
+    echo_tested(
+        "('Integer seed for random numbers generator, ISEED:', I12)", [] { require_width("ISEED", bddata.ISEED); },
+        bddata.ISEED);
     fio::write_list(TMC, bddata.ISEED);
 
     fio::read_list(MAIN, units.UNITL);
@@ -626,7 +623,8 @@ void quentarisoinput() {
     fio::close(MOLEC);
     fio::close(BROWN);
     fio::write({SCREEN, LOG},
-               "('Transformation from Monte Carlo input file to Teskamor', /, '   input files ended apparently with success')");
+               "('Transformation from Monte Carlo input file to Teskamor', /, '   input files ended apparently with "
+               "success')");
 }
 
 }  // namespace vardolin

@@ -5,8 +5,8 @@
 
 namespace vardolin {
 
-using fio::SCREEN;
 using channel::SCRATCH;
+using fio::SCREEN;
 
 void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> names) {
     const std::int32_t d1 = ncase / 100, d2 = (ncase % 100) / 10, d3 = ncase % 10;
@@ -50,8 +50,9 @@ void check_case_file_names(std::string_view generic, std::initializer_list<CaseF
     int n = 4;
     for (const CaseFile& f : outputs)
         if (n < 12) files[n++] = f;
-    require_distinct_files("Generic name", generic, files, n,
-                           "THE FILES OF A CASE MUST BE DISTINCT FILES; A NAME ENDS AT ITS FIRST BLANK, COMMA OR SLASH");
+    require_distinct_files(
+        "Generic name", generic, files, n,
+        "THE FILES OF A CASE MUST BE DISTINCT FILES; A NAME ENDS AT ITS FIRST BLANK, COMMA OR SLASH");
 }
 
 }  // namespace vardolin

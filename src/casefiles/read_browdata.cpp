@@ -62,8 +62,7 @@ void test_nmol(int IOUT) {
 }
 
 void test_nscreen(int IOUT) {
-    refuse_negative(IOUT,
-                    "('***** ERROR: Number of notifications on screen NSCREEN=', I11, /, 'must not be negative')",
+    refuse_negative(IOUT, "('***** ERROR: Number of notifications on screen NSCREEN=', I11, /, 'must not be negative')",
                     morebddata.NSCREEN);
 }
 
@@ -94,15 +93,13 @@ const SimValue HEAD[] = {
     {nullptr, &morebddata.tpre, "('   * Previous simulation time= ', 1PE9.2)", nullptr},
     {nullptr, &morebddata.TTRAJ, "('   * Simulation trajectory time= ', 1PE9.2)", nullptr},
     {&morebddata.NCONF, nullptr, "('   * Number of conformations per molecule = ', I7)", test_nconf},
-    {&morebddata.NSCREEN, nullptr,
-     "('   * No. of notifications of simulation advance = ', I4)", test_nscreen},
+    {&morebddata.NSCREEN, nullptr, "('   * No. of notifications of simulation advance = ', I4)", test_nscreen},
     {nullptr, &bddata.DELTAT, "('   * Deltat (brownian time step) = ', 1PE10.3)", nullptr},
 };
 const SimValue TAIL[] = {
     {&bddata.INTER, nullptr, "('   * Type of hydrodynamic interaction = ', I1)", nullptr},
     {&bddata.IORDER, nullptr, "('   * Order of Brownian dynamics algorithm = ', I1)", nullptr},
-    {&bddata.ISEED, nullptr, "('   * Integer seed for random number generation = ', I9)",
-     test_seed},
+    {&bddata.ISEED, nullptr, "('   * Integer seed for random number generation = ', I9)", test_seed},
     {&bddata.ICDM, nullptr, "('   * Flag for reduction to CDM (0-no 1-yes) = ', I9)", nullptr},
 };
 
@@ -188,11 +185,9 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     for (const SimValue& v : TAIL) read_sim_value(v, IOUT, in, IIN, out, ITRA);
 
     // Without the extended options NPASOS is NPADIF: the message names the value of the file.
-    refuse_negative(IOUT,
-                    "('***** ERROR: Steps without recalc. supermatrix NPADIF=', I11, /, 'must not be negative')",
+    refuse_negative(IOUT, "('***** ERROR: Steps without recalc. supermatrix NPADIF=', I11, /, 'must not be negative')",
                     bd.NPADIF);
-    refuse_negative(IOUT,
-                    "('***** ERROR: Number of consecutive steps NPASOS=', I11, /, 'must not be negative')",
+    refuse_negative(IOUT, "('***** ERROR: Number of consecutive steps NPASOS=', I11, /, 'must not be negative')",
                     bd.NPASOS);
 
     // Steps per block must be a whole multiple of the steps between refreshes.
@@ -213,8 +208,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     // Number of steps: the trajectory time over the time step, rounded half up to a multiple
     // of 1000, in single precision.
     if (!(bd.DELTAT > 0.0f)) {
-        fio::write({SCREEN, IOUT},
-                   "('***** ERROR: Time step (Deltat) =', 1PE10.3, /, 'must be greater than 0')",
+        fio::write({SCREEN, IOUT}, "('***** ERROR: Time step (Deltat) =', 1PE10.3, /, 'must be greater than 0')",
                    bd.DELTAT);
         stop_run();
     }
@@ -247,8 +241,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
         stop_run();
     }
     md.nblocks = reader::exact_quotient(IOUT, nsteps, bd.NPASOS, STEPS_PER_BLOCK);
-    fio::write({SCREEN, IOUT}, "('   * Number of blocks of consecutive brownian steps = ', I10)",
-               md.nblocks);
+    fio::write({SCREEN, IOUT}, "('   * Number of blocks of consecutive brownian steps = ', I10)", md.nblocks);
 
     // Blocks between stored conformations.
     if (md.NCONF == 1) {
@@ -261,8 +254,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     // Tested only where the conformations are copied out.
     md.nblkconf = reader::exact_quotient(IOUT, md.nblocks, static_cast<std::int64_t>(md.NCONF) - 1,
                                          BLOCKS_PER_CONFORMATION, ITRA > 0);
-    fio::write({SCREEN, IOUT}, "('   * Number of blocks for a new conformation = ', I8)",
-               md.nblkconf);
+    fio::write({SCREEN, IOUT}, "('   * Number of blocks for a new conformation = ', I8)", md.nblkconf);
 
     // Blocks between screen reports.
     if (md.NSCREEN == 0) {
@@ -273,9 +265,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
         stop_run();
     }
     md.nblknotif = reader::exact_quotient(IOUT, md.nblocks, md.NSCREEN, BLOCKS_PER_NOTIFICATION);
-    fio::write({SCREEN, IOUT},
-               "('   * Number of blocks for a new notification on ', 'screen = ', I8)",
-               md.nblknotif);
+    fio::write({SCREEN, IOUT}, "('   * Number of blocks for a new notification on ', 'screen = ', I8)", md.nblknotif);
 }
 
 }  // namespace vardolin

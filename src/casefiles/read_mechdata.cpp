@@ -81,8 +81,7 @@ void copy_title(Form form, int ch) {
 // The parameter count of a type in the table ROWS, -1 for a type the reader refuses.
 template <const auto& ROWS>
 int molfile_params(int type) {
-    return interactions::accepted_params(interactions::find(ROWS, type), interactions::MOLFILE,
-                                         mode.extendedmode == 1);
+    return interactions::accepted_params(interactions::find(ROWS, type), interactions::MOLFILE, mode.extendedmode == 1);
 }
 
 void bad_bead_indices(int IOUT, const std::int32_t* beads, int n) {
@@ -149,8 +148,7 @@ void test_torsion(int IOUT, const reader::Source&, int u) {
     auto& t = torsions;
     const int N = pos.N;
     // A fourth bead outside 1..N is joined by no spring, so the bonding test catches it.
-    if (t.IT1(u) < 1 || t.IT1(u) > N || t.IT2(u) < 1 || t.IT2(u) > N || t.IT3(u) < 1 ||
-        t.IT3(u) > N) {
+    if (t.IT1(u) < 1 || t.IT1(u) > N || t.IT2(u) < 1 || t.IT2(u) > N || t.IT3(u) < 1 || t.IT3(u) > N) {
         const std::int32_t beads[] = {t.IT1(u), t.IT2(u), t.IT3(u)};
         bad_bead_indices(IOUT, beads, 3);
     }
@@ -182,16 +180,19 @@ void test_pair(int IOUT, const reader::Source&, int u) {
     const char* fmt = nullptr;
     const std::uint8_t ex = excluded[i - 1][j - 1];
     if (ex & 1) {
-        fmt = "(' *** ERROR in moleculefile data', /, "
-              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, ' are bonded')";
+        fmt =
+            "(' *** ERROR in moleculefile data', /, "
+            "'     In a declared non-bonded pair, beads:', I3, 1X, I3, ' are bonded')";
     } else if (ex & 2) {
-        fmt = "(' *** ERROR in moleculefile data', /, "
-              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
-              "'     are ends of a bond angle')";
+        fmt =
+            "(' *** ERROR in moleculefile data', /, "
+            "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
+            "'     are ends of a bond angle')";
     } else if (ex & 4) {
-        fmt = "(' *** ERROR in moleculefile data', /, "
-              "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
-              "'     are ends of a torsional interaction')";
+        fmt =
+            "(' *** ERROR in moleculefile data', /, "
+            "'     In a declared non-bonded pair, beads:', I3, 1X, I3, "
+            "'     are ends of a torsional interaction')";
     }
     if (fmt != nullptr) not_bonded(IOUT, fmt, i, j);
 }
@@ -199,34 +200,37 @@ void test_pair(int IOUT, const reader::Source&, int u) {
 // What one kind of entry (springs, valence angles, dihedral angles, non-bonded pairs) holds,
 // where the record keeps it, and how the reader tests, echoes and refuses it.
 struct MolEntryKind {
-    int nidx;                                  // bead indices per entry
-    int maxpar;                                // width of the record's parameter table
-    std::int32_t& (*bead)(int u, int slot);    // slot 1..nidx
+    int nidx;                                // bead indices per entry
+    int maxpar;                              // width of the record's parameter table
+    std::int32_t& (*bead)(int u, int slot);  // slot 1..nidx
     std::int32_t& (*type)(int u);
     std::int32_t& (*npar)(int u);
     float& (*par)(int u, int j);
     std::int32_t* count;
     std::int32_t limit;
-    int (*parcount)(int type);                 // parameter count, -1 for a refused type
-    const char* count_label;                   // the count in its error messages
-    const char* count_over_limit;              // its own over-limit layout (nullptr: the common one)
-    bool count_tested_first;                   // tested before the count is copied and echoed
-    const char* count_echo;                    // log, then screen
-    const char* refused;                       // screen: entry number, beads, type
-    const char* name;                          // the entry in the parameter-count message
-    const char* log_echo;                      // every entry; nullptr: free format
-    bool log_numbered;                         // the log line starts with the entry number
-    const char* screen_echo;                   // first and last; nullptr: none in the loop
+    int (*parcount)(int type);     // parameter count, -1 for a refused type
+    const char* count_label;       // the count in its error messages
+    const char* count_over_limit;  // its own over-limit layout (nullptr: the common one)
+    bool count_tested_first;       // tested before the count is copied and echoed
+    const char* count_echo;        // log, then screen
+    const char* refused;           // screen: entry number, beads, type
+    const char* name;              // the entry in the parameter-count message
+    const char* log_echo;          // every entry; nullptr: free format
+    bool log_numbered;             // the log line starts with the entry number
+    const char* screen_echo;       // first and last; nullptr: none in the loop
     void (*test)(int IOUT, const reader::Source& src, int u);
 };
 
 const MolEntryKind SPRINGS = {
-    2, 10,
+    2,
+    10,
     [](int k, int s) -> std::int32_t& { return s == 1 ? intbond.IB1(k) : intbond.IB2(k); },
     [](int k) -> std::int32_t& { return intbond.IBOTYPE(k); },
     [](int k) -> std::int32_t& { return intbond.NPARBO(k); },
     [](int k, int j) -> float& { return intbond.PARBO(k, j); },
-    &intbond.NBOND, MAXBONDS, molfile_params<interactions::SPRINGS>,
+    &intbond.NBOND,
+    MAXBONDS,
+    molfile_params<interactions::SPRINGS>,
     "Number of bonds:",
     "(' *** ERROR in moleculefile data', /, "
     "'     Number of bonds:', I4, ' greater than dimensioned value:', I4)",
@@ -241,15 +245,20 @@ const MolEntryKind SPRINGS = {
 };
 
 const MolEntryKind ANGLES = {
-    3, 10,
-    [](int j, int s) -> std::int32_t& {
-        return s == 1 ? angles.IA1(j) : s == 2 ? angles.IA2(j) : angles.IA3(j);
-    },
+    3,
+    10,
+    [](int j, int s) -> std::int32_t& { return s == 1   ? angles.IA1(j)
+                                               : s == 2 ? angles.IA2(j)
+                                                        : angles.IA3(j); },
     [](int j) -> std::int32_t& { return angles.ITYPEANG(j); },
     [](int j) -> std::int32_t& { return angles.NPARANG(j); },
     [](int j, int i) -> float& { return angles.PARANG(j, i); },
-    &angles.NANGLES, MAXANGLES, molfile_params<interactions::ANGLES>,
-    "Number of angles:", nullptr, false,
+    &angles.NANGLES,
+    MAXANGLES,
+    molfile_params<interactions::ANGLES>,
+    "Number of angles:",
+    nullptr,
+    false,
     "('   * Number of angles:', I5, ' . First and last:')",
     "(' ERROR: Angle:', I3, '  beads:', 3I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
     "Angle",
@@ -260,16 +269,20 @@ const MolEntryKind ANGLES = {
 };
 
 const MolEntryKind TORSIONS = {
-    4, 10,
+    4,
+    10,
     [](int u, int s) -> std::int32_t& {
-        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u)
-                                                                        : torsions.IT4(u);
+        return s == 1 ? torsions.IT1(u) : s == 2 ? torsions.IT2(u) : s == 3 ? torsions.IT3(u) : torsions.IT4(u);
     },
     [](int u) -> std::int32_t& { return torsions.ITYPETOR(u); },
     [](int u) -> std::int32_t& { return torsions.NPARTOR(u); },
     [](int u, int i) -> float& { return torsions.PARTOR(u, i); },
-    &torsions.NTORS, MAXTORS, molfile_params<interactions::TORSIONS>,
-    "Number of dihedral angles:", nullptr, false,
+    &torsions.NTORS,
+    MAXTORS,
+    molfile_params<interactions::TORSIONS>,
+    "Number of dihedral angles:",
+    nullptr,
+    false,
     "('   * Number of dihedral angles:', I5, ' . First and last:')",
     "(' ERROR: Torsion:', I3, '  beads:', 4I4, ' ... ITYPE=', I3, 'IS NOT VALID')",
     "Torsion",
@@ -281,13 +294,18 @@ const MolEntryKind TORSIONS = {
 };
 
 const MolEntryKind PAIRS = {
-    2, 8,
+    2,
+    8,
     [](int u, int s) -> std::int32_t& { return s == 1 ? nonbonded.INB(u) : nonbonded.JNB(u); },
     [](int u) -> std::int32_t& { return nonbonded.ITYPENB(u); },
     [](int u) -> std::int32_t& { return nonbonded.NPARNB(u); },
     [](int u, int i) -> float& { return nonbonded.PARNB(u, i); },
-    &nonbonded.NNONBON, MAXNONBON, molfile_params<interactions::PAIRS>,
-    "Number of intramolecular interaction pairs:", nullptr, false,
+    &nonbonded.NNONBON,
+    MAXNONBON,
+    molfile_params<interactions::PAIRS>,
+    "Number of intramolecular interaction pairs:",
+    nullptr,
+    false,
     "('   * Number of intramolecular interaction pairs:', I7, '     First and last:')",
     "(' ERROR: Nonbonded pair:', I5, ' beads:', I3, 1X, I3, ' ... ITYPE=', I3, "
     "' IS NOT VALID')",
@@ -322,8 +340,7 @@ void check_count(int IOUT, const MolEntryKind& kind) {
 }
 
 // Reads, tests, copies and echoes the entry count of a kind.
-void read_entry_count(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN,
-                      const MolForm& out, int ITRA) {
+void read_entry_count(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN, const MolForm& out, int ITRA) {
     reader::read_record(in.values, IIN, *kind.count);
     if (kind.count_tested_first) check_count(IOUT, kind);
     reader::copy_record(out.values, ITRA, *kind.count);
@@ -332,8 +349,8 @@ void read_entry_count(const MolEntryKind& kind, int IOUT, const MolForm& in, int
 }
 
 // Reads, stores, copies, echoes and tests every entry of a kind: the one loop of the reader.
-void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN,
-                  const MolForm& out, int ITRA, const reader::Source& src) {
+void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN, const MolForm& out, int ITRA,
+                  const reader::Source& src) {
     const int n = *kind.count;
     Entry e{};
     e.nidx = kind.nidx;
@@ -424,8 +441,7 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
         reader::copy_record(out.values, ITRA, pos.SIGMA(i));
         reader::check_real(IOUT, src, "radius of bead", i, 0, pos.SIGMA(i), radius);
     }
-    fio::write({SCREEN, IOUT}, "('   * Radii of beads 1 and n:', 2(1PE11.2))", pos.SIGMA(1),
-               pos.SIGMA(N));
+    fio::write({SCREEN, IOUT}, "('   * Radii of beads 1 and n:', 2(1PE11.2))", pos.SIGMA(1), pos.SIGMA(N));
 
     // Springs.
     read_entry_count(SPRINGS, IOUT, in, IIN, out, ITRA);
@@ -478,13 +494,12 @@ void readmechdata(int IOUT, int IIN, int ITRA) {
     }
     read_entries(PAIRS, IOUT, in, IIN, out, ITRA, src);
     if (nb.NNONBON != 0) {
-        const char* fmt =
-            "(I7, ' Beads:', 2I4, '  Pair type: ', I2, 2X, I2, ' Params:', 6(1PE10.2))";
+        const char* fmt = "(I7, ' Beads:', 2I4, '  Pair type: ', I2, 2X, I2, ' Params:', 6(1PE10.2))";
         for (int u : {1, static_cast<int>(nb.NNONBON)}) {
             float par[8];
             for (int p = 1; p <= nb.NPARNB(u); ++p) par[p - 1] = nb.PARNB(u, p);
-            fio::write({SCREEN, IOUT}, fmt, u, nb.INB(u), nb.JNB(u), nb.ITYPENB(u),
-                       nb.NPARNB(u), fio::arr(par, nb.NPARNB(u)));
+            fio::write({SCREEN, IOUT}, fmt, u, nb.INB(u), nb.JNB(u), nb.ITYPENB(u), nb.NPARNB(u),
+                       fio::arr(par, nb.NPARNB(u)));
         }
     }
     pair_list_changed();  // a new model for the neighbour search of the pair loops

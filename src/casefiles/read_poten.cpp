@@ -58,7 +58,8 @@ void readpoten(int ICH) {
         // A probability below 0 or not a number gives the potential no value, and every
         // length its energy touches would be refused.
         if (!(s.P == 0.0f || reader::allowed(s.P, reader::Allowed::positive))) {
-            fio::write_list(SCREEN, " ERROR READING POTENTIALS. LINE:", static_cast<std::int64_t>(fio::record_number(ICH)));
+            fio::write_list(SCREEN,
+                            " ERROR READING POTENTIALS. LINE:", static_cast<std::int64_t>(fio::record_number(ICH)));
             fio::write_list(SCREEN, s.Q, s.P);
             fio::write_list(SCREEN, " P MUST BE A FINITE NUMBER, 0 OR ABOVE");
             stop_run();
@@ -90,8 +91,7 @@ void readpoten(int ICH) {
         }
         for (int i = 1; i <= n - 1; ++i) t.VNUM(i) = t.VNUM(i) - s.VMIN;
         t.VNUM(n) = VWALL;
-        for (int i = 1; i <= n - 1; ++i)
-            t.FNUM(i) = -(t.VNUM(i + 1) - t.VNUM(i)) / (t.QNUM(i + 1) - t.QNUM(i));
+        for (int i = 1; i <= n - 1; ++i) t.FNUM(i) = -(t.VNUM(i + 1) - t.VNUM(i)) / (t.QNUM(i + 1) - t.QNUM(i));
         // Beyond the table the force of the wall's interval goes on.
         t.FNUM(n) = t.FNUM(n - 1);
     } else {

@@ -6,8 +6,7 @@
 
 namespace vardolin::reader {
 
-std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div,
-                            bool check) {
+std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check) {
     // n / -1 is written out so that no quotient overflows the 64-bit division.
     const std::int64_t q = (d == -1) ? -n : n / d;
     const auto q32 = static_cast<std::int32_t>(q);  // low 32 bits
@@ -52,8 +51,7 @@ std::string_view allowed_text(Allowed a) {
     }
 }
 
-void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v,
-                Allowed a) {
+void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v, Allowed a) {
     if (allowed(v, a)) return;
     const std::string_view must = allowed_text(a);
     for (int ch : {fio::SCREEN, IOUT}) {

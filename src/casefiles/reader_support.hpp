@@ -50,7 +50,7 @@ struct Entry {
     static constexpr int MAXIDX = 5;
     static constexpr int MAXPAR = 10;
     std::int32_t v[MAXIDX + 1];  // indices, then the type
-    int nidx;                     // number of indices
+    int nidx;                    // number of indices
     std::int32_t npar;
     float par[MAXPAR];
 
@@ -73,8 +73,7 @@ struct EntryForm {
 // a count outside 0..maxpar calls badcount() (which stops the run) before anything is stored
 // past it. Form::none reads nothing and tests the count already held.
 template <class ParCount, class Refuse, class BadCount>
-void read_entry(EntryForm in, int ch, Entry& e, int maxpar, ParCount parcount, Refuse refuse,
-                BadCount badcount) {
+void read_entry(EntryForm in, int ch, Entry& e, int maxpar, ParCount parcount, Refuse refuse, BadCount badcount) {
     if (in.form == Form::none) {
         if (e.npar < 0 || e.npar > maxpar) badcount();
         return;
@@ -111,15 +110,14 @@ inline void copy_entry(EntryForm out, int ch, const Entry& e) {
 // A division that must come out whole (steps into blocks, blocks into stored conformations,
 // ...): the message a reader writes when it does not.
 struct ExactDivision {
-    const char* message;   // layout of the error message, no items
-    bool list_operands;    // also list the dividend and divisor on the screen
+    const char* message;  // layout of the error message, no items
+    bool list_operands;   // also list the dividend and divisor on the screen
 };
 
 // The quotient n / d kept to its low 32 bits, as the counts that hold it are 32-bit. When the
 // quotient times d is not n (an inexact division, or a quotient that did not fit), and check is
 // true, the message goes to the screen and the log and the run stops. d must not be 0.
-std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div,
-                            bool check = true);
+std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check = true);
 
 // A step count from a time: multiple times x truncated toward zero, where x is the time over the
 // step plus one half (so a whole multiple, rounded half up). False, leaving steps alone, when x
@@ -174,7 +172,6 @@ void write_source(int ch, const Source& src);
 // Refuses a real that is not allowed: on the screen and the log a message naming the file, the
 // line last read from it, the item (a name, its entry number when above 0 and its parameter
 // number when above 0), the value and what is allowed; then the run stops with status 1.
-void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v,
-                Allowed a);
+void check_real(int IOUT, const Source& src, std::string_view item, std::int32_t entry, int param, float v, Allowed a);
 
 }  // namespace vardolin::reader

@@ -93,9 +93,8 @@ void browdyn() {
     auto& st = dynamicsstate;
     const int N = pos.N;
     if (N > MAXBEADS) {
-        fio::write(fio::SCREEN,
-                   "(' *** ERROR IN SUBROUTINE BROWDYN', /, '     N=', I4, ' GREATER THAN NMAX=', I4)",
-                   N, MAXBEADS);
+        fio::write(fio::SCREEN, "(' *** ERROR IN SUBROUTINE BROWDYN', /, '     N=', I4, ' GREATER THAN NMAX=', I4)", N,
+                   MAXBEADS);
         stop_run();
     }
     const int n3 = 3 * N;
@@ -288,8 +287,7 @@ void browdyn() {
                 hold_against_flow(refresh ? held_corr : held_pred, vel);
                 for (int j = 0; j < n3; ++j) vel[j] = (vel[j] + st.VELDE0.data()[j]) * 0.5f;
             } else {
-                for (int j = 0; j < n3; ++j)
-                    st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
+                for (int j = 0; j < n3; ++j) st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
             }
         }
         move(st.PROD.data(), st.VEC0.data(), st.GRAD.data(), st.VELDEL.data());

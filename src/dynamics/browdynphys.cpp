@@ -24,10 +24,10 @@ namespace {
 using fio::SCREEN;
 using namespace channel;
 
-constexpr int FLOW = 11;     // flow and special-forces files
-constexpr int MOLPHYS = 20;  // physical-unit molecular file
-constexpr int BROWPHYS = 23; // physical-unit simulation data file
-constexpr int INITPHYS = 27; // physical-unit initial coordinates
+constexpr int FLOW = 11;      // flow and special-forces files
+constexpr int MOLPHYS = 20;   // physical-unit molecular file
+constexpr int BROWPHYS = 23;  // physical-unit simulation data file
+constexpr int INITPHYS = 27;  // physical-unit initial coordinates
 
 // Stops the run when the named file does not exist.
 void require_file(const FString<30>& name) {
@@ -55,8 +55,8 @@ void refuse_underflow(int ch, const FString<30>& name) {
 // A value that must be above zero for the units to be positive and finite.
 void require_positive_physical(std::string_view file, std::string_view item, float value, std::string_view why) {
     if (!reader::allowed(value, reader::Allowed::positive)) {
-        fio::write({SCREEN, LOG}, "('*** ERROR in physical-unit file ', A, ': ', A, '=', 1PE12.4, /, '    ', A)",
-                   file, item, value, why);
+        fio::write({SCREEN, LOG}, "('*** ERROR in physical-unit file ', A, ': ', A, '=', 1PE12.4, /, '    ', A)", file,
+                   item, value, why);
         stop_run();
     }
 }
@@ -88,8 +88,8 @@ void block_count_check() {
 }  // namespace
 
 void browdynphys() {
-    auto& [MOLECULEPHYSFILE, INITPHYSFILE, FLOWPHYSFILE, ELECPHYSFILE, WALLPHYSFILE, SPECPHYSFILE,
-           BROWPHYSFILE, WALLFILE] = physfiles;
+    auto& [MOLECULEPHYSFILE, INITPHYSFILE, FLOWPHYSFILE, ELECPHYSFILE, WALLPHYSFILE, SPECPHYSFILE, BROWPHYSFILE,
+           WALLFILE] = physfiles;
 
     // 1. The seven names.
     fio::read_list(MAIN, MOLECULEPHYSFILE);
@@ -197,7 +197,8 @@ void browdynphys() {
 
     units.UNITT = 18.8496f * soldata.VISC * pos.SIGMA(1) * units.UNITL * units.UNITL / units.UNITE;
     fio::write({SCREEN, LOG}, "('   Time Unit = ', E9.3, ' s')", units.UNITT);
-    require_positive_physical(molfile, "unit of time", units.UNITT, "radius, viscosity and temperature give no time unit");
+    require_positive_physical(molfile, "unit of time", units.UNITT,
+                              "radius, viscosity and temperature give no time unit");
 
     // From here on the temperature is absolute, as every user of TEMP takes it; the echo above
     // showed it in degrees Celsius as given.
@@ -232,8 +233,8 @@ void browdynphys() {
     fio::write({SCREEN, LOG},
                "('Creating files for Brow.Dyn in physical mode. Case:', I3, /, "
                "'   Files in this case:', 7(/, 6X, A30))",
-               miscellanea.NCASE, browfiles.moleculefile, browfiles.INITFILE, flowfield.FLOWFILE,
-               elecfield.ELECFILE, WALLFILE, intatom.SPECFILE, browfiles.BROWFILE);
+               miscellanea.NCASE, browfiles.moleculefile, browfiles.INITFILE, flowfield.FLOWFILE, elecfield.ELECFILE,
+               WALLFILE, intatom.SPECFILE, browfiles.BROWFILE);
 
     // 10. Conversion into reduced quantities.
     phystored();

@@ -4,8 +4,8 @@
 
 namespace vardolin::bdfile {
 
-void check_range(int IOUT, std::string_view kind, std::string_view file, std::string_view item,
-                 std::int32_t value, std::int32_t lo, std::int32_t hi) {
+void check_range(int IOUT, std::string_view kind, std::string_view file, std::string_view item, std::int32_t value,
+                 std::int32_t lo, std::int32_t hi) {
     if (value >= lo && value <= hi) return;
     fio::write({fio::SCREEN, IOUT},
                "('*** ERROR in ', A, ' file ', A, ': ', A, ' =', I11, /, "
@@ -14,8 +14,7 @@ void check_range(int IOUT, std::string_view kind, std::string_view file, std::st
     stop_run();
 }
 
-void check_last_end_time(int IOUT, std::string_view kind, std::string_view file, float tlast,
-                         const char* mismatch) {
+void check_last_end_time(int IOUT, std::string_view kind, std::string_view file, float tlast, const char* mismatch) {
     const float ttraj = morebddata.TTRAJ;
     if (ttraj == 0.0f) {
         fio::write({fio::SCREEN, IOUT},

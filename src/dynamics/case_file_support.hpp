@@ -31,15 +31,14 @@ std::string refused_file(int iin, const FString<N>& name) {
 
 // Refuses `value` of `item` when it lies outside lo..hi: a message naming the file, the item,
 // the value and the limits on the screen and the log, then the run stops with status 1.
-void check_range(int IOUT, std::string_view kind, std::string_view file, std::string_view item,
-                 std::int32_t value, std::int32_t lo, std::int32_t hi);
+void check_range(int IOUT, std::string_view kind, std::string_view file, std::string_view item, std::int32_t value,
+                 std::int32_t lo, std::int32_t hi);
 
 // The last time interval of a flow or an electric field must end with the trajectory: its end
 // time tlast must match the trajectory time TTRAJ within a relative 1e-4, compared in single
 // precision. A trajectory time of 0 leaves nothing to compare with and is refused (message on the
 // screen and the log); a mismatch writes `mismatch` (a layout taking tlast and TTRAJ) on the
 // screen. Either stops the run.
-void check_last_end_time(int IOUT, std::string_view kind, std::string_view file, float tlast,
-                         const char* mismatch);
+void check_last_end_time(int IOUT, std::string_view kind, std::string_view file, float tlast, const char* mismatch);
 
 }  // namespace vardolin::bdfile

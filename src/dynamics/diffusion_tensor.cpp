@@ -41,9 +41,7 @@ struct UpperOut {
     float* column(int q) const {
         return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q) * ld);
     }
-    float* copy_column(int q) const {
-        return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q) * ld;
-    }
+    float* copy_column(int q) const { return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q) * ld; }
     void put(int p, int q, float v) const {
         column(q)[p] = v;
         if (float* c = copy_column(q)) c[p] = v;
@@ -72,10 +70,10 @@ inline F4 select(M4 m, F4 a, F4 b) { return _mm_or_ps(_mm_and_ps(m.m, a.v), _mm_
 constexpr int LANES = 4;
 // out[0..11] := a0 b0 c0 a1 b1 c1 a2 b2 c2 a3 b3 c3.
 inline void interleave3(__m128 a, __m128 b, __m128 c, float* out) {
-    const __m128 ab_lo = _mm_unpacklo_ps(a, b);                         // a0 b0 a1 b1
-    const __m128 ab_hi = _mm_unpackhi_ps(a, b);                         // a2 b2 a3 b3
-    const __m128 ca = _mm_shuffle_ps(c, ab_lo, _MM_SHUFFLE(3, 2, 0, 0));  // c0 c0 a1 b1
-    const __m128 bc = _mm_shuffle_ps(ab_lo, c, _MM_SHUFFLE(1, 1, 3, 3));  // b1 b1 c1 c1
+    const __m128 ab_lo = _mm_unpacklo_ps(a, b);                            // a0 b0 a1 b1
+    const __m128 ab_hi = _mm_unpackhi_ps(a, b);                            // a2 b2 a3 b3
+    const __m128 ca = _mm_shuffle_ps(c, ab_lo, _MM_SHUFFLE(3, 2, 0, 0));   // c0 c0 a1 b1
+    const __m128 bc = _mm_shuffle_ps(ab_lo, c, _MM_SHUFFLE(1, 1, 3, 3));   // b1 b1 c1 c1
     const __m128 ca2 = _mm_shuffle_ps(c, ab_hi, _MM_SHUFFLE(3, 2, 2, 2));  // c2 c2 a3 b3
     const __m128 bc2 = _mm_shuffle_ps(ab_hi, c, _MM_SHUFFLE(3, 3, 3, 3));  // b3 b3 c3 c3
     _mm_storeu_ps(out, _mm_shuffle_ps(ab_lo, ca, _MM_SHUFFLE(2, 0, 1, 0)));
@@ -143,8 +141,8 @@ void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int las
     const float twodt = 2.0f * bddata.DELTAT;
     // The nine elements of the pairs j0 .. j0 + lanes - 1 (0-based) with bead i: rows
     // 3 j0 .. 3 (j0 + lanes) - 1 of the bead's three columns.
-    auto store = [&](int i, int j0, int lanes, const float (&d)[3][LANES], const float (&r)[LANES],
-                     const float (&e)[3][3][LANES]) {
+    auto store = [&](int i, int j0, int lanes, const float(&d)[3][LANES], const float(&r)[LANES],
+                     const float(&e)[3][3][LANES]) {
         const int k = i * (i - 1) / 2 + j0;  // 0-based pair index
         float* rij = parfue.RIJ.data() + 3 * k;
         float* dij = parfue.DIJ.data() + k;
@@ -290,8 +288,8 @@ PairBlock pair_block(int inter, double r, double si, double sj, double sigma1) {
         return {k * (1.0 / r + s2 / (3.0 * r2 * r)), k * (1.0 / r - s2 / (r2 * r)), k * (-1.0 / r2 - s2 / r4),
                 k * (-1.0 / r2 + 3.0 * s2 / r4)};
     }
-    return {(1.0 - 9.0 * r / (16.0 * s)) * 2.0 * sigma1 / s, r * 0.375 * sigma1 / (s * s), -9.0 * sigma1 / (8.0 * s * s),
-            0.375 * sigma1 / (s * s)};
+    return {(1.0 - 9.0 * r / (16.0 * s)) * 2.0 * sigma1 / s, r * 0.375 * sigma1 / (s * s),
+            -9.0 * sigma1 / (8.0 * s * s), 0.375 * sigma1 / (s * s)};
 }
 
 // Bead pair geometry: d = X(j) - X(i), its length and unit vector.

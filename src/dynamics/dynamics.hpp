@@ -18,8 +18,8 @@ void gau11(const std::int32_t& ISEED, const std::int32_t& N, float* X);
 // X := U^T Z with Z from gau11 and U the upper Cholesky factor (COV = U^T U) of the packed
 // upper symmetric N x N matrix COV. When IMAT is 1 COV is factorised in place first; otherwise
 // it must already hold the factor. A matrix that is not positive definite stops the run.
-void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& NDIM,
-                    const std::int32_t& N, const std::int32_t& IMAT, float* X);
+void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& NDIM, const std::int32_t& N,
+                    const std::int32_t& IMAT, float* X);
 
 // U := its upper Cholesky factor, U holding the upper triangle of a symmetric positive definite
 // matrix of order n in full storage (leading dimension n; SPOTRF on the BLAS threads set). A
@@ -97,7 +97,7 @@ void check_conformation_inside_walls(int IOUT);
 void report_pullbacks(int IOUT, std::int32_t IMOL);
 
 // --- Propagators (one block of NPASOS steps each) ----------------------------------------
-void browdyn();     // Brownian dynamics, first or second order, with or without HI
+void browdyn();  // Brownian dynamics, first or second order, with or without HI
 
 // Threads of the Brownian step with hydrodynamic interaction at order n (3 x the moving beads)
 // with `budget` cores: for the build of the diffusion matrix, for its factorisation and for the
@@ -110,10 +110,10 @@ BrownianThreads brownian_threads(int order, int budget);
 // Steps whose displacements are made at once, at most: 128 columns give the triangular product
 // most of its gain over one column at a time, and cover a refresh every 100 steps.
 inline constexpr int BROWNIAN_BATCH = 128;
-void berendsen();   // free-draining Brownian dynamics with extrapolated force
-void bbkarplus();   // BBK Langevin dynamics
-void verlet();      // position-Verlet molecular dynamics
-void verletvel();   // velocity-Verlet molecular dynamics
+void berendsen();  // free-draining Brownian dynamics with extrapolated force
+void bbkarplus();  // BBK Langevin dynamics
+void verlet();     // position-Verlet molecular dynamics
+void verletvel();  // velocity-Verlet molecular dynamics
 
 // Start of a molecule in work modes 1 and 2: bead masses from their radii, XOLD := X, zero
 // velocities; when the molecule starts from fresh coordinates (FRESH), the periodic image

@@ -26,10 +26,26 @@ void flow() {
         const float x = pos.X(1, i), y = pos.X(2, i), z = pos.X(3, i);
         float v[3];
         switch (type) {
-            case 1: v[0] = 0.0f; v[1] = 0.0f; v[2] = g * x; break;
-            case 2: v[0] = -g / 2.0f * x; v[1] = -g / 2.0f * y; v[2] = g * z; break;
-            case 3: v[0] = -g * x; v[1] = 0.0f; v[2] = g * z; break;
-            case 5: v[0] = P(1); v[1] = P(2); v[2] = P(3); break;
+            case 1:
+                v[0] = 0.0f;
+                v[1] = 0.0f;
+                v[2] = g * x;
+                break;
+            case 2:
+                v[0] = -g / 2.0f * x;
+                v[1] = -g / 2.0f * y;
+                v[2] = g * z;
+                break;
+            case 3:
+                v[0] = -g * x;
+                v[1] = 0.0f;
+                v[2] = g * z;
+                break;
+            case 5:
+                v[0] = P(1);
+                v[1] = P(2);
+                v[2] = P(3);
+                break;
             case 6:
                 v[0] = P(1) * x + P(2) * y + P(3) * z;
                 v[1] = P(4) * x + P(5) * y + P(6) * z;

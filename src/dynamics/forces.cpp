@@ -65,8 +65,7 @@ void bending() {
         if (row == nullptr || row->slope == nullptr) {
             fio::write_list(fio::SCREEN, "*** ERROR IN SUBROUTINE BENDING");
             fio::write_list(fio::SCREEN, "    ANGLE", k, " TYPE", type, " NOT VALID");
-            if (row != nullptr && row->note != nullptr)
-                fio::write_list(fio::SCREEN, "    " + std::string(row->note));
+            if (row != nullptr && row->note != nullptr) fio::write_list(fio::SCREEN, "    " + std::string(row->note));
             stop_run();
         }
         FArray<float, 3> u1;
@@ -238,7 +237,8 @@ using namespace pairlanes;
 pairlanes::Columns columns;
 
 // The eight pairs of a group, without periodic axes.
-__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const std::array<float, 3>& box) {
+__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g,
+                                                                       const std::array<float, 3>& box) {
     if (bad_beads(g, pos.N)) {  // one pair at a time, which reports it
         for (int k = 0; k < LANES; ++k) pair_force(g.u(k), box);
         return;

@@ -77,8 +77,8 @@ namespace {
 
 }  // namespace
 
-void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& /*NDIM*/,
-                    const std::int32_t& N, const std::int32_t& IMAT, float* X) {
+void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& /*NDIM*/, const std::int32_t& N,
+                    const std::int32_t& IMAT, float* X) {
     if (IMAT == 1) {
         int INFO = 0;
         rigid::cholesky_packed(COV, N, INFO);

@@ -21,8 +21,8 @@
 namespace vardolin {
 namespace {
 
-using fio::SCREEN;
 using channel::LOG;
+using fio::SCREEN;
 
 // What is being converted, for the refusal of a value that single precision cannot hold.
 struct Item {
@@ -70,7 +70,8 @@ void phystored() {
     const double E = units.UNITE;
     const double T = units.UNITT;
 
-    for (std::int32_t i = 1; i <= pos.N; ++i) scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
+    for (std::int32_t i = 1; i <= pos.N; ++i)
+        scale(pos.SIGMA(i), 1.0 / L, {physfiles.MOLECULEPHYSFILE, "radius of bead", i}, 1);
 
     // Springs.
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
@@ -91,8 +92,7 @@ void phystored() {
         const std::int32_t type = angles.ITYPEANG(j);
         const interactions::AngleType* row = interactions::angle_type(type);
         if (row == nullptr || !row->converts) {
-            fio::write({LOG, SCREEN},
-                       "('ERROR! ANGLE TYPE=', I2, ' IS NOT VALID.              ITYPEANG MUST BE 1')",
+            fio::write({LOG, SCREEN}, "('ERROR! ANGLE TYPE=', I2, ' IS NOT VALID.              ITYPEANG MUST BE 1')",
                        type);
             stop_run();
         }
@@ -130,7 +130,8 @@ void phystored() {
     // Special beads: the constant force along z, only for a special-forces file of this case.
     if (intatom.SPECFILE.first() != '-') {
         for (std::int32_t i = 1; i <= intatom.NAT; ++i) {
-            if (intatom.IATTYPE(i) == 2) scale(intatom.PARAT(i, 1), L / E, {physfiles.SPECPHYSFILE, "force on entry", i}, 1);
+            if (intatom.IATTYPE(i) == 2)
+                scale(intatom.PARAT(i, 1), L / E, {physfiles.SPECPHYSFILE, "force on entry", i}, 1);
         }
     }
 }

@@ -29,8 +29,7 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
 
     std::int32_t nint = f.NINTELEC;
     reader::read_record(in, IIN, nint);
-    bdfile::check_range(IOUT, "electric-field", file, "number of time intervals NINTELEC", nint, 0,
-                        MAXFLOWINT);
+    bdfile::check_range(IOUT, "electric-field", file, "number of time intervals NINTELEC", nint, 0, MAXFLOWINT);
     f.NINTELEC = nint;
     reader::copy_record(out, ITRA, f.NINTELEC);
     fio::write({SCREEN, IOUT}, "('   * Number of time intervals for elect. inter. = ', I4)", f.NINTELEC);
@@ -42,11 +41,10 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
         reader::check_real(IOUT, src, "end time of interval", j, 0, f.TELEC(j), reader::Allowed::finite);
         for (int k = 1; k <= npelec; ++k)
             reader::check_real(IOUT, src, "parameter of interval", j, 0, f.PELEC(k, j), reader::Allowed::finite);
-        fio::write({IOUT, SCREEN}, "(10X, 'Up to time', 1PE10.3, '  elec. parameters are:', 5(1PE10.3))",
-                   f.TELEC(j), fio::arr(&f.PELEC(1, j), npelec));
+        fio::write({IOUT, SCREEN}, "(10X, 'Up to time', 1PE10.3, '  elec. parameters are:', 5(1PE10.3))", f.TELEC(j),
+                   fio::arr(&f.PELEC(1, j), npelec));
         if (j >= 3 && !(f.TELEC(j) > f.TELEC(j - 1))) {
-            fio::write({SCREEN, IOUT},
-                       "('*** ERROR in order of time intervals', ' for electrical interactions')");
+            fio::write({SCREEN, IOUT}, "('*** ERROR in order of time intervals', ' for electrical interactions')");
             stop_run();
         }
     }
@@ -63,8 +61,7 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
     q.NQ = nq;
     reader::copy_record(out, ITRA, q.NQ);
     fio::write({SCREEN, IOUT},
-               "('   * For field type 1, there are', I3, '  charged beads', ' with the following charges:')",
-               q.NQ);
+               "('   * For field type 1, there are', I3, '  charged beads', ' with the following charges:')", q.NQ);
     for (std::int32_t k = 1; k <= nq; ++k) {
         reader::read_record(in, IIN, q.IQ(k), q.QCH(k));
         reader::copy_record(out, ITRA, q.IQ(k), q.QCH(k));
@@ -72,8 +69,8 @@ void readelecdata(int IOUT, int IIN, int ITRA) {
         fio::write({SCREEN, IOUT}, "(10X, I3, 2X, F6.0)", q.IQ(k), q.QCH(k));
         if (q.IQ(k) > pos.N) {
             fio::write({SCREEN, IOUT},
-                       "('**** ERROR: Index of charge bearing bead:', I4, '  Larger than total number:', I4)",
-                       q.IQ(k), pos.N);
+                       "('**** ERROR: Index of charge bearing bead:', I4, '  Larger than total number:', I4)", q.IQ(k),
+                       pos.N);
             stop_run();
         }
     }

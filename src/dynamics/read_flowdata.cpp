@@ -72,8 +72,7 @@ void readflowdata(int IOUT, int IIN, int ITRA) {
                                 "' does not coincide with trajectory length =', 1PE10.2)");
 
     for (std::int32_t j = 1; j <= nint; ++j) {
-        fio::write({SCREEN, IOUT},
-                   "('     flow interval', I2, ' up to time', 1PE10.2, ' parameters:', 10(1PE10.2))", j,
+        fio::write({SCREEN, IOUT}, "('     flow interval', I2, ' up to time', 1PE10.2, ' parameters:', 10(1PE10.2))", j,
                    f.TFLOW(j), fio::arr(&f.PFLOW(1, j), np));
     }
 }

@@ -30,8 +30,7 @@ void readspecdata(int IOUT, int IIN, int ITRA) {
     const Form in = bdfile::text_input(IIN);
     // The trajectory copy carries each entry's parameter count; the reduced special-forces file
     // has the layout of the file.
-    const reader::EntryForm out{ITRA < 0 ? Form::none : ITRA == 9 ? bdfile::trajectory_form() : Form::list,
-                                ITRA == 9};
+    const reader::EntryForm out{ITRA < 0 ? Form::none : ITRA == 9 ? bdfile::trajectory_form() : Form::list, ITRA == 9};
     const std::string file = bdfile::refused_file(IIN, s.SPECFILE);
     const reader::Source src{"special-forces", file, IIN};
 
@@ -66,8 +65,8 @@ void readspecdata(int IOUT, int IIN, int ITRA) {
             reader::check_real(IOUT, src, "force of entry", i, 0, e.par[k - 1], reader::Allowed::finite);
 
         reader::copy_entry(out, ITRA, e);
-        fio::write({SCREEN, IOUT}, "('     Atom:', I2, '  type:', I2, 2X, I2, ' Params:', 5(G10.4))", e.v[0],
-                   e.type(), e.npar, fio::arr(e.par, e.npar));
+        fio::write({SCREEN, IOUT}, "('     Atom:', I2, '  type:', I2, 2X, I2, ' Params:', 5(G10.4))", e.v[0], e.type(),
+                   e.npar, fio::arr(e.par, e.npar));
         if (e.type() == 1) fio::write({SCREEN, IOUT}, "('WARNING: THAT IS A NON-MOVING BEAD')");
     }
 

@@ -19,8 +19,8 @@ constexpr std::int32_t MAXWALLTYPE = 8;
 // Refuses wall i of the file: the wall with its parameters, then why it cannot hold a bead,
 // on the screen and the log; the run stops with status 1.
 template <class T>
-[[noreturn]] void refuse_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type,
-                              const float* par, int np, const char* why_format, T value) {
+[[noreturn]] void refuse_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type, const float* par,
+                              int np, const char* why_format, T value) {
     fio::write({fio::SCREEN, IOUT},
                "('*** ERROR in wall file ', A, ': wall', I3, ' of type', I2, ' with parameters', "
                "5(1PE11.3))",
@@ -38,18 +38,17 @@ float largest_radius() {
 
 // Refuses wall i when it cannot hold a bead of radius sigma, or when it is a second periodic
 // wall along an axis; otherwise a periodic wall's box length goes to BOX.
-void check_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type, const float* par,
-                int np, float sigma) {
+void check_wall(int IOUT, const std::string& file, std::int32_t i, std::int32_t type, const float* par, int np,
+                float sigma) {
     for (int k = 0; k < np; ++k)
         if (!std::isfinite(par[k]))
             refuse_wall(IOUT, file, i, type, par, np,
-                        "('    cannot hold a bead: parameter', I2, ' is not a finite number')",
-                        std::int32_t{k + 1});
+                        "('    cannot hold a bead: parameter', I2, ' is not a finite number')", std::int32_t{k + 1});
     if (type >= 6) {
         const int axis = type - 5;
         if (!(par[0] > 0.0f))
-            refuse_wall(IOUT, file, i, type, par, np,
-                        "('    its box length must be above 0 (it is', 1PE11.3, ')')", par[0]);
+            refuse_wall(IOUT, file, i, type, par, np, "('    its box length must be above 0 (it is', 1PE11.3, ')')",
+                        par[0]);
         if (walldata.BOX(axis) != 0.0f)
             refuse_wall(IOUT, file, i, type, par, np,
                         "('    a second periodic wall along the same axis (box length', 1PE11.3, "
@@ -99,8 +98,7 @@ void readwalldata(int IOUT, int IIN, int ITRA) {
         }
         bdfile::check_range(IOUT, "wall", file, "number of walls", i, 1, MAXWALLS);
         if (type > MAXWALLTYPE) {
-            fio::write(SCREEN, "('****ERROR. In READWALLDATA, type of interaction=', I2, ' is not valid')",
-                       type);
+            fio::write(SCREEN, "('****ERROR. In READWALLDATA, type of interaction=', I2, ' is not valid')", type);
             stop_run();
         }
         bdfile::check_range(IOUT, "wall", file, "wall type", type, 1, MAXWALLTYPE);

@@ -102,8 +102,7 @@ void bouncewall() {
             if (t < 6 || t > 8) continue;
             const int a = t - 5;
             const float L = box[a - 1];
-            (*img[a - 1])(b) = (*img[a - 1])(b) - box_lengths(pos.X(a, I), L, I, a) +
-                               box_lengths(pos.X(a, J), L, J, a);
+            (*img[a - 1])(b) = (*img[a - 1])(b)-box_lengths(pos.X(a, I), L, I, a) + box_lengths(pos.X(a, J), L, J, a);
         }
     }
 

@@ -39,8 +39,7 @@ void compute(HydroAhead::Turn::Job& job) {
     }
     const fio::RefuseTransfers quiet;
     try {
-        hydroadv(2, 0, NDIMHYD, job.N, job.X.data(), job.E.data(), static_cast<int>(capacity),
-                 B.get());
+        hydroadv(2, 0, NDIMHYD, job.N, job.X.data(), job.E.data(), static_cast<int>(capacity), B.get());
         job.out = take_rigid_results();
         job.ok = true;
     } catch (...) {

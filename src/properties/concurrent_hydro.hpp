@@ -31,7 +31,7 @@ namespace vardolin {
 int concurrent_hydro_workers();
 
 class HydroAhead {
-public:
+  public:
     explicit HydroAhead(int workers);
     ~HydroAhead();
     HydroAhead(const HydroAhead&) = delete;
@@ -47,14 +47,14 @@ public:
     // For the life of a Turn, the next trarotvi on this thread takes the result of the oldest
     // pending conformation (waited for), or computes it itself where the worker could not.
     class Turn {
-    public:
+      public:
         struct Job;  // one conformation's inputs and, once done, its results
         Turn(Turn&& other) noexcept;
         ~Turn();
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
 
-    private:
+      private:
         friend class HydroAhead;
         explicit Turn(std::shared_ptr<Job> job);
         std::shared_ptr<Job> job_;
@@ -62,12 +62,12 @@ public:
     // Each result a worker completed counts in hydropar.NAHEAD.
     [[nodiscard]] Turn next();
 
-private:
+  private:
     using Job = Turn::Job;
     void work();
 
     int capacity_;
-    rigid::SingleThreaded one_thread_;  // the main thread's own fallbacks: one BLAS thread too
+    rigid::SingleThreaded one_thread_;        // the main thread's own fallbacks: one BLAS thread too
     std::deque<std::shared_ptr<Job>> order_;  // pending, oldest first (main thread only)
     std::mutex m_;
     std::condition_variable wake_, done_;

@@ -36,8 +36,7 @@ void rotrlx(int IP, int& IER) {
         list_rotational_relaxation("(/, ' RELAXATION CONSTANSTS', /, ' INDEX', 11X, 5(6X, I2, 4X))");
 }
 
-void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E,
-            float* W) {
+void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E, float* W) {
     auto x = [X, NDIM](int i, int a) -> float& {
         return X[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(a - 1) * NDIM];
     };
@@ -144,7 +143,9 @@ void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, 
     int KDET = 0;
     spin_d(A.data(), 3, 3, KDET);
     Mat3 B;
-    B(1, 1) = b11; B(2, 2) = b22; B(3, 3) = b33;
+    B(1, 1) = b11;
+    B(2, 2) = b22;
+    B(3, 3) = b33;
     B(1, 2) = B(2, 1) = b12;
     B(1, 3) = B(3, 1) = b13;
     B(2, 3) = B(3, 2) = b23;
@@ -158,8 +159,8 @@ void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, 
                    "' BLOOMFIELD FORMULA:', F9.4)",
                    travis.DT, travis.FT);
         const auto& D = tens.DRR;
-        fio::write(6, "(/, ' ROTATIONAL DIFFUSION TENSOR', /, 9(4X, F12.6))", D(1, 1), D(1, 2), D(1, 3),
-                   D(2, 1), D(2, 2), D(2, 3), D(3, 1), D(3, 2), D(3, 3));
+        fio::write(6, "(/, ' ROTATIONAL DIFFUSION TENSOR', /, 9(4X, F12.6))", D(1, 1), D(1, 2), D(1, 3), D(2, 1),
+                   D(2, 2), D(2, 3), D(3, 1), D(3, 2), D(3, 3));
     }
 
     int IER = 0;
@@ -194,8 +195,7 @@ void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, 
     }
 }
 
-void dobsum(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E,
-            float* W) {
+void dobsum(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E, float* W) {
     approx(IVOLG, IVOLR, IVOLV, IP, NDIM, N, X, E, W);
     const char* uncorrected =
         "('    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,', 'TIM1,TIM2,TIM3,TIM4,TIM5, VIS', "

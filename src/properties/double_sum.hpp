@@ -15,14 +15,12 @@ namespace vardolin {
 // FT (Bloomfield's diffusion coefficient, not 1/DT), XCD (centre with weights sigma), VIS
 // (Tsuda), SMP, XCV(1) (Freire-ZARKOVEL viscosity), tens DRR (first order in the interaction),
 // and rot.
-void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E,
-            float* W);
+void approx(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E, float* W);
 
 // approx, then the uncorrected results, the correction factors of dobsumfacs and the corrected
 // results on channel 2; the corrections divide DT, FT and the rotational diffusion values by
 // FACTORT and FACTORR, multiply the relaxation times by FACTORR and VIS by FACTORV.
-void dobsum(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E,
-            float* W);
+void dobsum(int IVOLG, int IVOLR, int IVOLV, int IP, int NDIM, int N, float* X, const float* E, float* W);
 
 // Eigenvalues and relaxation of tens.DRR into rot, as rotrlx_d (its listing's heading differs).
 // IER 1: no three real roots.

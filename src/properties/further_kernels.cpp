@@ -125,8 +125,8 @@ void tengyr(FArray2<float, 3, 3>& T, float& RG2) {
     RG2 = T(1, 1) + T(2, 2) + T(3, 3);
 }
 
-void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, float& SPREAD,
-            float& TRACE2, float& SPREAD2) {
+void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, float& SPREAD, float& TRACE2,
+            float& SPREAD2) {
     // The tensor is brought to the case's unit of length; without a usable unit it is taken
     // as it stands.
     const float L2 = units.UNITL * units.UNITL;
@@ -138,8 +138,8 @@ void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, 
     const float m = (t(1, 1) + t(2, 2) + t(3, 3)) / 3.0f;
     // Characteristic polynomial lambda^3 + a lambda^2 + b lambda + c.
     const float a = -3.0f * m;
-    const float b = (t(2, 2) + t(3, 3)) * t(1, 1) - t(1, 2) * t(1, 2) - t(1, 3) * t(1, 3) -
-                    t(2, 3) * t(2, 3) + t(2, 2) * t(3, 3);
+    const float b =
+        (t(2, 2) + t(3, 3)) * t(1, 1) - t(1, 2) * t(1, 2) - t(1, 3) * t(1, 3) - t(2, 3) * t(2, 3) + t(2, 2) * t(3, 3);
     const float det = t(1, 1) * (t(2, 2) * t(3, 3) - t(2, 3) * t(3, 2)) -
                       t(1, 2) * (t(2, 1) * t(3, 3) - t(2, 3) * t(3, 1)) +
                       t(1, 3) * (t(2, 1) * t(3, 2) - t(2, 2) * t(3, 1));
@@ -189,9 +189,8 @@ void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, 
 
 void p2bond(int I, int K, float& P2) {
     if (I < 1 || I >= pos.N || !is_axis(K)) {
-        fio::write(fio::SCREEN,
-                   "(' ERROR IN P2BOND: BOND I=', I7, ' AXIS K=', I7, ' NOT VALID (N=', I5, ')')",
-                   I, K, pos.N);
+        fio::write(fio::SCREEN, "(' ERROR IN P2BOND: BOND I=', I7, ' AXIS K=', I7, ' NOT VALID (N=', I5, ')')", I, K,
+                   pos.N);
         return;
     }
     FArray<float, 3> u{};
@@ -227,8 +226,7 @@ namespace {
 template <class Term>
 void birbeta(const char* name, int K, float A, float& B, Term term) {
     if (!(A != 0.0f) || std::isnan(A)) {
-        fio::write(fio::SCREEN, "(' ERROR IN ', A, ': REDUCING LENGTH A=', 1PE11.4, ' NOT VALID')",
-                   name, A);
+        fio::write(fio::SCREEN, "(' ERROR IN ', A, ': REDUCING LENGTH A=', 1PE11.4, ' NOT VALID')", name, A);
         return;
     }
     B = 0.0f;
@@ -292,8 +290,7 @@ void displace(int IFLAG, FArray2<float, 3, 3>& DD, float& D2) {
 
 void coorbead(int I, FArray<float, 3>& XB) {
     if (I < 1 || I > pos.N) {
-        fio::write(fio::SCREEN, "(' ERROR IN COORBEAD: BEAD I=', I7, ' NOT BETWEEN 1 AND N=', I5)",
-                   I, pos.N);
+        fio::write(fio::SCREEN, "(' ERROR IN COORBEAD: BEAD I=', I7, ' NOT BETWEEN 1 AND N=', I5)", I, pos.N);
         return;
     }
     for (int k = 1; k <= 3; ++k) XB(k) = pos.X(k, I) * units.UNITL;

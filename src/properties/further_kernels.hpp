@@ -31,8 +31,8 @@ void tengyr(FArray2<float, 3, 3>& T, float& RG2);
 // Eigenvalues of a gyration tensor T (cm^2) in ascending order EIG (cm^2), their mean EMEAN
 // (cm^2), SPREAD2 = sum lambda^2 - sum_{i<j} lambda_i lambda_j and TRACE2 = (sum lambda)^2 of
 // T/UNITL^2, and SPREAD = sqrt(SPREAD2) UNITL^2; SPREAD2/TRACE2 is the asphericity.
-void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, float& SPREAD,
-            float& TRACE2, float& SPREAD2);
+void aspher(const FArray2<float, 3, 3>& T, FArray<float, 3>& EIG, float& EMEAN, float& SPREAD, float& TRACE2,
+            float& SPREAD2);
 
 // P2 = 1.5 u(K)^2 - 0.5 of the bond from bead I to bead I+1 (I = 1..N-1).
 void p2bond(int I, int K, float& P2);

@@ -51,14 +51,19 @@ void list(const char* fmt, const T&... v) {
 
 }  // namespace
 
-void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS,
-              float& RG) {
+void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS, float& RG) {
     const int ICASE = codeprop.ICODE(22);
     switch (ICASE) {
-        case 0: case 1: case 10: case 11: case 12: case 20: case 21: case 90: case 91: break;
-        default:
-            fio::write_list(fio::SCREEN, "****ERROR: INVALID FLAG ICASE=", ICASE);
-            stop_run();
+        case 0:
+        case 1:
+        case 10:
+        case 11:
+        case 12:
+        case 20:
+        case 21:
+        case 90:
+        case 91: break;
+        default: fio::write_list(fio::SCREEN, "****ERROR: INVALID FLAG ICASE=", ICASE); stop_run();
     }
     const int N = pos.N;
     brotohyd(N, hyd_x, hyd_e);  // stops the run when the model does not fit the work arrays
@@ -68,15 +73,10 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
     switch (ICASE) {
         case 12:
             // Computed ahead on a worker when the conformations run concurrently.
-            if (!take_hydro_ahead())
-                hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
+            if (!take_hydro_ahead()) hydroadv(2, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
             break;
-        case 20:
-            hydroadv(7, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
-            break;
-        case 21:
-            hydroadv(8, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
-            break;
+        case 20: hydroadv(7, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b); break;
+        case 21: hydroadv(8, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b); break;
         default: {  // 0, 1, 10, 11, 90, 91
             // The layer converts with the case's own values; the buoyancy factor is not known,
             // so the sedimentation coefficient is reported as not computable.
@@ -86,8 +86,7 @@ void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, flo
             data.MOLWD = soldata.MOLW;
             data.BUOYD = -1.0f;
             const int flags = ICASE % 10;
-            hydro(flags, flags, flags, ICASE / 10, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(),
-                  NBDIMHYD, hyd_b);
+            hydro(flags, flags, flags, ICASE / 10, 0, NDIMHYD, N, hyd_x.data(), pos.SIGMA.data(), NBDIMHYD, hyd_b);
             break;
         }
     }
@@ -125,11 +124,17 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
     int NMAXIM = 0;
     std::int64_t order = 0;  // order of the packed supermatrix
     switch (IND) {
-        case 2: case 5:
+        case 2:
+        case 5:
             NMAXIM = NDIM;
             order = 3 * static_cast<std::int64_t>(N);
             break;
-        case 7: case 11: case 12: case 13: case 16: case 18:
+        case 7:
+        case 11:
+        case 12:
+        case 13:
+        case 16:
+        case 18:
             NMAXIM = NDIM;
             order = 6 * static_cast<std::int64_t>(N);
             break;
@@ -157,9 +162,7 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
             facvol.FACR = 1.0f;
             facvol.FACV = FACV_ESTIMATE;
             [[fallthrough]];
-        case 5:
-            trv_vol(facvol.FACG, facvol.FACR, facvol.FACV, IP, NDIM, N, X, E, NBDIM, B);
-            break;
+        case 5: trv_vol(facvol.FACG, facvol.FACR, facvol.FACV, IP, NDIM, N, X, E, NBDIM, B); break;
         default: {  // 7, 8, 11, 12, 13, 16, 18
             int IVOLG = 1;
             trv_adv(IVOLG, IND, IP, NDIM, N, X, E, NBDIM, B);
@@ -167,8 +170,8 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
     }
 }
 
-void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X,
-           float* E, int NBDIM, float* B) {
+void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X, float* E, int NBDIM,
+           float* B) {
     invinfo.NFAILED = 0;
     constexpr int NMX = 20000;  // beads the iterative method's force array holds
     if (INTER == 4 && NDIM > NMX) {
@@ -197,7 +200,9 @@ void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, 
     connect_listing();
     const char* nbeads = "(' NBEADS IVOLG IVOLR IVOLV INTER    IP', /, 6I7)";
     switch (INTER) {
-        case 0: case 1: case 9:
+        case 0:
+        case 1:
+        case 9:
             list("(' Calling TRV_D because INTER =', I2)", INTER);
             list(nbeads, N, IVOLG, IVOLR, IVOLV, INTER, IP);
             trv_d(IVOLG, IVOLR, IVOLV, INTER, IP, NDIM, N, X, E, NBDIM, B);
@@ -205,8 +210,7 @@ void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, 
         case 3: {
             list("(' Calling DOBSUM because INTER =', I2)", INTER);
             list(nbeads, N, IVOLG, IVOLR, IVOLV, INTER, IP);
-            list("(' FACTORT,FACTORR,FACTORV', /, 3F8.3)", dobsumfacs.FACTORT, dobsumfacs.FACTORR,
-                 dobsumfacs.FACTORV);
+            list("(' FACTORT,FACTORR,FACTORV', /, 3F8.3)", dobsumfacs.FACTORT, dobsumfacs.FACTORR, dobsumfacs.FACTORV);
             std::vector<float> W(NDIM > 0 ? static_cast<std::size_t>(NDIM) : 0);
             dobsum(IVOLG, IVOLR, IVOLV, IP, NDIM, N, X, E, W.data());
             break;
@@ -214,21 +218,19 @@ void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, 
         case 4: {
             list("(' Calling TRV_D because INTER =', I2)", INTER);
             list(nbeads, N, IVOLG, IVOLR, IVOLV, INTER, IP);
-            list("(' IFOR NCALLMAX NUMIT      TOL', /, I5, I9, I6, 1PE9.2)", rigidforces.IFOR,
-                 iter.NCALLMAX, iter.NUMIT, iter.TOL);
+            list("(' IFOR NCALLMAX NUMIT      TOL', /, I5, I9, I6, 1PE9.2)", rigidforces.IFOR, iter.NCALLMAX,
+                 iter.NUMIT, iter.TOL);
             const int INDHI = 1;  // Rotne-Prager-Yamakawa
-            trv_d_it(INDHI, NDIM, N, X, E, NBDIM, B, rigidforces.IFOR, NFORCES,
-                     rigidforces.FORCES.data());
+            trv_d_it(INDHI, NDIM, N, X, E, NBDIM, B, rigidforces.IFOR, NFORCES, rigidforces.FORCES.data());
             break;
         }
-        default:
-            fio::write_list(fio::SCREEN, " ERROR INTER=", INTER, " NOT EQUAL 0, 1, 3, 4 or 9");
-            stop_run();
+        default: fio::write_list(fio::SCREEN, " ERROR INTER=", INTER, " NOT EQUAL 0, 1, 3, 4 or 9"); stop_run();
     }
 
-    list("(' Subroutine HYDRO; Results in reduced units', /, ' RG,DT,DR,TAUH,TIM1,TIM5,VIS', /, "
-         "1X, 7(E10.4, 1X))",
-         other.RG, travis.DT, rot.DR, 1.0f / (6.0f * rot.DR), rot.TAU(1), rot.TAU(5), travis.VIS);
+    list(
+        "(' Subroutine HYDRO; Results in reduced units', /, ' RG,DT,DR,TAUH,TIM1,TIM5,VIS', /, "
+        "1X, 7(E10.4, 1X))",
+        other.RG, travis.DT, rot.DR, 1.0f / (6.0f * rot.DR), rot.TAU(1), rot.TAU(5), travis.VIS);
 
     // Physical units.
     const float T = data.TEMPD, eta = data.VISCD, L = data.UNITLD, M = data.MOLWD, b = data.BUOYD;
@@ -244,9 +246,10 @@ void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, 
     p.VISP = M >= 0.0f ? 6.023e23f * L * L * L * travis.VIS / M : 6.023e23f * travis.VIS * L * L * L;
     p.SMPP = travis.SMP;
     p.SED = (b < 0.0f || M < 0.0f) ? -1.0f : p.DTP * M * b / (T * 8.312138e7f) * 1e13f;
-    list("(' Subroutine HYDRO; Results in physical units', /, ' RG,DT,DR,TIM1,TIM3,TIM5,VIS', /, "
-         "1X, 7(E10.4, 1X))",
-         p.RGP, p.DTP, DRM, p.TAUP(1), p.TAUP(3), p.TAUP(5), p.VISP);
+    list(
+        "(' Subroutine HYDRO; Results in physical units', /, ' RG,DT,DR,TIM1,TIM3,TIM5,VIS', /, "
+        "1X, 7(E10.4, 1X))",
+        p.RGP, p.DTP, DRM, p.TAUP(1), p.TAUP(3), p.TAUP(5), p.VISP);
 }
 
 }  // namespace vardolin

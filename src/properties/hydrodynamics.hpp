@@ -10,8 +10,7 @@ inline constexpr int NBDIMHYD = 4501500;
 // (1/s), the intrinsic viscosity (cm^3/g) and the radius of gyration (cm) of the conformation
 // in pos, by the method that the calculation type ICASE (codeprop.ICODE(22)) selects; the unit
 // of energy stands where kT would. The simulation's INTER is left as the case set it.
-void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS,
-              float& RG);
+void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS, float& RG);
 
 // Checks the bead count and the work array for method code IND, sets the volume-correction
 // factors and runs the rigid-body method. X is NDIM x 3 (bead index first), E the radii,
@@ -24,7 +23,7 @@ void hydroadv(int IND, int IP, int NDIM, int N, float* X, float* E, int NBDIM, f
 // sizes, lists what it does and the reduced results on channel 2, and converts them with the
 // case's values of record `data` into record `properties`, which it lists too. X is NDIM x 3
 // (bead index first), E the radii, B the packed work array of NBDIM words.
-void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X,
-           float* E, int NBDIM, float* B);
+void hydro(int IVOLG, int IVOLR, int IVOLV, int INTER, int IP, int NDIM, int N, float* X, float* E, int NBDIM,
+           float* B);
 
 }  // namespace vardolin

@@ -57,7 +57,8 @@ void unitaryb(int I, int J, float& R2, FArray<float, 3>& U) {
     R2 = r2;
     if (r2 <= 0.0f) {
         fio::write(fio::SCREEN,
-                   "('****  CAUTION SQUARE DISTANCE EQUAL ', '(OR SMALLER?" "?) THAN ZERO', /, "
+                   "('****  CAUTION SQUARE DISTANCE EQUAL ', '(OR SMALLER?"
+                   "?) THAN ZERO', /, "
                    "' I,J:', 2I4, ' R2=', 1PE13.4)",
                    I, J, r2);
         return;

@@ -42,9 +42,7 @@ void geometric_set(FArray<float, MAXPROPS>& PP) {
     }
 }
 
-void hydrodynamic_set() {
-    trarotvi(st.DIFTRA, st.DIFROT1, st.DIFROT2, st.DIFROT3, st.VISCOS, st.RG);
-}
+void hydrodynamic_set() { trarotvi(st.DIFTRA, st.DIFROT1, st.DIFROT2, st.DIFROT3, st.VISCOS, st.RG); }
 
 }  // namespace
 
@@ -85,9 +83,7 @@ void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP) {
             PP(3) = st.DIFTRA;
             PP(4) = st.VISCOS;
             break;
-        default:
-            fio::write_list(fio::SCREEN, "ERRONEOUS propsmode=", mode.propsmode);
-            stop_run();
+        default: fio::write_list(fio::SCREEN, "ERRONEOUS propsmode=", mode.propsmode); stop_run();
     }
     // A property that single precision cannot hold for this conformation (one far beyond any
     // molecular size, whose distances or hydrodynamic values overflow) has no value: it gets the
@@ -115,9 +111,7 @@ void write_property_list(int ch, int propsmode) {
                        "'5, Third eigenvalue of rotational diffusion', /, "
                        "'6, Intrinsic viscosity', /, '7, Square radius of gyration')");
             break;
-        case 3:
-            fio::write(ch, "('1, Square 1-N distance', /, '2, Square radius of gyration')");
-            break;
+        case 3: fio::write(ch, "('1, Square 1-N distance', /, '2, Square radius of gyration')"); break;
         case 4:
             fio::write(ch,
                        "('1, Square 1-N distance', /, '2, Square radius of gyration', /, "
@@ -127,8 +121,7 @@ void write_property_list(int ch, int propsmode) {
                            "('   (the translation-rotation method computes no intrinsic "
                            "viscosity: it shows as -9.9 for a conformation, -8.8 for its average and error)')");
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -53,8 +53,7 @@ float table_cos(float a) {
 // Stress term with the force array F(axis, bead).
 void stress(int K, int M, const FArray2<float, 3, MAXBEADS>& F, float& S, const char* name) {
     if (K < 1 || K > 3 || M < 1 || M > 3) {
-        fio::write(fio::SCREEN, "(' ERROR IN ', A, ': AXES K=', I7, ' M=', I7, ' NOT VALID')", name,
-                   K, M);
+        fio::write(fio::SCREEN, "(' ERROR IN ', A, ': AXES K=', I7, ' M=', I7, ' NOT VALID')", name, K, M);
         return;
     }
     FArray<float, 3> rc;
@@ -76,8 +75,7 @@ void normalise(int NQ, float* P) {
 
 void formfactor(const ScatteringVectors& Q, int NQ, float* P) {
     if (NQ > MAXQ) {
-        fio::write(fio::SCREEN, "('NUMBER OF CASES=', I7, ' EXCEEDED MAXIMUM', ' DIMENSION OF 40000')",
-                   NQ);
+        fio::write(fio::SCREEN, "('NUMBER OF CASES=', I7, ' EXCEEDED MAXIMUM', ' DIMENSION OF 40000')", NQ);
         return;
     }
     fill_costab();

@@ -12,11 +12,11 @@
 
 namespace vardolin {
 
-inline constexpr int MAXPAIRS = MAXBEADS * (MAXBEADS + 1) / 2;          // 500500 bead pairs
-inline constexpr int NSIGMX = 3 * MAXBEADS * (3 * MAXBEADS + 1) / 2;    // 4501500 packed words
-inline constexpr int MAXFLOWINT = 100;   // time intervals of a flow
-inline constexpr int MAXELECINT = 200;   // room for the intervals of an electric field
-inline constexpr int MAXSPECIAL = 200;   // special beads
+inline constexpr int MAXPAIRS = MAXBEADS * (MAXBEADS + 1) / 2;        // 500500 bead pairs
+inline constexpr int NSIGMX = 3 * MAXBEADS * (3 * MAXBEADS + 1) / 2;  // 4501500 packed words
+inline constexpr int MAXFLOWINT = 100;                                // time intervals of a flow
+inline constexpr int MAXELECINT = 200;                                // room for the intervals of an electric field
+inline constexpr int MAXSPECIAL = 200;                                // special beads
 
 // Packed 3N x 3N matrix 2*DELTAT*D at the predicted positions of the last refresh step of the
 // predictor-corrector (its corrector's drift).
@@ -26,9 +26,9 @@ struct sig_t {
 
 // Bead forces, and the bead-pair vectors and distances of the last diffusion-matrix evaluation.
 struct parfue_t {
-    FArray2<float, 3, MAXPAIRS> RIJ;     // vector from bead i to bead j of pair k
-    FArray<float, MAXPAIRS> DIJ;         // its length
-    FArray2<float, 3, MAXBEADS> FUER;    // FUER(axis, bead): force on each bead
+    FArray2<float, 3, MAXPAIRS> RIJ;   // vector from bead i to bead j of pair k
+    FArray<float, MAXPAIRS> DIJ;       // its length
+    FArray2<float, 3, MAXBEADS> FUER;  // FUER(axis, bead): force on each bead
 };
 
 // Molecular-dynamics and Langevin state; carried over between blocks.
@@ -59,18 +59,18 @@ struct physfiles_t {
 
 // The case's time-dependent flow.
 struct flowfield_t {
-    std::int32_t ITYPEFLOW;                       // 0 none, 1 shear, 2 uniaxial, 3 planar, 5, 6
-    std::int32_t NINTFLOW;                        // time intervals
-    FArray<float, MAXFLOWINT> TFLOW;              // end time of each interval
-    FArray2<float, 10, MAXFLOWINT> PFLOW;         // PFLOW(parameter, interval)
-    FString<30> FLOWFILE;                         // "-" for none
+    std::int32_t ITYPEFLOW;                // 0 none, 1 shear, 2 uniaxial, 3 planar, 5, 6
+    std::int32_t NINTFLOW;                 // time intervals
+    FArray<float, MAXFLOWINT> TFLOW;       // end time of each interval
+    FArray2<float, 10, MAXFLOWINT> PFLOW;  // PFLOW(parameter, interval)
+    FString<30> FLOWFILE;                  // "-" for none
 };
 
 // Flow switch and the solvent velocity at each bead.
 struct flowdata_t {
-    std::int32_t NPFLOW;                          // parameters per interval; 0 = no flow
+    std::int32_t NPFLOW;  // parameters per interval; 0 = no flow
     FArray<std::int32_t, 10> unused;
-    FArray2<float, 3, MAXBEADS> VFLOW;            // VFLOW(axis, bead)
+    FArray2<float, 3, MAXBEADS> VFLOW;  // VFLOW(axis, bead)
 };
 
 // The case's electric field (read, echoed and copied; nothing applies it).
@@ -78,8 +78,8 @@ struct elecfield_t {
     std::int32_t itypeelec;
     std::int32_t NINTELEC;
     FArray<float, MAXFLOWINT> TELEC;
-    FArray2<float, 10, MAXELECINT> PELEC;         // PELEC(parameter, interval)
-    FString<30> ELECFILE;                         // "-" for none
+    FArray2<float, 10, MAXELECINT> PELEC;  // PELEC(parameter, interval)
+    FString<30> ELECFILE;                  // "-" for none
 };
 
 // Charged beads of an electric field of type 1.
@@ -94,8 +94,8 @@ struct intatom_t {
     std::int32_t NAT;
     FArray<std::int32_t, MAXSPECIAL> IAT;
     FArray<std::int32_t, MAXSPECIAL> IATTYPE;
-    FArray2<float, MAXSPECIAL, 10> PARAT;         // PARAT(entry, parameter)
-    FString<30> SPECFILE;                         // "-" for none
+    FArray2<float, MAXSPECIAL, 10> PARAT;  // PARAT(entry, parameter)
+    FString<30> SPECFILE;                  // "-" for none
 };
 
 // Values the dynamics propagators keep between calls, for the whole run. The Gaussian deviates
@@ -104,7 +104,7 @@ struct intatom_t {
 struct dynamicsstate_t {
     // browdyn
     std::int32_t N3;
-    std::int32_t IMAT;    // 1 when COVMAT must be factorised
+    std::int32_t IMAT;  // 1 when COVMAT must be factorised
     // Workers of the concurrent hydrodynamics of the molecule under way (0: none), set by the
     // molecule loop: while they run, each on one BLAS thread, the Brownian step keeps BLAS on one
     // thread too.

@@ -7,8 +7,8 @@
 
 namespace vardolin {
 
-inline constexpr int MAXPROPS = 200;     // places of a property set
-inline constexpr int MAXSTEAV = 20400;   // places of the averaging array
+inline constexpr int MAXPROPS = 200;    // places of a property set
+inline constexpr int MAXSTEAV = 20400;  // places of the averaging array
 
 // The property set of the last stored conformation; entries beyond the mode's count keep
 // older values.

@@ -27,12 +27,12 @@ struct tens_t {
 };
 
 struct travis_t {
-    float DT;               // translational diffusion coefficient, trace(DTT)/3
-    float FT;               // 1/DT
-    FArray<float, 3> XCD;   // centre of diffusion
-    float VIS;              // intrinsic viscosity
-    float SMP;              // Scheraga-Mandelkern parameter
-    FArray<float, 3> XCV;   // viscosity centre
+    float DT;              // translational diffusion coefficient, trace(DTT)/3
+    float FT;              // 1/DT
+    FArray<float, 3> XCD;  // centre of diffusion
+    float VIS;             // intrinsic viscosity
+    float SMP;             // Scheraga-Mandelkern parameter
+    FArray<float, 3> XCV;  // viscosity centre
 };
 
 struct rot_t {
@@ -80,8 +80,8 @@ struct modeind_t {
 };
 inline constexpr int NFORCES = 60000;  // rows of the force array of the iterative method
 struct rigidforces_t {
-    std::int32_t IFOR;                    // 0: fresh start; else start from FORCES
-    FArray2<float, NFORCES, 6> FORCES;    // bead forces of the six rigid motions
+    std::int32_t IFOR;                  // 0: fresh start; else start from FORCES
+    FArray2<float, NFORCES, 6> FORCES;  // bead forces of the six rigid motions
 };
 // 1: the hydrodynamic layer copies its listing to the screen and the iterative method lists
 // more. No routine of the program sets it.
@@ -144,9 +144,7 @@ struct rigid_results_t {
     estimfvolv_t estimfvolv;
     invinfo_t invinfo;
 };
-inline rigid_results_t take_rigid_results() {
-    return {other, tens, travis, rot, facvol, estimfvolv, invinfo};
-}
+inline rigid_results_t take_rigid_results() { return {other, tens, travis, rot, facvol, estimfvolv, invinfo}; }
 inline void put_rigid_results(const rigid_results_t& r) {
     other = r.other;
     tens = r.tens;

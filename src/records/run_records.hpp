@@ -64,9 +64,9 @@ struct soldata_t {
 };
 
 struct bddata_t {
-    std::int64_t NPASOS;   // steps per block
-    std::int32_t NPADIF;   // steps between refreshes of the hydrodynamic interaction
-    float DELTAT;          // time step; Monte Carlo step amplitude in work mode 3
+    std::int64_t NPASOS;  // steps per block
+    std::int32_t NPADIF;  // steps between refreshes of the hydrodynamic interaction
+    float DELTAT;         // time step; Monte Carlo step amplitude in work mode 3
     std::int32_t IORDER;
     std::int32_t INTER;
     std::int32_t ISEED;
@@ -151,8 +151,8 @@ struct nonbonded_t {
 };
 
 struct springsqmax_t {
-    std::int32_t IBOUNCE;              // 1 when some spring has a limiting length
-    FArray<float, MAXBONDS> QMAX;      // limiting length, or -9.0 for none
+    std::int32_t IBOUNCE;          // 1 when some spring has a limiting length
+    FArray<float, MAXBONDS> QMAX;  // limiting length, or -9.0 for none
 };
 
 struct potnum_t {

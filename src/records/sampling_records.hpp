@@ -23,9 +23,8 @@ struct moncar_t {
 // same seed), held in 32-bit words: std::mt19937 keeps them in 64-bit words, where the
 // compiler turns the twist's odd-word test into a branch that mispredicts on random words
 // (bench/RESULTS.md).
-using MersenneTwister32 =
-    std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu,
-                                 7, 0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;
+using MersenneTwister32 = std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu, 7,
+                                                       0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;
 
 // State of the uniform generator. A plain array of words and an index, so the record is
 // zeroed like any other; ranuni seeds it before its first use in a run.
@@ -62,7 +61,7 @@ struct samplingstate_t {
     // ranuni
     FArray<float, NPOOL> POOL;
     std::int32_t IPOOL = NPOOL;  // values of the pool handed out; NPOOL forces a refill
-    std::int32_t INDICA;  // 1 once ranuni has seeded the generator
+    std::int32_t INDICA;         // 1 once ranuni has seeded the generator
     // montecarlo: the random vector of the current step, 3N + 1 values
     FArray<float, 3 * MAXBEADS + 1> VECRAN;
     // reducecdm: the centre of the last call

@@ -31,8 +31,7 @@ void rigid::centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const 
         xcd[a - 1] = QQ(a, 1) * TER[0] + QQ(a, 2) * TER[1] + QQ(a, 3) * TER[2];
         travis.XCD(a) = ref[a - 1] + xcd[a - 1];
     }
-    if (IP != 0)
-        fio::write(6, "(/, ' CENTER OF DIFFUSION,', 3X, 3F10.4)", fio::arr(travis.XCD.data(), 3));
+    if (IP != 0) fio::write(6, "(/, ' CENTER OF DIFFUSION,', 3X, 3F10.4)", fio::arr(travis.XCD.data(), 3));
 
     // Moving the reference point to XCD: DTT = DIF - U R U - U CDI + CDI^T U, DTR = CDI + R U.
     const Mat3 U = rigid::skew(xcd[0], xcd[1], xcd[2]);
@@ -63,8 +62,8 @@ void rigid::centre_of_diffusion(int IP, const Mat3& DIF, const Mat3& CDI, const 
     }
 }
 
-void rigid::invert_rigid_friction(const Mat3& FRI, const Mat3& COU, const Mat3& FRR, Mat3& DIF,
-                                  Mat3& CDI, std::initializer_list<int> notice) {
+void rigid::invert_rigid_friction(const Mat3& FRI, const Mat3& COU, const Mat3& FRR, Mat3& DIF, Mat3& CDI,
+                                  std::initializer_list<int> notice) {
     FArray2<float, 6, 6> F66;
     for (int b = 1; b <= 3; ++b)
         for (int a = 1; a <= 3; ++a) {
@@ -84,8 +83,7 @@ void rigid::invert_rigid_friction(const Mat3& FRI, const Mat3& COU, const Mat3& 
         }
 }
 
-void rigid::friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR,
-                                  Mat3& DIF, Mat3& CDI) {
+void rigid::friction_to_diffusion(float FACR, const Mat3& FRI, const Mat3& COU, Mat3 FRR, Mat3& DIF, Mat3& CDI) {
     float delta;
     if (FACR > 0.01f) {
         delta = FACR * other.VOL / 3.14159f;

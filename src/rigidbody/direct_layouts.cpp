@@ -34,8 +34,8 @@ void build_full(float* A, int IND, int N, const float* X, const float* E, int nt
 // The first sweep on the calling thread, and the viscosity pass after it. With fill (the
 // matrix of xi), the lower triangle is not yet filled in: the AVX-512 form fills the columns of
 // each bead as it comes to them, the portable form fills the whole triangle first.
-void one_thread(const Plan& plan, const Friction& xi, int N, const BeadVectors& beads, float* X,
-                float* fill, PairSums& sums, ViscosityPass& vis) {
+void one_thread(const Plan& plan, const Friction& xi, int N, const BeadVectors& beads, float* X, float* fill,
+                PairSums& sums, ViscosityPass& vis) {
 #if VARDOLIN_HAVE_AVX512_FORMS
     if (plan.wide) {
         sweep_wide<true, true, true>(xi, N, beads, X, fill, sums);
@@ -50,8 +50,8 @@ void one_thread(const Plan& plan, const Friction& xi, int N, const BeadVectors& 
 
 // The first sweep split by sums onto two threads, FRI and TIN on one, COU and FRR on the
 // other; then the viscosity pass on the calling thread.
-void two_threads(const Plan& plan, const Friction& xi, int N, const BeadVectors& beads, float* X,
-                 PairSums& sums, ViscosityPass& vis) {
+void two_threads(const Plan& plan, const Friction& xi, int N, const BeadVectors& beads, float* X, PairSums& sums,
+                 ViscosityPass& vis) {
     fork_join(2, [&](int t) {
 #if VARDOLIN_HAVE_AVX512_FORMS
         if (plan.wide) {
@@ -75,8 +75,7 @@ void two_threads(const Plan& plan, const Friction& xi, int N, const BeadVectors&
 // three threads take TIN one axis each, one FRI, three COU and FRR one row each. The calling
 // thread takes the first axis of TIN and then, as soon as FRI and TIN are complete, the
 // viscosity pass, beside the last of the COU and FRR rows.
-void seven_threads(const Friction& xi, int N, const BeadVectors& beads, float* X, PairSums& sums,
-                   ViscosityPass& vis) {
+void seven_threads(const Friction& xi, int N, const BeadVectors& beads, float* X, PairSums& sums, ViscosityPass& vis) {
     std::atomic<int> first_pass{0};  // of the four threads with FRI and TIN, those done
     fork_join(7, [&](int t) {
         if (t < 3) {
@@ -98,8 +97,8 @@ void seven_threads(const Friction& xi, int N, const BeadVectors& beads, float* X
 // The first sweep shared by three threads, with the lower triangle not yet filled in: one fills
 // it in bead by bead and counts the beads done, the others follow it, one with FRI and TIN and
 // then the viscosity pass, the other with COU and FRR.
-void follow_the_fill(const Friction& xi, float* full, int N, const BeadVectors& beads, float* X,
-                     PairSums& sums, ViscosityPass& vis) {
+void follow_the_fill(const Friction& xi, float* full, int N, const BeadVectors& beads, float* X, PairSums& sums,
+                     ViscosityPass& vis) {
     std::atomic<int> progress{0};  // beads whose columns are complete
     fork_join(3, [&](int t) {
         if (t == 2) {
@@ -120,9 +119,8 @@ void follow_the_fill(const Friction& xi, float* full, int N, const BeadVectors& 
 // runs COU and FRR behind the fill; the calling thread runs ready() and follows the fill with
 // FRI and TIN and then the viscosity pass. The helper starts before the inversion: a thread
 // started or woken after it would begin too late to gain.
-void beside_the_library(const Friction& xi, float* full, int IND, int N, float* X, const float* E,
-                        int blas, int& INFO1, int& INFO2, const BeadVectors& beads, Callback ready,
-                        PairSums& sums, ViscosityPass& vis) {
+void beside_the_library(const Friction& xi, float* full, int IND, int N, float* X, const float* E, int blas, int& INFO1,
+                        int& INFO2, const BeadVectors& beads, Callback ready, PairSums& sums, ViscosityPass& vis) {
     std::atomic<bool> built{false}, inverted{false};
     std::atomic<int> progress{0};  // beads whose columns are complete
     auto task = [&] {
@@ -149,8 +147,8 @@ void beside_the_library(const Friction& xi, float* full, int IND, int N, float* 
 
 }  // namespace
 
-void friction_supermatrix(float* full, int IND, int N, const float* X, const float* E, int threads,
-                          int blas, int& INFO1, int& INFO2) {
+void friction_supermatrix(float* full, int IND, int N, const float* X, const float* E, int threads, int blas,
+                          int& INFO1, int& INFO2) {
     const std::size_t N3 = 3 * static_cast<std::size_t>(N);
     if (IND == HI_NONE) {
         // Free beads: the friction of a bead is its radius; nothing to invert.
@@ -163,9 +161,8 @@ void friction_supermatrix(float* full, int IND, int N, const float* X, const flo
     factor_and_invert(full, 3 * N, INFO1, INFO2);
 }
 
-void run_plan(const Plan& plan, float* full, int IND, int N, float* X, const float* E,
-              const BeadVectors& beads, int& INFO1, int& INFO2, Callback ready, PairSums& sums,
-              ViscosityPass& vis) {
+void run_plan(const Plan& plan, float* full, int IND, int N, float* X, const float* E, const BeadVectors& beads,
+              int& INFO1, int& INFO2, Callback ready, PairSums& sums, ViscosityPass& vis) {
     const int N3 = 3 * N;
     const Friction xi{full, N3};
 #if !VARDOLIN_HAVE_AVX512_FORMS
@@ -179,31 +176,23 @@ void run_plan(const Plan& plan, float* full, int IND, int N, float* X, const flo
     friction_supermatrix(full, IND, N, X, E, plan.threads, plan.blas, INFO1, INFO2);
     ready();
     switch (plan.fill) {
-        case Fill::First:
-            complete_lower(full, N3, plan.threads);
-            break;
+        case Fill::First: complete_lower(full, N3, plan.threads); break;
         case Fill::WithinTheSweep:
-        case Fill::AheadOfTheSweeps:
-            break;
+        case Fill::AheadOfTheSweeps: break;
     }
     switch (plan.layout) {
         case Layout::OneThread:
             one_thread(plan, xi, N, beads, X, plan.fill == Fill::WithinTheSweep ? full : nullptr, sums, vis);
             return;
-        case Layout::TwoThreads:
-            two_threads(plan, xi, N, beads, X, sums, vis);
-            return;
+        case Layout::TwoThreads: two_threads(plan, xi, N, beads, X, sums, vis); return;
 #if VARDOLIN_HAVE_AVX512_FORMS
-        case Layout::SevenThreads:
-            seven_threads(xi, N, beads, X, sums, vis);
-            return;
+        case Layout::SevenThreads: seven_threads(xi, N, beads, X, sums, vis); return;
         case Layout::FollowTheFill:
         case Layout::BesideTheLibrary:  // free beads: nothing inverted, the same sweeps
             follow_the_fill(xi, full, N, beads, X, sums, vis);
             return;
 #else
-        default:
-            return;
+        default: return;
 #endif
     }
 }

@@ -89,13 +89,12 @@ void reference_second_sweep(const Friction& xi, int N, const float* X, float S[5
 // Every pass in its reference form: the supermatrix of interaction IND into full (order 3N, the
 // free-bead matrix for HI_NONE), inverted on `blas` BLAS threads, filled in and summed; X is
 // shifted to the viscosity centre.
-void reference_passes(float* full, int IND, int N, float* X, const float* E, int blas, int& INFO1,
-                      int& INFO2, PairSums& sums, ViscosityPass& vis);
+void reference_passes(float* full, int IND, int N, float* X, const float* E, int blas, int& INFO1, int& INFO2,
+                      PairSums& sums, ViscosityPass& vis);
 
 // The viscosity centre from the first sweep's sums, X shifted to it, and the second sweep (in
 // its AVX-512 form when wide).
-void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, bool wide,
-                    ViscosityPass& v);
+void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, bool wide, ViscosityPass& v);
 
 // ---- Fast forms.
 
@@ -103,8 +102,8 @@ void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, b
 // of interaction IND for the N beads at X (N x 3, radii E) built with its beads dealt out to
 // `threads` threads and inverted on `blas` BLAS threads; for HI_NONE the free beads' radii on the
 // diagonal, nothing inverted.
-void friction_supermatrix(float* full, int IND, int N, const float* X, const float* E, int threads,
-                          int blas, int& INFO1, int& INFO2);
+void friction_supermatrix(float* full, int IND, int N, const float* X, const float* E, int threads, int blas,
+                          int& INFO1, int& INFO2);
 
 // The lower triangle of A (order n) from its upper triangle, tile by tile, on nt threads.
 void complete_lower(float* A, int n, int nt);
@@ -128,14 +127,13 @@ VARDOLIN_AVX512 void fill_bead_columns(float* A, int n, int p0);
 // just before it reads them; with progress, row i waits until another thread has completed the
 // columns of bead i.
 template <bool OWN_FRI, bool OWN_TIN, bool OWN_CR>
-VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& beads, const float* X,
-                                float* fill, PairSums& s, std::atomic<int>* progress = nullptr);
+VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& beads, const float* X, float* fill,
+                                PairSums& s, std::atomic<int>* progress = nullptr);
 // TIN(a) alone, for one axis a (three of these share out the sweep's TIN).
-VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors& beads,
-                                    const float* X, int a, float& tin);
+VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors& beads, const float* X, int a,
+                                    float& tin);
 // Row a of COU and FRR alone (three of these share out the sweep's COU and FRR).
-VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVectors& beads, int a,
-                                       PairSums& s);
+VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVectors& beads, int a, PairSums& s);
 // The AVX-512 second sweep.
 VARDOLIN_AVX512 void second_sweep_wide(const Friction& xi, int N, const float* X, float S[5]);
 #endif
@@ -207,8 +205,7 @@ struct Callback {
 // inverted, filled in and summed. ready() runs on the calling thread once the upper triangle
 // holds the friction supermatrix, before anything reads it. X is shifted to the viscosity
 // centre.
-void run_plan(const Plan& plan, float* full, int IND, int N, float* X, const float* E,
-              const BeadVectors& beads, int& INFO1, int& INFO2, Callback ready, PairSums& sums,
-              ViscosityPass& vis);
+void run_plan(const Plan& plan, float* full, int IND, int N, float* X, const float* E, const BeadVectors& beads,
+              int& INFO1, int& INFO2, Callback ready, PairSums& sums, ViscosityPass& vis);
 
 }  // namespace vardolin::rigid

@@ -54,8 +54,7 @@ Plan choose_plan(int N, bool inverts, int cores, bool wide) {
     const int order = 3 * N;
     const int blas = inverts ? blas_threads_for_order(order, cores) : 1;
     if (N >= SHARED_FROM_BEADS && cores >= 2) {
-        const Layout layout =
-            wide && cores >= SEVEN_THREADS_FROM_CORES ? Layout::SevenThreads : Layout::TwoThreads;
+        const Layout layout = wide && cores >= SEVEN_THREADS_FROM_CORES ? Layout::SevenThreads : Layout::TwoThreads;
         return {layout, Fill::First, wide, cores, blas};
     }
     const bool fill_in_sweep = order < FILL_IN_SWEEP_BELOW_ORDER;

@@ -59,9 +59,9 @@ void sweep_portable(const Friction& xi, int N, const BeadVectors& beads, PairSum
             if constexpr (OWN_FT) {
                 // Lane a-1 of D, D1, D2, A1, C1, A2, C2:
                 //   Xi(a,a), Xi(b1,b1), Xi(b2,b2), Xi(a,b1), Xi(b1,a), Xi(a,b2), Xi(b2,a).
-                const v4 D = reinterpret_cast<v4>((reinterpret_cast<v4i>(R1) & lane0) |
-                                                  (reinterpret_cast<v4i>(R2) & lane1) |
-                                                  (reinterpret_cast<v4i>(R3) & lane2));
+                const v4 D =
+                    reinterpret_cast<v4>((reinterpret_cast<v4i>(R1) & lane0) | (reinterpret_cast<v4i>(R2) & lane1) |
+                                         (reinterpret_cast<v4i>(R3) & lane2));
                 const v4 D1 = {D[1], D[0], D[0], 0.0f};
                 const v4 D2 = {D[2], D[2], D[1], 0.0f};
                 const v4 A1 = {R1[1], R2[0], R3[0], 0.0f};

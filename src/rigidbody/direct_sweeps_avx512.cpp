@@ -21,7 +21,6 @@ namespace vardolin::rigid {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-
 // A row of a block, p[0..2]: the fourth word, p[3], is read too (it lies in the same column),
 // except for the last block of a column, which stops at the end of the matrix (lane 3 zero).
 VARDOLIN_AVX512 static inline __m128 block_row(const float* p, bool last) {
@@ -35,9 +34,7 @@ VARDOLIN_AVX512 static inline __m128 block_row(const float* p, bool last) {
 // T(a, c) times row c of U_j. TIN is formed across sixteen beads j at once, lane k for bead
 // j0+k (its terms do not depend on TIN), stored, and then added to TIN(a) one bead after the
 // other, the add of each pair's terms beside the pair's other sums.
-VARDOLIN_AVX512 static inline __m512 bcast_row(const float* p) {
-    return _mm512_broadcast_f32x4(block_row(p, false));
-}
+VARDOLIN_AVX512 static inline __m512 bcast_row(const float* p) { return _mm512_broadcast_f32x4(block_row(p, false)); }
 VARDOLIN_AVX512 static inline __m512 bcast_last_row(const float* p) {
     return _mm512_broadcast_f32x4(block_row(p, true));
 }
@@ -100,41 +97,33 @@ struct TinChunk {
     __m512 X[3][3];  // X[r][c]: Xi(r+1, c+1)
     __m512 rj[4];    // rj[1..3]
     VARDOLIN_AVX512 __attribute__((always_inline)) inline void load(const float* const rows[4],
-                                                                  const float* const xs[4], int j0,
-                                                                  int cnt) {
+                                                                    const float* const xs[4], int j0, int cnt) {
         const std::size_t o = 3 * static_cast<std::size_t>(j0 - 1);
         for (int r = 0; r < 3; ++r) deinterleave3(rows[r + 1] + o, cnt, X[r]);
         for (int a = 1; a <= 3; ++a)
-            rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(cnt)),
-                                          xs[a] + (j0 - 1));
+            rj[a] = _mm512_maskz_loadu_ps(static_cast<__mmask16>(rigid::first_lanes(cnt)), xs[a] + (j0 - 1));
     }
-    VARDOLIN_AVX512 __attribute__((always_inline)) inline __m512 terms(const float ri[4],
-                                                                     int a) const {
-        const __m512 three = _mm512_set1_ps(3.0f), two = _mm512_set1_ps(2.0f),
-                     four = _mm512_set1_ps(4.0f);
+    VARDOLIN_AVX512 __attribute__((always_inline)) inline __m512 terms(const float ri[4], int a) const {
+        const __m512 three = _mm512_set1_ps(3.0f), two = _mm512_set1_ps(2.0f), four = _mm512_set1_ps(4.0f);
         const int b1 = OTHER_AXES[a][0], b2 = OTHER_AXES[a][1];
         const __m512 D = X[a - 1][a - 1], D1 = X[b1 - 1][b1 - 1], D2 = X[b2 - 1][b2 - 1];
         const __m512 A1 = X[a - 1][b1 - 1], C1 = X[b1 - 1][a - 1];
         const __m512 A2 = X[a - 1][b2 - 1], C2 = X[b2 - 1][a - 1];
         const __m512 q1 = _mm512_add_ps(
-            _mm512_mul_ps(_mm512_set1_ps(ri[b1]),
-                          _mm512_sub_ps(_mm512_mul_ps(three, A1), _mm512_mul_ps(two, C1))),
+            _mm512_mul_ps(_mm512_set1_ps(ri[b1]), _mm512_sub_ps(_mm512_mul_ps(three, A1), _mm512_mul_ps(two, C1))),
             _mm512_mul_ps(rj[b1], _mm512_sub_ps(_mm512_mul_ps(three, C1), _mm512_mul_ps(two, A1))));
         const __m512 q2 = _mm512_add_ps(
-            _mm512_mul_ps(_mm512_set1_ps(ri[b2]),
-                          _mm512_sub_ps(_mm512_mul_ps(three, A2), _mm512_mul_ps(two, C2))),
+            _mm512_mul_ps(_mm512_set1_ps(ri[b2]), _mm512_sub_ps(_mm512_mul_ps(three, A2), _mm512_mul_ps(two, C2))),
             _mm512_mul_ps(rj[b2], _mm512_sub_ps(_mm512_mul_ps(three, C2), _mm512_mul_ps(two, A2))));
-        const __m512 w =
-            _mm512_add_ps(_mm512_mul_ps(four, D), _mm512_mul_ps(three, _mm512_add_ps(D1, D2)));
-        return _mm512_add_ps(_mm512_mul_ps(w, _mm512_add_ps(_mm512_set1_ps(ri[a]), rj[a])),
-                             _mm512_add_ps(q1, q2));
+        const __m512 w = _mm512_add_ps(_mm512_mul_ps(four, D), _mm512_mul_ps(three, _mm512_add_ps(D1, D2)));
+        return _mm512_add_ps(_mm512_mul_ps(w, _mm512_add_ps(_mm512_set1_ps(ri[a]), rj[a])), _mm512_add_ps(q1, q2));
     }
 };
 
 // TIN(a) alone, for one axis a: the same terms in the same order as the sweep's, added one bead
 // after the other. Three of these, one per axis, share out the work of the sweep's TIN.
-VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors& beads,
-                                    const float* xrel, int a, float& tin) {
+VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors& beads, const float* xrel, int a,
+                                    float& tin) {
     const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
     alignas(64) float terms[16];
     float T = 0.0f;
@@ -156,28 +145,25 @@ VARDOLIN_AVX512 void tin_axis_sweep(const Friction& xi, int N, const BeadVectors
 // Row a of COU and FRR alone: row a of T = U_i Xi_ij, the same operations lane by lane as the
 // sweep's (whose row a lies in lanes 4(a-1)..4(a-1)+3), on 128-bit vectors. Three of these, one
 // per row, share out the work of the sweep's COU and FRR.
-VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVectors& beads, int a,
-                                       PairSums& s) {
+VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVectors& beads, int a, PairSums& s) {
     __m128 COU = _mm_setzero_ps(), FRR = _mm_setzero_ps();
     for (int i = 1; i <= N; ++i) {
         const float* const rows[4] = {nullptr, xi.row(i, 1), xi.row(i, 2), xi.row(i, 3)};
         const v4* bi = beads.at(i);
-        const __m128 U1 = _mm_set1_ps(bi[a - 1][0]), U2 = _mm_set1_ps(bi[a - 1][1]),
-                     U3 = _mm_set1_ps(bi[a - 1][2]);
+        const __m128 U1 = _mm_set1_ps(bi[a - 1][0]), U2 = _mm_set1_ps(bi[a - 1][1]), U3 = _mm_set1_ps(bi[a - 1][2]);
         for (int j = 1; j <= N; ++j) {
             const std::size_t o = 3 * static_cast<std::size_t>(j - 1);
             const __m128 R1 = block_row(rows[1] + o, j == N), R2 = block_row(rows[2] + o, j == N),
                          R3 = block_row(rows[3] + o, j == N);
-            const __m128 T = _mm_add_ps(_mm_add_ps(_mm_mul_ps(U1, R1), _mm_mul_ps(U2, R2)),
-                                        _mm_mul_ps(U3, R3));
+            const __m128 T = _mm_add_ps(_mm_add_ps(_mm_mul_ps(U1, R1), _mm_mul_ps(U2, R2)), _mm_mul_ps(U3, R3));
             COU = _mm_add_ps(COU, T);
             const v4* bj = beads.at(j);
             const __m128 B1 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[0]));
             const __m128 B2 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[1]));
             const __m128 B3 = _mm_loadu_ps(reinterpret_cast<const float*>(&bj[2]));
-            const __m128 P = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_permute_ps(T, 0x00), B1),
-                                                   _mm_mul_ps(_mm_permute_ps(T, 0x55), B2)),
-                                        _mm_mul_ps(_mm_permute_ps(T, 0xAA), B3));
+            const __m128 P =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_permute_ps(T, 0x00), B1), _mm_mul_ps(_mm_permute_ps(T, 0x55), B2)),
+                           _mm_mul_ps(_mm_permute_ps(T, 0xAA), B3));
             FRR = _mm_sub_ps(FRR, P);
         }
     }
@@ -194,8 +180,8 @@ VARDOLIN_AVX512 void cou_frr_row_sweep(const Friction& xi, int N, const BeadVect
 // waits until another thread has completed the columns of bead i (progress >= i); the filling
 // thread runs ahead, so the wait is short.
 template <bool OWN_FRI, bool OWN_TIN, bool OWN_CR>
-VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& beads, const float* xrel,
-                                float* fill, PairSums& s, std::atomic<int>* progress) {
+VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& beads, const float* xrel, float* fill,
+                                PairSums& s, std::atomic<int>* progress) {
     __m512 FRI = _mm512_setzero_ps(), COU = _mm512_setzero_ps(), FRR = _mm512_setzero_ps();
     __m128 TIN = _mm_setzero_ps();  // TIN(1..3) in lanes 0..2
     const float* xs[4] = {nullptr, xrel, xrel + N, xrel + 2 * static_cast<std::size_t>(N)};
@@ -252,21 +238,18 @@ VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& be
                     R3 = bcast_last_row(rows[3] + o);
                 }
                 if constexpr (OWN_FRI)
-                    FRI = _mm512_add_ps(
-                        FRI, _mm512_mask_blend_ps(0x0F00, _mm512_mask_blend_ps(0x00F0, R1, R2), R3));
+                    FRI = _mm512_add_ps(FRI, _mm512_mask_blend_ps(0x0F00, _mm512_mask_blend_ps(0x00F0, R1, R2), R3));
                 if constexpr (OWN_CR) {
                     const v4* bj = bead0 + 6 * static_cast<std::size_t>(j - 1);
-                    const __m512 T = _mm512_add_ps(
-                        _mm512_add_ps(_mm512_mul_ps(U[0], R1), _mm512_mul_ps(U[1], R2)),
-                        _mm512_mul_ps(U[2], R3));
+                    const __m512 T = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(U[0], R1), _mm512_mul_ps(U[1], R2)),
+                                                   _mm512_mul_ps(U[2], R3));
                     COU = _mm512_add_ps(COU, T);
                     const __m512 B1 = bcast_row(reinterpret_cast<const float*>(&bj[0]));
                     const __m512 B2 = bcast_row(reinterpret_cast<const float*>(&bj[1]));
                     const __m512 B3 = bcast_row(reinterpret_cast<const float*>(&bj[2]));
-                    const __m512 P = _mm512_add_ps(
-                        _mm512_add_ps(_mm512_mul_ps(_mm512_permute_ps(T, 0x00), B1),
-                                      _mm512_mul_ps(_mm512_permute_ps(T, 0x55), B2)),
-                        _mm512_mul_ps(_mm512_permute_ps(T, 0xAA), B3));
+                    const __m512 P = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_permute_ps(T, 0x00), B1),
+                                                                 _mm512_mul_ps(_mm512_permute_ps(T, 0x55), B2)),
+                                                   _mm512_mul_ps(_mm512_permute_ps(T, 0xAA), B3));
                     FRR = _mm512_sub_ps(FRR, P);
                 }
             }
@@ -297,14 +280,14 @@ VARDOLIN_AVX512 void sweep_wide(const Friction& xi, int N, const BeadVectors& be
     }
 }
 
-template void sweep_wide<true, true, true>(const Friction&, int, const BeadVectors&, const float*,
-                                           float*, PairSums&, std::atomic<int>*);
-template void sweep_wide<true, true, false>(const Friction&, int, const BeadVectors&, const float*,
-                                            float*, PairSums&, std::atomic<int>*);
-template void sweep_wide<true, false, false>(const Friction&, int, const BeadVectors&, const float*,
-                                             float*, PairSums&, std::atomic<int>*);
-template void sweep_wide<false, false, true>(const Friction&, int, const BeadVectors&, const float*,
-                                             float*, PairSums&, std::atomic<int>*);
+template void sweep_wide<true, true, true>(const Friction&, int, const BeadVectors&, const float*, float*, PairSums&,
+                                           std::atomic<int>*);
+template void sweep_wide<true, true, false>(const Friction&, int, const BeadVectors&, const float*, float*, PairSums&,
+                                            std::atomic<int>*);
+template void sweep_wide<true, false, false>(const Friction&, int, const BeadVectors&, const float*, float*, PairSums&,
+                                             std::atomic<int>*);
+template void sweep_wide<false, false, true>(const Friction&, int, const BeadVectors&, const float*, float*, PairSums&,
+                                             std::atomic<int>*);
 
 // The AVX-512 second sweep. The terms do not depend on the sums: they are formed
 // ahead, eight pairs (k, l0..l0+7) at a time, one pair per lane of 256-bit vectors, into a small
@@ -338,9 +321,7 @@ struct ColumnSplit {
 constexpr ColumnSplit COLUMN_SPLIT{};
 
 // The lanes [0, n) of a vector of 8.
-VARDOLIN_AVX512 static inline __mmask8 lanes_below(int n) {
-    return static_cast<__mmask8>(rigid::first_lanes(n, 8));
-}
+VARDOLIN_AVX512 static inline __mmask8 lanes_below(int n) { return static_cast<__mmask8>(rigid::first_lanes(n, 8)); }
 
 // Lanes j of A and B as the pairs (A_j, B_j) at u[2j], u[2j+1], j = 0..7.
 VARDOLIN_AVX512 __attribute__((always_inline)) static inline void store_term_pairs(float* u, __m256 A, __m256 B) {
@@ -356,9 +337,10 @@ VARDOLIN_AVX512 __attribute__((always_inline)) static inline void store_term_pai
 // associated as in the reference form, (Xi rk^a) rl^b and (rk^a rl^a) (Xi(b1,b1) + Xi(b2,b2)).
 // BB(r, c) across the pairs is split out of row r of the blocks (stride 3); the coordinates rl
 // are read straight across l. The lanes past N are read as zeros and never summed.
-VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_pass_terms(
-    const Friction& xi, int N, const float* X, int k, int l0, const __m256i first[3],
-    const __m256i second[3], float* t) {
+VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_pass_terms(const Friction& xi, int N,
+                                                                                  const float* X, int k, int l0,
+                                                                                  const __m256i first[3],
+                                                                                  const __m256i second[3], float* t) {
     const std::size_t ld = static_cast<std::size_t>(N);
     const int m = std::min(PASS_LANES, N - l0 + 1);
     const std::size_t o = 3 * static_cast<std::size_t>(l0 - 1);
@@ -398,7 +380,7 @@ VARDOLIN_AVX512 __attribute__((always_inline)) static inline __m128 load_term_pa
 
 // The sums (S1, S4) and (S2, S3) take the terms of the first m pairs of the buffer t in order.
 VARDOLIN_AVX512 __attribute__((always_inline)) static inline void wide_add_terms(const float* t, int m, __m128& S14,
-                                                                        __m128& S23) {
+                                                                                 __m128& S23) {
     for (int j = 0; j < m; ++j) {
         const float* p = t + 2 * j;
 #pragma GCC unroll 3

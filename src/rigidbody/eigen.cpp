@@ -22,8 +22,8 @@ void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int&
 
     float a11 = A(1, 1) - DMEAN, a22 = A(2, 2) - DMEAN, a33 = A(3, 3) - DMEAN;
     float a12 = A(1, 2), a13 = A(1, 3), a23 = A(2, 3);
-    const float S = std::max({std::fabs(a11), std::fabs(a22), std::fabs(a33), std::fabs(a12),
-                              std::fabs(a13), std::fabs(a23)});
+    const float S =
+        std::max({std::fabs(a11), std::fabs(a22), std::fabs(a33), std::fabs(a12), std::fabs(a13), std::fabs(a23)});
 
     float X1, X2, X3;
     if (S <= 4.0f * eps * std::fabs(DMEAN)) {
@@ -34,8 +34,7 @@ void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int&
         a11 /= S, a22 /= S, a33 /= S, a12 /= S, a13 /= S, a23 /= S;
         const float P = -(a11 + a22 + a33);
         const float Q = (a22 + a33) * a11 - a12 * a12 - a13 * a13 - a23 * a23 + a22 * a33;
-        const float RES = (2.0f * a12 * a23 - a22 * a13) * a13 + (a22 * a33 - a23 * a23) * a11 -
-                          a33 * a12 * a12;
+        const float RES = (2.0f * a12 * a23 - a22 * a13) * a13 + (a22 * a33 - a23 * a23) * a11 - a33 * a12 * a12;
         const float R = -RES;
         const float a = (3.0f * Q - P * P) / 3.0f;
         const float b = ((2.0f * P * P - 9.0f * Q) * P + 27.0f * R) / 27.0f;
@@ -46,9 +45,7 @@ void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int&
         // Rounding of a and b, and what it makes of DISCR.
         const float tol = 16.0f * eps;
         const float da = tol * (3.0f * std::fabs(Q) + P * P) / 3.0f;
-        const float db =
-            tol * ((2.0f * P * P + 9.0f * std::fabs(Q)) * std::fabs(P) + 27.0f * std::fabs(R)) /
-            27.0f;
+        const float db = tol * ((2.0f * P * P + 9.0f * std::fabs(Q)) * std::fabs(P) + 27.0f * std::fabs(R)) / 27.0f;
         const float dd = std::fabs(b) * 0.5f * db + a * a / 9.0f * da;
 
         if (std::fabs(DISCR) <= dd) {
@@ -104,8 +101,7 @@ void rotrlx_d(int IP, int& IER) {
 }
 
 void list_rotational_relaxation(const char* constants_heading) {
-    fio::write(6, "(/, ' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR', /, 3F10.5)",
-               fio::arr(rot.DROT.data(), 3));
+    fio::write(6, "(/, ' EIGENVALUES OF THE ROTATIONAL DIFFUSION TENSOR', /, 3F10.5)", fio::arr(rot.DROT.data(), 3));
     fio::write(6,
                "(/, ' TRACE OF ROT.DIF.TEN.=', F10.5, /, ' ANISOTROPY OF ROT.DIF.TEN.=', "
                "F10.5)",

@@ -112,8 +112,7 @@ VARDOLIN_AVX512 void fill_bead_columns(float* A, int n, int p0) {
     for (; q + 4 <= n; q += 4)
         // Rows p0..p0+3 of the columns q..q+3 (upper triangle: p0+3 <= q < n) become rows
         // q..q+3 of the columns p0..p0+2.
-        transpose_block4<3>(A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld,
-                            c0 + q, ld);
+        transpose_block4<3>(A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld, c0 + q, ld);
     for (; q < n; ++q) {
         const float* src = A + static_cast<std::size_t>(p0) + static_cast<std::size_t>(q) * ld;
         c0[q] = src[0];

@@ -9,8 +9,8 @@
 
 namespace vardolin {
 
-void fvis(const float* /*X*/, const float* E, int N, int /*NDIM*/, const Mat3& DTT,
-          float& DIFANIS, float& AREAC, float& FVOLV) {
+void fvis(const float* /*X*/, const float* E, int N, int /*NDIM*/, const Mat3& DTT, float& DIFANIS, float& AREAC,
+          float& FVOLV) {
     // Radii and volumes of every bead a model may hold (per thread: conformations may be
     // computed concurrently).
     thread_local FArray<float, MAXBEADS> W;

@@ -7,8 +7,7 @@
 
 namespace vardolin {
 
-void rigid::centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X,
-                                   const float* E) {
+void rigid::centre_volume_gyration(float extent, int IP, int NDIM, int N, const float* X, const float* E) {
     const auto x = rigid::coords(X, NDIM);
     float SUME3 = 0.0f;
     float sx = 0.0f, sy = 0.0f, sz = 0.0f;
@@ -36,23 +35,19 @@ void rigid::centre_volume_gyration(float extent, int IP, int NDIM, int N, const 
     other.RG = std::sqrt(RG / SUME3);
 
     if (IP != 0) {
-        fio::write(6, "(/, ' VOLUME=', F10.2, '  RADIUS OF GYRATION=', F10.4)", other.VOL,
-                   other.RG);
-        fio::write(6, "(/, ' CENTER OF MASS (UNIFORM DENSITY)', 4X, 3F10.4)",
-                   fio::arr(other.XCM.data(), 3));
+        fio::write(6, "(/, ' VOLUME=', F10.2, '  RADIUS OF GYRATION=', F10.4)", other.VOL, other.RG);
+        fio::write(6, "(/, ' CENTER OF MASS (UNIFORM DENSITY)', 4X, 3F10.4)", fio::arr(other.XCM.data(), 3));
     }
 }
 
-void rigid::list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X,
-                       const float* E) {
+void rigid::list_entry(const char* name, int IND, int IP, int NDIM, int N, const float* X, const float* E) {
     const auto x = rigid::coords(X, NDIM);
     fio::write(6,
                "(/, /, ' SUBROUTINE ', A, ' HAS ENTERED', /, ' VALUES OF THE CONTROL "
                "PARAMETERS', /, '  IND   IP', /, 2I5)",
                name, IND, IP);
     fio::write(6, "(/, ' CARTESIAN COORDINATES AND RADII OF THE ELEMENTS')");
-    for (int i = 1; i <= N; ++i)
-        fio::write(6, "(I4, 4F13.4)", i, x(i, 1), x(i, 2), x(i, 3), E[i - 1]);
+    for (int i = 1; i <= N; ++i) fio::write(6, "(I4, 4F13.4)", i, x(i, 1), x(i, 2), x(i, 3), E[i - 1]);
 }
 
 float* rigid::about_centre(int NDIM, int N, const float* X, std::vector<float>& work) {

@@ -73,9 +73,7 @@ void rigid::cholesky_packed(float* B, int n, int& INFO) {
     pack_upper(A, n, B);
 }
 
-void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) {
-    rigid::invert_packed(B, N3, INFO1, INFO2);
-}
+void invsto_d(float* B, int /*NBDIM*/, int N3, int& INFO1, int& INFO2) { rigid::invert_packed(B, N3, INFO1, INFO2); }
 
 void spin_d(float* Ap, int NA, int N, int& KDET) {
     thread_local FArray<int, 100> IPIVOT;

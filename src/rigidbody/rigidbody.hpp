@@ -33,13 +33,10 @@ inline constexpr int HI_NONE = 9;
 
 // 0-based offset in packed storage of the element (p, q), p <= q, both 1-based.
 inline std::size_t packed_offset(int p, int q) {
-    return static_cast<std::size_t>(p - 1) +
-           static_cast<std::size_t>(q) * static_cast<std::size_t>(q - 1) / 2;
+    return static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q) * static_cast<std::size_t>(q - 1) / 2;
 }
 // Words of a packed symmetric matrix of order n.
-inline std::size_t packed_size(int n) {
-    return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
-}
+inline std::size_t packed_size(int n) { return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2; }
 // The same as a signed count, for the tests of a work array's length against the words a
 // method needs.
 inline std::int64_t packed_size(std::int64_t n) { return n * (n + 1) / 2; }
@@ -87,16 +84,15 @@ void ddelta(const Mat3& A, FArray<float, 3>& EIG, float& DMEAN, float& DEL, int&
 // ---- viscosity volume factor -------------------------------------------------------------
 // Estimated viscosity volume factor from the anisotropy of DTT and the spread of the bead
 // volumes. Stops the run when the cubic of DTT has no three real roots.
-void fvis(const float* X, const float* E, int N, int NDIM, const Mat3& DTT, float& DIFANIS,
-          float& AREAC, float& FVOLV);
+void fvis(const float* X, const float* E, int N, int NDIM, const Mat3& DTT, float& DIFANIS, float& AREAC, float& FVOLV);
 
 // ---- volume-corrected direct method --------------------------------------------------------
 // All rigid-body properties with Rotne-Prager-Yamakawa interaction and the volume corrections
 // FACG (radius of gyration), FACR (rotational friction) and FACV (viscosity; FACV_ESTIMATE on
 // entry is replaced by the estimate, left in FACV). B is a work array of NBDIM >= 3N(3N+1)/2
 // words; it leaves holding the friction supermatrix. X is shifted and shifted back.
-void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
-             const float* E, int NBDIM, float* B);
+void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X, const float* E, int NBDIM,
+             float* B);
 
 // ---- direct method -----------------------------------------------------------------------
 // All rigid-body properties of one bead model with the interaction IND (HI_OSEEN, HI_RPY, or
@@ -105,8 +101,8 @@ void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float
 // volume (else 1e-4 of its trace), IVOLV 2.5 times the volume in the intrinsic viscosity.
 // B is a work array of NBDIM >= 3N(3N+1)/2 words; it leaves holding the friction
 // supermatrix. X is read only.
-void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, const float* X,
-           const float* E, int NBDIM, float* B);
+void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, const float* X, const float* E, int NBDIM,
+           float* B);
 
 // ---- iterative method --------------------------------------------------------------------
 // Diffusion properties (no viscosity) by Gauss-Seidel sweeps on the mobility supermatrix, in
@@ -114,13 +110,13 @@ void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, co
 // modepub. B (NBDIM >= 3N(3N+1)/2) receives the mobility supermatrix. F (NDIMF x 6, column
 // by column, 3N <= NDIMF) holds the bead forces of the six rigid motions: the start when
 // IFOR is not 0, the last block's forces on return.
-void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B,
-              int IFOR, int NDIMF, float* F);
+void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B, int IFOR, int NDIMF,
+              float* F);
 // One block of the iterative method: the six rigid motions solved by NIT sweeps each, the
 // 6x6 friction matrix about the origin of X, its inverse into DIF, CDI and tens.DRR. The
 // start forces are the free-draining ones in block ICALL 1 with IFOR 0, else those in F.
-void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR,
-            int IVOLR, Mat3& DIF, Mat3& CDI, int ICALL, int NIT, float* F);
+void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR, int IVOLR, Mat3& DIF,
+            Mat3& CDI, int ICALL, int NIT, float* F);
 // NIT Gauss-Seidel sweeps on the packed symmetric system of order N3, M FRC = VEL; FRC holds
 // the start on entry and the result on return.
 void gausseidel(const float* B, const float* VEL, float* FRC, int NBDIM, int N3, int NIT);
@@ -134,8 +130,7 @@ int index(int I, int J);
 void bld3rd(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
 // Translational interaction only (IHI 0 Oseen, 1 Rotne-Prager-Yamakawa, other none); each bead
 // rotates on its own, a thousand times more freely when IROT is 0.
-void buildkrm(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E, int IHI,
-              int IROT);
+void buildkrm(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E, int IHI, int IROT);
 // The pair blocks of bld3rd, self blocks corrected by every other bead in closed form.
 void buildgol(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);
 // Higher-order pair terms and corrected self blocks; buildre2 gives the same matrix.
@@ -155,15 +150,14 @@ void cubicsubs(int NDIM, int& N, float* X, float* E);
 // 13 buildmaz, 16 buildkrm, 18 buildre2; 8 the eight-bead substitution through trv_d). On
 // return X(1..N), E(1..N), IND and N are as they came; method 8 zeroes X and E beyond N and
 // needs 9N <= NDIM.
-void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, int NBDIM,
-             float* B);
+void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, int NBDIM, float* B);
 
 // ---- two-sphere functions -------------------------------------------------------------------
 // The ten mobility functions of two spheres of radius ratio R at scaled distance S. Reads a
 // flag from the keyboard: 1 keeps the caller's XA11..YC12; XC11 and XC12 are always computed.
 // Reports on channel 8 and the screen.
-void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12, float& YB11,
-            float& YB12, float& YC11, float& YC12, float& XC11, float& XC12);
+void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12, float& YB11, float& YB12, float& YC11,
+            float& YC12, float& XC11, float& XC12);
 // The packed 12 x 12 translation-rotation mobility supermatrix of beads 1 and 2 from the
 // two-sphere functions (78 words of B).
 void buildjon(float* B, int NBDIM, int NDIM, int N, const float* X, const float* E);

@@ -23,9 +23,7 @@ std::atomic<bool> portable_forced{false};
 
 }  // namespace
 
-bool wide_vectors() {
-    return processor_has_avx512() && !portable_forced.load(std::memory_order_relaxed);
-}
+bool wide_vectors() { return processor_has_avx512() && !portable_forced.load(std::memory_order_relaxed); }
 
 void force_portable(bool on) { portable_forced.store(on, std::memory_order_relaxed); }
 

@@ -15,10 +15,9 @@ namespace vardolin {
 namespace {
 
 // The block (k, j), k < j, written into the rows of bead k of the three columns of bead j.
-inline void pair_block(float* const col[4], int IND, float find, int j, int k,
-                       rigid::CoordView<const float> x, const float* E) {
-    float* const rows[4] = {nullptr, col[1] + 3 * (k - 1), col[2] + 3 * (k - 1),
-                            col[3] + 3 * (k - 1)};
+inline void pair_block(float* const col[4], int IND, float find, int j, int k, rigid::CoordView<const float> x,
+                       const float* E) {
+    float* const rows[4] = {nullptr, col[1] + 3 * (k - 1), col[2] + 3 * (k - 1), col[3] + 3 * (k - 1)};
     if (IND == HI_NONE) {
         for (int r = 1; r <= 3; ++r) std::fill(rows[r], rows[r] + 3, 0.0f);
         return;
@@ -37,16 +36,14 @@ inline void pair_block(float* const col[4], int IND, float find, int j, int k,
         const float c1 = (A / 3.0f + 1.0f) / (8.0f * rr);
         const float c2 = (1.0f - A) / (8.0f * rr * rr * rr);
         for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c)
-                BB[r][c] = 6.0f * ((r == c ? c1 : 0.0f) + c2 * R[r] * R[c]);
+            for (int c = 1; c <= 3; ++c) BB[r][c] = 6.0f * ((r == c ? c1 : 0.0f) + c2 * R[r] * R[c]);
     } else {
         // Overlap form of two beads closer than the sum of their radii.
         const float s = sj == sk ? sj : std::cbrt((sk * sk * sk + sj * sj * sj) * 0.5f);
         const float cc = 1.0f - 9.0f * rr / (32.0f * s);
         const float K = 32.0f * s * rr;
         for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c)
-                BB[r][c] = (1.0f / s) * ((r == c ? cc : 0.0f) + 3.0f * R[r] * R[c] / K);
+            for (int c = 1; c <= 3; ++c) BB[r][c] = (1.0f / s) * ((r == c ? cc : 0.0f) + 3.0f * R[r] * R[c] / K);
     }
     // Word (row c of bead k, column r of bead j) := BB(r, c).
     for (int r = 1; r <= 3; ++r)
@@ -88,8 +85,7 @@ VARDOLIN_AVX512_INLINE void store_interleaved(float* p, __m512 a, __m512 b, __m5
     for (int o = 0; o < 3; ++o) {
         const __m512i iab = _mm512_loadu_si512(interleave3.ab[o]);
         const __m512i ic = _mm512_loadu_si512(interleave3.c[o]);
-        const __m512 v = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, iab, b),
-                                                    interleave3.c_mask[o], ic, c);
+        const __m512 v = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, iab, b), interleave3.c_mask[o], ic, c);
         const int n = words - 16 * o;
         if (n >= 16) {
             _mm512_storeu_ps(p + 16 * o, v);
@@ -102,8 +98,8 @@ VARDOLIN_AVX512_INLINE void store_interleaved(float* p, __m512 a, __m512 b, __m5
 
 // Column r of 16 blocks, BB[r][c] = 6 ((r == c ? c1 : 0) + (c2 R[r]) R[c]) for c = 1..3, where
 // dc is c1 in the column's diagonal entry and +0 elsewhere, c2R = c2 R[r].
-VARDOLIN_AVX512_INLINE void block_column(float* p, __m512 c2R, __m512 d1, __m512 d2, __m512 d3,
-                                         __m512 R1, __m512 R2, __m512 R3, int words) {
+VARDOLIN_AVX512_INLINE void block_column(float* p, __m512 c2R, __m512 d1, __m512 d2, __m512 d3, __m512 R1, __m512 R2,
+                                         __m512 R3, int words) {
     const __m512 six = _mm512_set1_ps(6.0f);
     store_interleaved(p, _mm512_mul_ps(six, _mm512_add_ps(d1, _mm512_mul_ps(c2R, R1))),
                       _mm512_mul_ps(six, _mm512_add_ps(d2, _mm512_mul_ps(c2R, R2))),
@@ -113,17 +109,13 @@ VARDOLIN_AVX512_INLINE void block_column(float* p, __m512 c2R, __m512 d1, __m512
 // The blocks (k, j) of the beads k = k0 .. k0+lanes-1 (lanes 1..16, all below j) in the lanes,
 // each lane by the same operations as pair_block's point form. Lanes that need the overlap form
 // are redone by pair_block after the stores.
-VARDOLIN_AVX512_INLINE void pair_blocks16(float* const col[4], int IND, float find, int j, int k0,
-                                          int lanes, rigid::CoordView<const float> x,
-                                          const float* E) {
+VARDOLIN_AVX512_INLINE void pair_blocks16(float* const col[4], int IND, float find, int j, int k0, int lanes,
+                                          rigid::CoordView<const float> x, const float* E) {
     const __mmask16 live = static_cast<__mmask16>(rigid::first_lanes(lanes));
     const int o = k0 - 1;
-    const __m512 R1 =
-        _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 1)), _mm512_set1_ps(x(j, 1)));
-    const __m512 R2 =
-        _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 2)), _mm512_set1_ps(x(j, 2)));
-    const __m512 R3 =
-        _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 3)), _mm512_set1_ps(x(j, 3)));
+    const __m512 R1 = _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 1)), _mm512_set1_ps(x(j, 1)));
+    const __m512 R2 = _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 2)), _mm512_set1_ps(x(j, 2)));
+    const __m512 R3 = _mm512_sub_ps(_mm512_maskz_loadu_ps(live, &x(k0, 3)), _mm512_set1_ps(x(j, 3)));
     const __m512 sj = _mm512_set1_ps(E[j - 1]);
     const __m512 sk = _mm512_maskz_loadu_ps(live, E + o);
     const __m512 zero = _mm512_setzero_ps();
@@ -131,22 +123,17 @@ VARDOLIN_AVX512_INLINE void pair_blocks16(float* const col[4], int IND, float fi
     // (The all-lanes mask form of the square root: GCC 12 warns on the plain one's undefined
     // pass-through operand.)
     const __m512 rr = _mm512_maskz_sqrt_ps(
-        0xFFFF, _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(R1, R1), _mm512_mul_ps(R2, R2)),
-                              _mm512_mul_ps(R3, R3)));
+        0xFFFF, _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(R1, R1), _mm512_mul_ps(R2, R2)), _mm512_mul_ps(R3, R3)));
     __mmask16 overlap = 0;
     if (IND == HI_RPY)
         overlap = static_cast<__mmask16>(
-            live & ~_mm512_cmp_ps_mask(_mm512_mul_ps(_mm512_set1_ps(1.01f), rr),
-                                       _mm512_add_ps(sj, sk), _CMP_GE_OQ));
-    const __m512 A = _mm512_div_ps(
-        _mm512_mul_ps(_mm512_set1_ps(find),
-                      _mm512_add_ps(_mm512_mul_ps(sk, sk), _mm512_mul_ps(sj, sj))),
-        _mm512_mul_ps(rr, rr));
+            live & ~_mm512_cmp_ps_mask(_mm512_mul_ps(_mm512_set1_ps(1.01f), rr), _mm512_add_ps(sj, sk), _CMP_GE_OQ));
+    const __m512 A =
+        _mm512_div_ps(_mm512_mul_ps(_mm512_set1_ps(find), _mm512_add_ps(_mm512_mul_ps(sk, sk), _mm512_mul_ps(sj, sj))),
+                      _mm512_mul_ps(rr, rr));
     const __m512 r8 = _mm512_mul_ps(_mm512_set1_ps(8.0f), rr);
-    const __m512 c1 =
-        _mm512_div_ps(_mm512_add_ps(_mm512_div_ps(A, _mm512_set1_ps(3.0f)), one), r8);
-    const __m512 c2 =
-        _mm512_div_ps(_mm512_sub_ps(one, A), _mm512_mul_ps(_mm512_mul_ps(r8, rr), rr));
+    const __m512 c1 = _mm512_div_ps(_mm512_add_ps(_mm512_div_ps(A, _mm512_set1_ps(3.0f)), one), r8);
+    const __m512 c2 = _mm512_div_ps(_mm512_sub_ps(one, A), _mm512_mul_ps(_mm512_mul_ps(r8, rr), rr));
     const int words = 3 * lanes;
     block_column(col[1] + 3 * o, _mm512_mul_ps(c2, R1), c1, zero, zero, R1, R2, R3, words);
     block_column(col[2] + 3 * o, _mm512_mul_ps(c2, R2), zero, c1, zero, R1, R2, R3, words);
@@ -156,8 +143,8 @@ VARDOLIN_AVX512_INLINE void pair_blocks16(float* const col[4], int IND, float fi
 }
 
 // The blocks (k, j), k < j, 16 beads k at a time, then the remainder in masked lanes.
-VARDOLIN_AVX512 void pair_blocks_wide(float* const col[4], int IND, float find, int j,
-                                      rigid::CoordView<const float> x, const float* E) {
+VARDOLIN_AVX512 void pair_blocks_wide(float* const col[4], int IND, float find, int j, rigid::CoordView<const float> x,
+                                      const float* E) {
     int k0 = 1;
     for (; k0 + 16 <= j; k0 += 16) pair_blocks16(col, IND, find, j, k0, 16, x, E);
     if (k0 < j) pair_blocks16(col, IND, find, j, k0, j - k0, x, E);
@@ -172,8 +159,7 @@ VARDOLIN_AVX512 void pair_blocks_wide(float* const col[4], int IND, float find, 
 // 3(j-1)+r; rows 1..3j of that column are contiguous in packed and in full storage alike. The
 // three columns are written as three sequential streams, each word once (with wide vectors, a
 // bead pair in the overlap form twice: first the point form, then its own).
-void rigid::mobility_columns(float* const col[4], int IND, int j, CoordView<const float> x,
-                             const float* E) {
+void rigid::mobility_columns(float* const col[4], int IND, int j, CoordView<const float> x, const float* E) {
     const float find = static_cast<float>(IND);
 #if VARDOLIN_HAVE_AVX512_FORMS
     if (IND != HI_NONE && wide_vectors())
@@ -204,8 +190,7 @@ void build_d(float* B, int /*NBDIM*/, int IND, int NDIM, int N, const float* X, 
 
 void place_d(int I, int J, const Mat3& BB, float* B, int /*NBDIM*/) {
     for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= (J < I ? 3 : r); ++c)
-            B[packed_offset(3 * (J - 1) + c, 3 * (I - 1) + r)] = BB(r, c);
+        for (int c = 1; c <= (J < I ? 3 : r); ++c) B[packed_offset(3 * (J - 1) + c, 3 * (I - 1) + r)] = BB(r, c);
 }
 
 void pick_d(int I, int J, Mat3& BB, const float* B, int /*NBDIM*/) {

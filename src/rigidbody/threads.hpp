@@ -25,13 +25,13 @@ int thread_budget();
 
 // For the life of the object, thread_budget() on this thread is 1.
 class SingleThreaded {
-public:
+  public:
     SingleThreaded();
     ~SingleThreaded();
     SingleThreaded(const SingleThreaded&) = delete;
     SingleThreaded& operator=(const SingleThreaded&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
@@ -63,13 +63,13 @@ void keep_blas_threads(int n);
 // For the life of the object BLAS runs on n threads (n > 1 only on a thread that owns the
 // library, i.e. outside concurrent conformations); then quiet_blas().
 class BlasThreads {
-public:
+  public:
     explicit BlasThreads(int n);
     ~BlasThreads();
     BlasThreads(const BlasThreads&) = delete;
     BlasThreads& operator=(const BlasThreads&) = delete;
 
-private:
+  private:
     bool threaded_;
 };
 
@@ -117,7 +117,7 @@ void spin_until(Ready&& ready) {
 // until the thread has ended). Tasks must not throw; a task that
 // waits on the caller must be released before the helper goes out of scope.
 class Helper {
-public:
+  public:
     template <class Task>
     explicit Helper(Task& task) : fp_(fp_state()) {
         std::thread([this, &task] {
@@ -132,7 +132,7 @@ public:
     Helper(const Helper&) = delete;
     Helper& operator=(const Helper&) = delete;
 
-private:
+  private:
     unsigned fp_;
     std::atomic<bool> done_{false};
 };
@@ -141,7 +141,7 @@ private:
 // grants them on request: the sweeps over a large matrix read across its columns, and with
 // 4 KB pages nearly every such read would miss the address-translation cache.
 class WorkArray {
-public:
+  public:
     WorkArray() = default;
     ~WorkArray();
     WorkArray(const WorkArray&) = delete;
@@ -150,7 +150,7 @@ public:
     float* get(std::size_t n);
     float* data() const { return p_; }
 
-private:
+  private:
     float* p_ = nullptr;
     std::size_t cap_ = 0;
 };

@@ -35,9 +35,15 @@ Mat3 identity() {
 // [e](m, n) = sum_k eps_mnk e_k: rows (0, e3, -e2), (-e3, 0, e1), (e2, -e1, 0).
 Mat3 levi(const Vec& e) {
     Mat3 L;
-    L(1, 1) = 0.0f;  L(1, 2) = e(3);  L(1, 3) = -e(2);
-    L(2, 1) = -e(3); L(2, 2) = 0.0f;  L(2, 3) = e(1);
-    L(3, 1) = e(2);  L(3, 2) = -e(1); L(3, 3) = 0.0f;
+    L(1, 1) = 0.0f;
+    L(1, 2) = e(3);
+    L(1, 3) = -e(2);
+    L(2, 1) = -e(3);
+    L(2, 2) = 0.0f;
+    L(2, 3) = e(1);
+    L(3, 1) = e(2);
+    L(3, 2) = -e(1);
+    L(3, 3) = 0.0f;
     return L;
 }
 
@@ -136,8 +142,7 @@ void bld3rd(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const floa
     });
 }
 
-void buildkrm(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const float* E, int IHI,
-              int IROT) {
+void buildkrm(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const float* E, int IHI, int IROT) {
     const auto x = rigid::coords(X, NDIM);
     fill(B, N, false, [&](int a, int b) {
         PairBlocks k{};
@@ -239,8 +244,8 @@ void buildreu(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const fl
                     k.TT(m, n) += -15.0f / 4.0f * sk3 * P / r4 +
                                   (15.0f / 2.0f * sa * sa * sk3 - 15.0f / 16.0f * sk5) * P / r6 -
                                   17.0f / 16.0f * sk5 * I / r6;
-                    k.RR(m, n) -= 45.0f / 16.0f * sk3 * (I - P) / r6 +
-                                  sk5 * (117.0f / 16.0f * I - 81.0f / 16.0f * P) / r8;
+                    k.RR(m, n) -=
+                        45.0f / 16.0f * sk3 * (I - P) / r6 + sk5 * (117.0f / 16.0f * I - 81.0f / 16.0f * P) / r8;
                     k.C(m, n) -= (9.0f / 16.0f * sk5 + 15.0f / 8.0f * sa * sa * sk3) / r7 * Lv(m, n);
                 }
         }
@@ -291,13 +296,12 @@ void buildmaz(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const fl
                     const float SUM1 = f1 * uv;
                     const float SUM2 = f2 * ((1.0f - 5.0f * c2) * uv + 2.0f * c * uu);
                     const float SUM3 = f3 * ((1.0f - 5.0f * c2) * uv + 2.0f * c * vv);
-                    const float SUM4 = f4 * ((49.0f - 117.0f * c2) * I(m, l) -
-                                             (93.0f - 315.0f * c2) * (uu + vv) + 54.0f * c * vu +
-                                             (729.0f - 1575.0f * c2) * c * uv);
+                    const float SUM4 = f4 * ((49.0f - 117.0f * c2) * I(m, l) - (93.0f - 315.0f * c2) * (uu + vv) +
+                                             54.0f * c * vu + (729.0f - 1575.0f * c2) * c * uv);
                     ST(m, l) += SUM1 + SUM2 + SUM3 + SUM4;
                     SR(m, l) += g1 * wv - g2 * (5.0f * c * wv - wu + c * Lu(m, l)) +
-                                g3 * (25.0f * (1.0f - 7.0f * c2) * wv + 50.0f * c * wu -
-                                      16.0f * c * Lv(m, l) - 3.0f * (1.0f - 5.0f * c2) * Lu(m, l));
+                                g3 * (25.0f * (1.0f - 7.0f * c2) * wv + 50.0f * c * wu - 16.0f * c * Lv(m, l) -
+                                      3.0f * (1.0f - 5.0f * c2) * Lu(m, l));
                     SQ(m, l) += f7 * (w(m) * w(l) + c * vu - c2 * I(m, l));
                 }
         }
@@ -318,8 +322,8 @@ void buildmaz(float* B, int /*NBDIM*/, int NDIM, int N, const float* X, const fl
                 const float sl = E[l - 1], sl3 = sl * sl * sl;
                 const float r1 = s1.r, r2 = s2.r, r3 = s3.r;
                 const float f = 75.0f / 16.0f * sa * sk3 * sl3 / (r1 * r1 * r2 * r2 * r2 * r3 * r3) *
-                                ((1.0f - 3.0f * c1 * c1) * (1.0f - 3.0f * c2 * c2) +
-                                 6.0f * c1 * c1 * c2 * c2 - 6.0f * c1 * c2 * c3);
+                                ((1.0f - 3.0f * c1 * c1) * (1.0f - 3.0f * c2 * c2) + 6.0f * c1 * c1 * c2 * c2 -
+                                 6.0f * c1 * c2 * c3);
                 for (int n = 1; n <= 3; ++n)
                     for (int m = 1; m <= 3; ++m) ST(m, n) += f * u(m) * v(n);
             }

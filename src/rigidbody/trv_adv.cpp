@@ -72,8 +72,7 @@ void mat(int I, Mat3& A, int NDIM, const float* X) {
         for (int a = 1; a <= 3; ++a) A(a, b) = -A(a, b);
 }
 
-void ori1212(const float* B, int /*NBDIM*/, int NDIM, int N, const float* X, Mat3& DIF,
-             Mat3& CDI) {
+void ori1212(const float* B, int /*NBDIM*/, int NDIM, int N, const float* X, Mat3& DIF, Mat3& CDI) {
     // Unpack the packed friction supermatrix into full storage, then the sums.
     thread_local std::vector<float> full;
     const int n6 = 6 * N;
@@ -111,8 +110,7 @@ void cubicsubs(int NDIM, int& N, float* X, float* E) {
     N = 8 * N;
 }
 
-void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, int NBDIM,
-             float* B) {
+void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, int NBDIM, float* B) {
     const int IVOLR = 0, IVOLV = 0;
     if (IP != 0) rigid::list_entry("TRV_ADV", IND, IP, NDIM, N, X, E);
     cenrad_d(IVOLG, IP, NDIM, N, X, E);

@@ -10,12 +10,11 @@
 
 namespace vardolin {
 
-void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, const float* X,
-           const float* E, int NBDIM, float* B) {
+void trv_d(int IVOLG, int IVOLR, int IVOLV, int IND, int IP, int NDIM, int N, const float* X, const float* E, int NBDIM,
+           float* B) {
     auto on = [](int flag) { return flag == 1 ? 1.0f : 0.0f; };
     float FACV = on(IVOLV);
-    rigid::direct_method(IND, on(IVOLG), on(IVOLR), FACV, invinfo.INFO2, IP, NDIM, N, X, E,
-                         NBDIM, B);
+    rigid::direct_method(IND, on(IVOLG), on(IVOLR), FACV, invinfo.INFO2, IP, NDIM, N, X, E, NBDIM, B);
 }
 
 }  // namespace vardolin

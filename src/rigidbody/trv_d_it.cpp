@@ -33,14 +33,11 @@ void to_listing(bool screen, const char* fmt, const Ts&... v) {
 
 void block_record(bool screen, int ICALL, int NUMIT) {
     const float TAUH = 1.0f / (6.0f * rot.DR);
-    to_listing(screen, BLOCK_RECORD, ICALL, NUMIT, travis.DT, rot.DR, TAUH,
-               fio::arr(rot.TAU.data(), 5));
+    to_listing(screen, BLOCK_RECORD, ICALL, NUMIT, travis.DT, rot.DR, TAUH, fio::arr(rot.TAU.data(), 5));
 }
 
 // Relative change strictly below TOL; an old value of 0 never passes.
-bool settled(float now, float before, float TOL) {
-    return std::fabs(now - before) / std::fabs(before) < TOL;
-}
+bool settled(float now, float before, float TOL) { return std::fabs(now - before) / std::fabs(before) < TOL; }
 
 }  // namespace
 
@@ -58,8 +55,8 @@ void gausseidel(const float* B, const float* VEL, float* FRC, int /*NBDIM*/, int
     }
 }
 
-void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR,
-            int IVOLR, Mat3& DIF, Mat3& CDI, int ICALL, int NIT, float* F) {
+void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIMF, int IFOR, int IVOLR, Mat3& DIF,
+            Mat3& CDI, int ICALL, int NIT, float* F) {
     const auto x = rigid::coords(X, NDIM);
     const int N3 = 3 * N;
     thread_local std::vector<float> VEL, FRC;
@@ -111,9 +108,21 @@ void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIM
         for (int i = 1; i <= N; ++i) {
             float* v = &VEL[3 * (i - 1)];
             switch (ICONT) {
-                case 1: v[0] = 0.0f; v[1] = -x(i, 3); v[2] = x(i, 2); break;
-                case 2: v[0] = x(i, 3); v[1] = 0.0f; v[2] = -x(i, 1); break;
-                default: v[0] = -x(i, 2); v[1] = x(i, 1); v[2] = 0.0f; break;
+                case 1:
+                    v[0] = 0.0f;
+                    v[1] = -x(i, 3);
+                    v[2] = x(i, 2);
+                    break;
+                case 2:
+                    v[0] = x(i, 3);
+                    v[1] = 0.0f;
+                    v[2] = -x(i, 1);
+                    break;
+                default:
+                    v[0] = -x(i, 2);
+                    v[1] = x(i, 1);
+                    v[2] = 0.0f;
+                    break;
             }
         }
         solve(ICONT + 3);
@@ -124,8 +133,8 @@ void syssol(const float* B, const float* X, int NBDIM, int N, int NDIM, int NDIM
     rigid::friction_to_diffusion(IVOLR == 1 ? 1.0f : 0.0f, FRI, COU, FRR, DIF, CDI);
 }
 
-void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B,
-              int IFOR, int NDIMF, float* F) {
+void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDIM, float* B, int IFOR, int NDIMF,
+              float* F) {
     const int NUMIT = iter.NUMIT, NCALLMAX = iter.NCALLMAX;
     const float TOL = iter.TOL;
     const int IP = ivolcorr.IP;
@@ -156,8 +165,7 @@ void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDI
     float TIMANT[5] = {};
     while (ICALL <= NCALLMAX) {
         Mat3 DIF, CDI;
-        syssol(B, xrel, NBDIM, N, N, NDIMF, IFOR, ivolcorr.IVOLR, DIF, CDI, ICALL, NUMIT,
-               F);
+        syssol(B, xrel, NBDIM, N, N, NDIMF, IFOR, ivolcorr.IVOLR, DIF, CDI, ICALL, NUMIT, F);
         rigid::centre_of_diffusion(IP, DIF, CDI, ref);
         int IER = 0;
         rotrlx_d(IP, IER);
@@ -166,8 +174,7 @@ void trv_d_it(int IND, int NDIM, int N, const float* X, const float* E, int NBDI
 
         if (ICALL > 1) {
             converged = settled(travis.DT, DTANT, TOL) && settled(rot.DR, DANT, TOL);
-            for (int k = 1; k <= 5 && converged; ++k)
-                converged = settled(rot.TAU(k), TIMANT[k - 1], TOL);
+            for (int k = 1; k <= 5 && converged; ++k) converged = settled(rot.TAU(k), TIMANT[k - 1], TOL);
             if (converged) break;
         }
         for (int k = 1; k <= 5; ++k) TIMANT[k - 1] = rot.TAU(k);

@@ -68,15 +68,12 @@ thread_local Work work;
 void viscos_vol(float FACV, int IP, const rigid::ViscosityPass& v, const float ref[3]) {
     if (v.KDET != 0) fio::write(6, "(/, ' ********** COEF IS SINGULAR. SPIN CALLED IN VISCOS')");
     for (int a = 1; a <= 3; ++a) travis.XCV(a) = ref[a - 1] + v.xcv[a];
-    if (IP != 0)
-        fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
+    if (IP != 0) fio::write(6, "(/, ' VISCOSITY CENTER', 3X, 3F10.4)", fio::arr(travis.XCV.data(), 3));
     const float S1 = v.S[1], S2 = v.S[2], S3 = v.S[3], S4 = v.S[4];
-    travis.VIS = 2.5f * other.VOL * FACV +
-                 18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
+    travis.VIS = 2.5f * other.VOL * FACV + 18.849541f * (S1 / 15.0f + S2 / 20.0f - S3 / 30.0f + S4 / 20.0f);
     if (IP != 0) fio::write(6, "(/, ' INTRINSIC VISCOSITY', 3X, 1PE10.3)", travis.VIS);
     travis.SMP = std::cbrt(travis.VIS * 6.023e23f / 100.0f) * travis.DT / 18.849541f;
-    if (IP != 0)
-        fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
+    if (IP != 0) fio::write(6, "(/, ' SCHERAGA-MANDELKERN PARAMETER', 3X, 1PE15.4)", travis.SMP);
 }
 
 }  // namespace
@@ -121,11 +118,9 @@ void reference_first_sweep(const Friction& xi, int N, const float* X, PairSums& 
             for (int a = 1; a <= 3; ++a) {
                 const int b1 = OTHER_AXES[a][0], b2 = OTHER_AXES[a][1];
                 auto q = [&](int b) {
-                    return ri[b] * (3.0f * BB(a, b) - 2.0f * BB(b, a)) +
-                           rj[b] * (3.0f * BB(b, a) - 2.0f * BB(a, b));
+                    return ri[b] * (3.0f * BB(a, b) - 2.0f * BB(b, a)) + rj[b] * (3.0f * BB(b, a) - 2.0f * BB(a, b));
                 };
-                TIN[a] += (4.0f * BB(a, a) + 3.0f * (BB(b1, b1) + BB(b2, b2))) * (ri[a] + rj[a]) +
-                          (q(b1) + q(b2));
+                TIN[a] += (4.0f * BB(a, a) + 3.0f * (BB(b1, b1) + BB(b2, b2))) * (ri[a] + rj[a]) + (q(b1) + q(b2));
             }
         }
     }
@@ -166,8 +161,8 @@ void reference_second_sweep(const Friction& xi, int N, const float* X, float S[5
     S[4] = S4;
 }
 
-void reference_passes(float* full, int IND, int N, float* X, const float* E, int blas, int& INFO1,
-                      int& INFO2, PairSums& sums, ViscosityPass& vis) {
+void reference_passes(float* full, int IND, int N, float* X, const float* E, int blas, int& INFO1, int& INFO2,
+                      PairSums& sums, ViscosityPass& vis) {
     friction_supermatrix(full, IND, N, X, E, 1, blas, INFO1, INFO2);
     reference_fill(full, 3 * N);
     const Friction xi{full, 3 * N};
@@ -177,8 +172,7 @@ void reference_passes(float* full, int IND, int N, float* X, const float* E, int
 
 // ---- The viscosity centre and the second pass.
 
-void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, bool wide,
-                    ViscosityPass& v) {
+void viscosity_pass(const PairSums& sums, const Friction& xi, int N, float* X, bool wide, ViscosityPass& v) {
     const auto x = coords(X, N);
     const Mat3& SUM1 = sums.SUM1;
     const float* TIN = sums.TIN;
@@ -224,9 +218,8 @@ void rigid::friction_block(int I, int J, Mat3& BB) {
         }
 }
 
-void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP,
-                          int NDIM, int N, const float* X, const float* E, int /*NBDIM*/,
-                          float* B) {
+void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INFO2, int IP, int NDIM, int N,
+                          const float* X, const float* E, int /*NBDIM*/, float* B) {
     const int N3 = 3 * N;
 
     if (IP != 0) rigid::list_entry("TRV", IND, IP, NDIM, N, X, E);
@@ -238,8 +231,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     const float ref[3] = {other.XCM(1), other.XCM(2), other.XCM(3)};
 
     // The friction supermatrix and the sums over the pairs, on the plan for this model.
-    const rigid::Plan plan =
-        rigid::choose_plan(N, IND != HI_NONE, rigid::thread_budget(), rigid::wide_vectors());
+    const rigid::Plan plan = rigid::choose_plan(N, IND != HI_NONE, rigid::thread_budget(), rigid::wide_vectors());
     work.n = N3;
     float* full = work.full.get(static_cast<std::size_t>(N3) * static_cast<std::size_t>(N3));
     work.beads.fill(N, xrel);
@@ -257,8 +249,7 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
                        INFO1, INFO2);
         if (B != nullptr) rigid::pack_upper(full, N3, B);
     };
-    rigid::run_plan(plan, full, IND, N, xrel, E, work.beads, INFO1, INFO2, rigid::Callback(ready),
-                    sums, vis);
+    rigid::run_plan(plan, full, IND, N, xrel, E, work.beads, INFO1, INFO2, rigid::Callback(ready), sums, vis);
 
     Mat3 DIF, CDI;
     rigid::friction_to_diffusion(FACR, sums.FRI, sums.COU, sums.FRR, DIF, CDI);
@@ -279,17 +270,14 @@ void rigid::direct_method(int IND, float FACG, float FACR, float& FACV, int& INF
     viscos_vol(FACV, IP, vis, ref);
 }
 
-void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X,
-             const float* E, int NBDIM, float* /*B*/) {
+void trv_vol(float FACG, float FACR, float& FACV, int IP, int NDIM, int N, float* X, const float* E, int NBDIM,
+             float* /*B*/) {
     // INFO2 keeps its value when a failed factorisation skips the inversion: the notice shows it.
     // The friction supermatrix stays in the method's own full-storage work matrix (see
     // rigid::friction_block); B is not needed.
-    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM,
-                         nullptr);
+    rigid::direct_method(HI_RPY, FACG, FACR, FACV, invinfo.INFO2VOL, IP, NDIM, N, X, E, NBDIM, nullptr);
 }
 
-void rigid::fill_lower(float* A, int n) {
-    complete_lower(A, n, fill_threads_for_order(n, rigid::thread_budget()));
-}
+void rigid::fill_lower(float* A, int n) { complete_lower(A, n, fill_threads_for_order(n, rigid::thread_budget())); }
 
 }  // namespace vardolin

@@ -9,8 +9,8 @@
 
 namespace vardolin {
 
-void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12, float& YB11,
-            float& YB12, float& YC11, float& YC12, float& XC11, float& XC12) {
+void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12, float& YB11, float& YB12, float& YC11,
+            float& YC12, float& XC11, float& XC12) {
     fio::write_list(fio::SCREEN, " teclear iflag (=1 para introduccion manual x,y s)");
     std::int32_t IFLAG = 0;
     fio::read_list(fio::KEYBOARD, IFLAG);
@@ -28,9 +28,9 @@ void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12
         XA11 = 1.0f - 60.0f * l3 * inv(4) + (480.0f * l3 - 128.0f * l5) * inv(6) +
                (-960.0f * l3 + 4224.0f * l5 - 576.0f * l7) * inv(8) +
                (-17920.0f * l5 - 96000.0f * l6 + 30720.0f * l7 - 2304.0f * l9) * inv(10);
-        XA12 = -(p / 2.0f) * (-3.0f * inv(1) + (4.0f + 4.0f * l * l) * inv(3) -
-                              2400.0f * l3 * inv(7) + 1920.0f * (l3 + l5) * inv(9) +
-                              (-15360.0f * l3 + 231936.0f * l5 - 15360.0f * l7) * inv(11));
+        XA12 =
+            -(p / 2.0f) * (-3.0f * inv(1) + (4.0f + 4.0f * l * l) * inv(3) - 2400.0f * l3 * inv(7) +
+                           1920.0f * (l3 + l5) * inv(9) + (-15360.0f * l3 + 231936.0f * l5 - 15360.0f * l7) * inv(11));
         YA11 = 1.0f - 68.0f * l5 * inv(6) + (-320.0f * l3 + 288.0f * l5 - 288.0f * l7) * inv(8) +
                (-6720.0f * l5 + 3456.0f * l7 - 1152.0f * l9) * inv(10);
         YA12 = (p / 2.0f) * (1.5f * inv(1) + (2.0f + 2.0f * l * l) * inv(3) +
@@ -39,8 +39,7 @@ void jefrey(float R, float S, float& XA11, float& XA12, float& YA11, float& YA12
                (21504.0f * l7 + 768.0f * l9) * inv(11);
         YB12 = (p * p / 4.0f) * (-2.0f * inv(2) + (-4480.0f * l3 + 3200.0f * l5) * inv(10));
         YC11 = 1.0f - 240.0f * l3 * inv(6) - 2496.0f * l5 * inv(8) - 18432.0f * l7 * inv(10);
-        YC12 = (p * p * p / 8.0f) *
-               (-4.0f * inv(3) + 4800.0f * l3 * inv(9) + 30720.0f * (l3 + l5) * inv(11));
+        YC12 = (p * p * p / 8.0f) * (-4.0f * inv(3) + 4800.0f * l3 * inv(9) + 30720.0f * (l3 + l5) * inv(11));
     }
 
     // The rotational series along the line of centres, in powers of t/p with t = 2/s.

@@ -20,7 +20,7 @@
 namespace vardolin {
 
 class BlocksAhead {
-public:
+  public:
     // outputs(iconf, store, report): the block's outputs with the block's state in place.
     BlocksAhead(int workers, std::function<void(std::int32_t, bool, bool)> outputs);
 
@@ -30,7 +30,7 @@ public:
     // on: the blocks before it have their outputs first). After an output that failed, none.
     void finish();
 
-private:
+  private:
     struct Held {
         std::int32_t iconf;
         bool store, report;

@@ -16,8 +16,7 @@ namespace {
 }
 
 [[noreturn]] void not_available(std::int32_t iorder, std::int32_t inter) {
-    fio::write_list(fio::SCREEN, " *** ERROR: CASE IORDER=", iorder, " INTER=", inter,
-                    " NOT AVAILABLE AS YET");
+    fio::write_list(fio::SCREEN, " *** ERROR: CASE IORDER=", iorder, " INTER=", inter, " NOT AVAILABLE AS YET");
     stop_run();
 }
 

@@ -152,8 +152,7 @@ void mc_case_head() {
     fio::write(RES, "('Main results file (THIS FILE): ', A30, /, 'MonteCarlo trajectory file: ', A30)",
                moncarfiles.RESFILE, moncarfiles.TMCFILE);
 
-    fio::write({SCREEN, LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)",
-               moncarfiles.VALFILE);
+    fio::write({SCREEN, LOG}, "('Open Monte Carlo summary file for multiexecution:', A30)", moncarfiles.VALFILE);
     fio::open(VAL, moncarfiles.VALFILE.trimmed(), fio::Status::unknown);
 
     quentarisoinput();
@@ -173,9 +172,9 @@ std::array<FString<30>*, 7> case_files() {
 }
 
 // What the seven file names of a case name, in the order of case_files().
-constexpr const char* CASE_FILE_KINDS[7] = {"molecular file",      "initial-coordinates file", "flow file",
-                                            "electric-field file", "wall file",                "special-forces file",
-                                            "simulation data file"};
+constexpr const char* CASE_FILE_KINDS[7] = {
+    "molecular file", "initial-coordinates file", "flow file",           "electric-field file",
+    "wall file",      "special-forces file",      "simulation data file"};
 
 // The log and trajectory files of a Brownian case must not overwrite an input file of the run
 // (the main input file or a file the case names) nor each other: refused before either is
@@ -269,16 +268,14 @@ void read_case_data() {
     fio::close(BROWN);
 
     if (morebddata.NMOL > MAXMOL) {
-        fio::write({SCREEN, LOG},
-                   "('ERROR:', /, 'number of molec or subtraj=', I6, ' must be less or equal than', I6)",
+        fio::write({SCREEN, LOG}, "('ERROR:', /, 'number of molec or subtraj=', I6, ' must be less or equal than', I6)",
                    morebddata.NMOL, MAXMOL);
         stop_run(1);
     }
 
     if (!reduced_files_open) {
         fio::open(MOLEC, browfiles.moleculefile.trimmed(), fio::Status::old);
-        fio::write({SCREEN, LOG}, "('* Molecular (mechanical) file is open: ', A30)",
-                   browfiles.moleculefile);
+        fio::write({SCREEN, LOG}, "('* Molecular (mechanical) file is open: ', A30)", browfiles.moleculefile);
     }
     readmechdata(LOG, MOLEC, TRAJ);
     fio::close(MOLEC);
@@ -382,8 +379,7 @@ void run_summary() {
     const float deltatconf = morebddata.TTRAJ / static_cast<float>(morebddata.NCONF - 1);
     fio::write({SCREEN, LOG}, "('   * Deltatconf (time between conformations)=', 1PE11.4)", deltatconf);
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
-    fio::write({SCREEN, LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)",
-               deltatblock);
+    fio::write({SCREEN, LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)", deltatblock);
 
     if (morebddata.tpre != 0.0f) {
         std::int64_t nstepspre = 0;
@@ -432,16 +428,15 @@ std::int32_t property_count() { return std::clamp(steav.NPROPS, 0, 200); }
 
 void progress_report(std::int32_t imol, std::int32_t iconf) {
     if (mode.workmode == 3)
-        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)",
-                   imol, iconf, moncar.EPOT);
+        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, '  Pot.Energy=', 1PE10.3)", imol, iconf,
+                   moncar.EPOT);
     else
-        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, ' time:', 1PE10.2)", imol,
-                   iconf, units.UNITT * clock_.TIME);
+        fio::write({SCREEN, LOG}, "('Molecule:', I3, ' conformation:', I6, ' time:', 1PE10.2)", imol, iconf,
+                   units.UNITT * clock_.TIME);
     const EndBeads b = end_beads();
     const std::int32_t np = property_count();
     for (int ch : {SCREEN, LOG}) {
-        fio::write(ch, "('   Coords bead 1:', 3(1PE10.3), /, '   Coords bead n:', 3(1PE10.3))",
-                   fio::arr(b.v, 6));
+        fio::write(ch, "('   Coords bead 1:', 3(1PE10.3), /, '   Coords bead n:', 3(1PE10.3))", fio::arr(b.v, 6));
         fio::write(ch, "(I2, ' Properties:', 7(1PE9.2))", steav.NPROPS, fio::arr(props.PROPS.data(), np));
     }
 }
@@ -506,8 +501,7 @@ void molecule_loop() {
         if (IFLAGINI == 1 && morebddata.tpre != 0.0f) {
             if (nmol <= 100) {
                 const float tpre_phys = units.UNITT * morebddata.tpre;
-                fio::write({SCREEN, LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol,
-                           tpre_phys);
+                fio::write({SCREEN, LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol, tpre_phys);
             }
             for (std::int32_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
                 moving();
@@ -556,8 +550,8 @@ void molecule_loop() {
         if (nmol <= 100) {
             const EndBeads b = end_beads();
             fio::write({SCREEN, LOG},
-                       "('Molecule:', I3, '   Final coords. of bead no. 1 and n are:', /, 1X, 6(1PE10.3))",
-                       imol, fio::arr(b.v, 6));
+                       "('Molecule:', I3, '   Final coords. of bead no. 1 and n are:', /, 1X, 6(1PE10.3))", imol,
+                       fio::arr(b.v, 6));
         }
         report_pullbacks(LOG, imol);
     }
@@ -568,8 +562,7 @@ void molecule_loop() {
 void rejection_statistics() {
     const std::int32_t steps = moncar.NREJ + moncar.NACC;
     // With no step taken there is nothing rejected: the percentage is printed as 0.00.
-    const float percent =
-        steps != 0 ? 100.0f * static_cast<float>(moncar.NREJ) / static_cast<float>(steps) : 0.0f;
+    const float percent = steps != 0 ? 100.0f * static_cast<float>(moncar.NREJ) / static_cast<float>(steps) : 0.0f;
     fio::write({SCREEN, LOG, RES},
                "(/, '* Monte Carlo rejection statistics', /, "
                "'    Rejected conformations (last molecule) :', I9, /, "
@@ -633,8 +626,7 @@ void final_coordinates() {
 
     fio::open(FINAL, FINALCOORDFILE.trimmed(), fio::Status::unknown);
     for (std::int32_t i = 1; i <= pos.N; ++i) {
-        const float xyz[3] = {pos.X(1, i) * units.UNITL, pos.X(2, i) * units.UNITL,
-                              pos.X(3, i) * units.UNITL};
+        const float xyz[3] = {pos.X(1, i) * units.UNITL, pos.X(2, i) * units.UNITL, pos.X(3, i) * units.UNITL};
         fio::write(FINAL, "(3(1PE16.6))", fio::arr(xyz, 3));
     }
     fio::close(FINAL);
@@ -660,7 +652,8 @@ void run_case() {
 
     if (morebddata.NMOL == 0) {
         // The case was converted and nothing was sampled: no statistics, no averages.
-        const char* const nothing = "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')";
+        const char* const nothing =
+            "(/, '* No molecule was run (NMOL = 0): nothing was sampled and no property averaged')";
         fio::write({SCREEN, LOG}, nothing);
         if (mode.workmode == 3) fio::write(RES, nothing);
     } else {

@@ -13,8 +13,7 @@ void initial(int IOUT, std::int32_t& IFLAG) {
     constexpr int IIN = 7;
     IFLAG = 1;
     fio::write({IOUT, fio::SCREEN}, "('** Taking initial coordinate data')");
-    fio::write({fio::SCREEN, IOUT}, "('   * Reading initial coordinates from file: ', A30)",
-               browfiles.INITFILE);
+    fio::write({fio::SCREEN, IOUT}, "('   * Reading initial coordinates from file: ', A30)", browfiles.INITFILE);
     for (int i = 1; i <= pos.N; ++i) {
         // A record cut short by the end of the file leaves the bead as it was.
         float x = pos.X(1, i), y = pos.X(2, i), z = pos.X(3, i);

@@ -33,7 +33,6 @@ struct Console {
 };
 Console console;
 
-
 std::unordered_map<int, std::unique_ptr<Channel>>& table() {
     static std::unordered_map<int, std::unique_ptr<Channel>> t;
     return t;
@@ -279,7 +278,8 @@ static Channel& connect(int ch, Form form, bool output) {
         check_form(console_side, form);
         return console_side;
     }
-    if (ch == wrong_side.number) fail(wrong_side, output ? "the keyboard cannot be written" : "the screen cannot be read");
+    if (ch == wrong_side.number)
+        fail(wrong_side, output ? "the keyboard cannot be written" : "the screen cannot be read");
     check_channel_number(ch);
     open(ch, default_file_name(ch), output ? Status::unknown : Status::old, form);
     return *find(ch);
@@ -384,8 +384,9 @@ void open(int ch, std::string_view name, Status status, Form form) {
         }
         if (!c->f) {
             const int err = errno;
-            throw IoError(err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err),
-                          ch, c->name);
+            throw IoError(
+                err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err), ch,
+                c->name);
         }
     }
     table()[ch] = std::move(c);
@@ -450,7 +451,8 @@ bool same_file(std::string_view a, std::string_view b) {
     const std::string na = trim_name(a), nb = trim_name(b);
     if (na.empty() || nb.empty()) return false;
     if (na == nb) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

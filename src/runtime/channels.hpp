@@ -20,10 +20,10 @@ struct Channel {
     Form form = Form::formatted;
     std::FILE* f = nullptr;
     enum class Dir { none, reading, writing } dir = Dir::none;
-    bool at_end = false;    // the last read met the end of the file
-    long long record = 0;   // records before the current position (for messages)
+    bool at_end = false;       // the last read met the end of the file
+    long long record = 0;      // records before the current position (for messages)
     fio::Underflow underflow;  // the first real read that single precision could not hold
-    char* line = nullptr;   // getline buffer
+    char* line = nullptr;      // getline buffer
     std::size_t line_cap = 0;
 };
 

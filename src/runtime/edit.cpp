@@ -207,8 +207,10 @@ bool parse_int(std::string_view s, std::int64_t& v, bool& range) {
     for (; i < s.size(); ++i) {
         if (s[i] < '0' || s[i] > '9') return false;
         const unsigned dig = static_cast<unsigned>(s[i] - '0');
-        if (acc > (limit - dig) / 10) range = true;
-        else acc = acc * 10 + dig;
+        if (acc > (limit - dig) / 10)
+            range = true;
+        else
+            acc = acc * 10 + dig;
     }
     if (range) return false;
     v = neg ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
@@ -256,8 +258,10 @@ bool parse_real_as(std::string_view s, T& v, bool& range) {
     if (digits == 0) return false;
     if (i < s.size()) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-        if (c == 'E' || c == 'D' || c == 'Q') ++i;
-        else if (c != '+' && c != '-') return false;
+        if (c == 'E' || c == 'D' || c == 'Q')
+            ++i;
+        else if (c != '+' && c != '-')
+            return false;
         buf[n++] = 'e';
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf[n++] = s[i++];
         int exp_digits = 0;
@@ -269,8 +273,10 @@ bool parse_real_as(std::string_view s, T& v, bool& range) {
     const auto res = std::from_chars(buf, buf + n, r);
     if (res.ec == std::errc::result_out_of_range) {
         // Underflow reads as the nearest subnormal or zero; overflow is an error.
-        if constexpr (sizeof(T) == sizeof(float)) r = std::strtof(buf, nullptr);
-        else r = static_cast<T>(std::strtod(buf, nullptr));
+        if constexpr (sizeof(T) == sizeof(float))
+            r = std::strtof(buf, nullptr);
+        else
+            r = static_cast<T>(std::strtod(buf, nullptr));
         if (std::isinf(r)) {
             range = true;
             return false;

@@ -9,13 +9,12 @@
 
 #if defined(VARDOLIN_CHECK_BOUNDS)
 #include <cstdio>
-#define VARDOLIN_BOUNDS(cond)                                                         \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            std::fprintf(stderr, "array index out of bounds: %s (%s:%d)\n", #cond, __FILE__, \
-                         __LINE__);                                                   \
-            std::abort();                                                             \
-        }                                                                             \
+#define VARDOLIN_BOUNDS(cond)                                                                           \
+    do {                                                                                                \
+        if (!(cond)) {                                                                                  \
+            std::fprintf(stderr, "array index out of bounds: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                               \
+        }                                                                                               \
     } while (0)
 #else
 #define VARDOLIN_BOUNDS(cond) ((void)0)

@@ -108,7 +108,9 @@ inline Item item(const std::string_view& v) { return {Kind::text, v.data(), stat
 inline Item item(const std::string& v) { return {Kind::text, v.data(), static_cast<int>(v.size())}; }
 inline Item item(const char* v) { return {Kind::text, v, static_cast<int>(std::char_traits<char>::length(v))}; }
 template <int N>
-Item item(const FString<N>& v) { return {Kind::text, v.c, N}; }
+Item item(const FString<N>& v) {
+    return {Kind::text, v.c, N};
+}
 inline Item item(const ArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
 inline Item item(const ArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
 inline Item item(const MutArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
@@ -120,7 +122,9 @@ inline Item target(std::int64_t& v) { return {Kind::i64, &v, 1}; }
 inline Item target(float& v) { return {Kind::f32, &v, 1}; }
 inline Item target(double& v) { return {Kind::f64, &v, 1}; }
 template <int N>
-Item target(FString<N>& v) { return {Kind::text, v.c, N}; }
+Item target(FString<N>& v) {
+    return {Kind::text, v.c, N};
+}
 inline Item target(const MutArrF& a) { return {Kind::arr_f32, a.p, a.n}; }
 inline Item target(const MutArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
 
@@ -198,13 +202,13 @@ struct IoError : std::runtime_error {
 // cannot write; its caller learns that it tried and redoes the work where writing is in order.
 struct TransferRefused {};
 class RefuseTransfers {
-public:
+  public:
     RefuseTransfers();
     ~RefuseTransfers();
     RefuseTransfers(const RefuseTransfers&) = delete;
     RefuseTransfers& operator=(const RefuseTransfers&) = delete;
 
-private:
+  private:
     bool saved_;
 };
 // Throws TransferRefused when transfers are refused on this thread.
@@ -249,8 +253,7 @@ int run_guarded(F&& body) {
     } catch (...) {
         try {
             fio::close_all();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     try {

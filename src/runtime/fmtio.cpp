@@ -142,7 +142,9 @@ struct ReadSink {
     std::size_t col = 0;
     std::string scratch;
 
-    void literal(const std::string&) { fail(c, std::string("format ") + fmt + " holds quoted text: it cannot be read"); }
+    void literal(const std::string&) {
+        fail(c, std::string("format ") + fmt + " holds quoted text: it cannot be read");
+    }
     void blanks(int n) { col += static_cast<std::size_t>(n); }
     bool next_record() {
         col = 0;

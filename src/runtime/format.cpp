@@ -24,7 +24,7 @@ std::string Node::spelling() const {
 namespace {
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view s) : s_(s) {}
 
     Format run() {
@@ -44,7 +44,7 @@ public:
         return std::move(f_);
     }
 
-private:
+  private:
     [[noreturn]] void error(const std::string& what) const {
         throw std::invalid_argument(what + " at column " + std::to_string(i_ + 1));
     }
@@ -73,8 +73,7 @@ private:
     void list(int depth) {
         if (depth > 32) error("groups nested too deeply");
         for (;;) {
-            while (eat(',')) {
-            }
+            while (eat(',')) {}
             const char c = peek();
             if (c == ')') return;
             if (c == '\0') error("missing ')'");

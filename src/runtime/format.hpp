@@ -24,10 +24,10 @@ struct Node {
     Op op = Op::literal;
     char code = 0;  // I F E G A for data nodes
     int repeat = 1;
-    int w = -1;  // field width; -1 for A without a width
-    int d = 0;   // decimals (F) or digits (E, G)
-    int m = -1;  // minimum digits of Iw.m, -1 when absent
-    int e = -1;  // exponent digits of Ew.dEe, -1 when absent
+    int w = -1;     // field width; -1 for A without a width
+    int d = 0;      // decimals (F) or digits (E, G)
+    int m = -1;     // minimum digits of Iw.m, -1 when absent
+    int e = -1;     // exponent digits of Ew.dEe, -1 when absent
     int scale = 0;  // kP, for this field only
     int match = -1;
     std::string text;  // literal text, quotes resolved

@@ -27,13 +27,11 @@ struct Elem {
         return kind == Kind::f32 ? *static_cast<const float*>(p) : *static_cast<const double*>(p);
     }
     std::string_view text() const { return {static_cast<const char*>(p), static_cast<std::size_t>(len)}; }
-    const char* kind_name() const {
-        return is_int() ? "an integer" : is_real() ? "a real" : "a text";
-    }
+    const char* kind_name() const { return is_int() ? "an integer" : is_real() ? "a real" : "a text"; }
 };
 
 class Cursor {
-public:
+  public:
     Cursor(const Item* items, int n) : items_(items), n_(n) {}
 
     bool done() {
@@ -55,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     static bool is_array(Kind k) { return k == Kind::arr_f32 || k == Kind::arr_i32; }
     const Item* items_;
     int n_;

@@ -25,7 +25,7 @@ bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
 bool ends_value(char ch) { return is_blank(ch) || ch == ',' || ch == '/'; }
 
 class ListReader {
-public:
+  public:
     ListReader(Channel& c) : c_(c) {}
 
     enum class Result { done, end_of_file };
@@ -59,7 +59,7 @@ public:
         return Result::done;
     }
 
-private:
+  private:
     // Skips blanks and line ends up to the next character; false at the end of the file.
     bool skip_space() {
         for (;;) {

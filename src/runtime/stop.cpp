@@ -49,12 +49,14 @@ void set_fp_environment() {
 void report_io_error(const fio::IoError& e) {
     try {
         fio::detail::flush_screen();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::string where;
-    if (e.file.empty()) where = "";
-    else if (e.file.front() == '<') where = " (" + e.file.substr(1, e.file.size() - 2) + ")";
-    else where = " (file '" + e.file + "')";
+    if (e.file.empty())
+        where = "";
+    else if (e.file.front() == '<')
+        where = " (" + e.file.substr(1, e.file.size() - 2) + ")";
+    else
+        where = " (file '" + e.file + "')";
     fio::error_stream() << "vardolin: input/output error on channel " << e.channel << where << ": " << e.what()
                         << std::endl;
 }

@@ -77,8 +77,8 @@ bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data) 
     if (got < 4) fail(c, "truncated record" + where);
     const std::uint32_t bytes = get_count(head);
     if (bytes > MAX_RECORD)
-        fail(c, "record of " + std::to_string(bytes) + " bytes longer than the limit of " +
-                    std::to_string(MAX_RECORD) + " bytes (1 MiB)" + where);
+        fail(c, "record of " + std::to_string(bytes) + " bytes longer than the limit of " + std::to_string(MAX_RECORD) +
+                    " bytes (1 MiB)" + where);
     static std::vector<unsigned char> rec;
     rec.resize(bytes + 4u);
     if (read_bytes(c, rec.data(), rec.size()) < rec.size()) fail(c, "truncated record" + where);
@@ -89,8 +89,7 @@ bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data) 
     while (!cur.done()) {
         const Elem e = cur.next();
         const std::size_t k = element_size(e);
-        if (at + k > bytes)
-            fail(c, "record of " + std::to_string(bytes) + " bytes is shorter than its items" + where);
+        if (at + k > bytes) fail(c, "record of " + std::to_string(bytes) + " bytes is shorter than its items" + where);
         copy_le(static_cast<unsigned char*>(e.p), rec.data() + at, k, e.kind != Kind::text);
         at += k;
     }

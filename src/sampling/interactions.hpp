@@ -24,8 +24,8 @@ namespace vardolin::interactions {
 // The readers that accept a type.
 enum Readers : std::uint8_t {
     NO_READER = 0,
-    CASE_INPUT = 1,   // the Monte Carlo case input
-    MOLFILE = 2,      // the molecular file reader
+    CASE_INPUT = 1,  // the Monte Carlo case input
+    MOLFILE = 2,     // the molecular file reader
     BOTH_READERS = 3,
 };
 
@@ -102,13 +102,13 @@ constexpr int accepted_params(const Row* r, Readers reader, bool extended) {
 // The parameters of one entry as a formula reads them: p[0] = PAR(k, 1), p[1] = PAR(k, 2), ...
 // straight from the record's table (whose columns lie apart), or from a contiguous row.
 class Params {
-public:
+  public:
     template <class Par>
     Params(const Par& PAR, int k) : first_(&PAR(k, 1)), stride_(Par::rows) {}
     Params(const float* row) : first_(row), stride_(1) {}  // a contiguous row converts implicitly
     float operator[](int m) const { return first_[static_cast<std::ptrdiff_t>(m) * stride_]; }
 
-private:
+  private:
     const float* first_;
     std::ptrdiff_t stride_;
 };
@@ -203,27 +203,63 @@ struct SpringType {
     int type;
     int nparams;
     std::uint8_t readers;
-    bool extended_only;                        // accepted only with the extended options
+    bool extended_only;                  // accepted only with the extended options
     float (*energy)(float q, Params p);  // nullptr: a force law without energy
-    bool tabulated;                            // from the potentials file, in kT: summed apart
+    bool tabulated;                      // from the potentials file, in kT: summed apart
     float (*tension)(float q, Params p);
-    int limit;             // parameter holding the limiting length (pull-back), 0 for none
-    int pullback_origin;   // parameter holding the length the pull-back measures from, 0 for 0
-    bool converts;         // a physical-unit case may hold it
+    int limit;            // parameter holding the limiting length (pull-back), 0 for none
+    int pullback_origin;  // parameter holding the length the pull-back measures from, 0 for 0
+    bool converts;        // a physical-unit case may hold it
     std::array<Unit, 4> units;
 };
 
 inline constexpr std::array<SpringType, 8> SPRINGS = {{
     // type, nparams, readers, extended only, energy, in kT, tension, limit, origin, converts, units
-    {1, 2, BOTH_READERS, false, spring::hooke_energy, false, spring::hooke_tension, 0, 0, true,
+    {1,
+     2,
+     BOTH_READERS,
+     false,
+     spring::hooke_energy,
+     false,
+     spring::hooke_tension,
+     0,
+     0,
+     true,
      {Unit::spring_constant, Unit::length}},
-    {2, 1, BOTH_READERS, false, spring::gaussian_energy, false, spring::gaussian_tension, 0, 0, true,
+    {2,
+     1,
+     BOTH_READERS,
+     false,
+     spring::gaussian_energy,
+     false,
+     spring::gaussian_tension,
+     0,
+     0,
+     true,
      {Unit::spring_constant}},
-    {3, 2, BOTH_READERS, false, spring::fene_energy, false, spring::fene_tension, 2, 0, true,
+    {3,
+     2,
+     BOTH_READERS,
+     false,
+     spring::fene_energy,
+     false,
+     spring::fene_tension,
+     2,
+     0,
+     true,
      {Unit::spring_constant, Unit::length}},
     {4, 2, MOLFILE, false, nullptr, false, spring::wlc_tension, 2, 0, false, {}},
     {5, 2, MOLFILE, false, nullptr, false, spring::pade_tension, 2, 0, false, {}},
-    {6, 3, BOTH_READERS, false, spring::fraenkel_fene_energy, false, spring::fraenkel_fene_tension, 3, 2, true,
+    {6,
+     3,
+     BOTH_READERS,
+     false,
+     spring::fraenkel_fene_energy,
+     false,
+     spring::fraenkel_fene_tension,
+     3,
+     2,
+     true,
      {Unit::spring_constant, Unit::length, Unit::length}},
     {7, 4, NO_READER, false, spring::anharmonic_energy, false, spring::anharmonic_tension, 0, 0, false, {}},
     {8, 0, BOTH_READERS, true, spring::tabulated_energy, true, spring::tabulated_tension, 0, 0, false, {}},
@@ -266,17 +302,31 @@ struct AngleType {
     bool extended_only;
     float (*energy)(float theta, Params p);  // nullptr: none
     float (*slope)(float theta, Params p);   // nullptr: no force law
-    const char* note;                              // for a type without force law, or nullptr
+    const char* note;                        // for a type without force law, or nullptr
     bool converts;
     std::array<Unit, 4> units;
 };
 
 inline constexpr std::array<AngleType, 3> ANGLES = {{
     // type, nparams, readers, extended only, energy, slope, note, converts, units
-    {1, 2, BOTH_READERS, false, angle::harmonic_energy, angle::harmonic_slope, nullptr, true,
+    {1,
+     2,
+     BOTH_READERS,
+     false,
+     angle::harmonic_energy,
+     angle::harmonic_slope,
+     nullptr,
+     true,
      {Unit::none, Unit::energy}},
-    {2, 2, MOLFILE, false, nullptr, nullptr, "Valence-angle type 2 has no energy and no force law; use type 1.",
-     false, {}},
+    {2,
+     2,
+     MOLFILE,
+     false,
+     nullptr,
+     nullptr,
+     "Valence-angle type 2 has no energy and no force law; use type 1.",
+     false,
+     {}},
     // The molecular file's angle record carries two parameters: no reader takes four.
     {3, 4, NO_READER, false, angle::quartic_energy, angle::quartic_slope, nullptr, false, {}},
 }};
@@ -359,24 +409,49 @@ struct TorsionType {
     int nparams;
     std::uint8_t readers;
     bool extended_only;
-    float (*energy)(float phi, float phip, Params a);      // nullptr: none
+    float (*energy)(float phi, float phip, Params a);       // nullptr: none
     float (*slope)(float c, float s, float phi, Params a);  // dV/dphi
     std::array<Unit, 6> units;
 };
 
 inline constexpr std::array<TorsionType, 8> TORSIONS = {{
     // type, nparams, readers, extended only, energy, slope, units
-    {1, 6, BOTH_READERS, false, torsion::cosine_power_energy, torsion::cosine_power_slope,
+    {1,
+     6,
+     BOTH_READERS,
+     false,
+     torsion::cosine_power_energy,
+     torsion::cosine_power_slope,
      {Unit::none, Unit::energy, Unit::energy, Unit::energy, Unit::energy, Unit::energy}},
     {2, 1, BOTH_READERS, false, torsion::threefold_energy, torsion::threefold_slope, {Unit::energy}},
     {3, 2, BOTH_READERS, false, torsion::mixed_energy, torsion::mixed_slope, {Unit::energy, Unit::none}},
-    {4, 3, BOTH_READERS, false, torsion::fourier_energy, torsion::fourier_slope,
+    {4,
+     3,
+     BOTH_READERS,
+     false,
+     torsion::fourier_energy,
+     torsion::fourier_slope,
      {Unit::energy, Unit::energy, Unit::energy}},
-    {5, 2, BOTH_READERS, false, torsion::cosine_harmonic_energy, torsion::cosine_harmonic_slope,
+    {5,
+     2,
+     BOTH_READERS,
+     false,
+     torsion::cosine_harmonic_energy,
+     torsion::cosine_harmonic_slope,
      {Unit::none, Unit::energy}},
-    {6, 3, BOTH_READERS, false, torsion::shifted_plus_energy, torsion::shifted_plus_slope,
+    {6,
+     3,
+     BOTH_READERS,
+     false,
+     torsion::shifted_plus_energy,
+     torsion::shifted_plus_slope,
      {Unit::none, Unit::energy, Unit::energy}},
-    {7, 3, BOTH_READERS, false, torsion::shifted_minus_energy, torsion::shifted_minus_slope,
+    {7,
+     3,
+     BOTH_READERS,
+     false,
+     torsion::shifted_minus_energy,
+     torsion::shifted_minus_slope,
      {Unit::none, Unit::energy, Unit::energy}},
     {9, 1, NO_READER, false, nullptr, torsion::quartic_cosine_slope, {}},
 }};

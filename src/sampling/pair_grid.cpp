@@ -66,7 +66,7 @@ struct Index {
     int n = 0;
     int npairs = 0;
     bool usable = false;
-    std::vector<Reach> reach;          // by position u - 1
+    std::vector<Reach> reach;  // by position u - 1
     // Where the positions of the pair of beads a < b (0-based) are. A list in the order of
     // (a, b) without repeats, as a case lists every pair i < j, keeps the rows: the positions
     // row[a] .. row[a + 1] - 1 hold the pairs of a with the beads other[u - 1], ascending.
@@ -542,8 +542,11 @@ PairSelection select_pairs(PairUse use) {
     }
     // A list with most of the pairs is no faster to walk than the pair list itself.
     if (chosen_path == PairPath::automatic && static_cast<double>(ix.list.size()) > MAX_SHARE * np) return every;
-    return {false,          static_cast<int>(ix.list.size()), ix.list.data(), ix.li.data(), ix.lj.data(),
-            ix.lt.data(), ix.lp1.data(),                   ix.lp2.data(),  ix.lp3.data()};
+    return {false,          static_cast<int>(ix.list.size()),
+            ix.list.data(), ix.li.data(),
+            ix.lj.data(),   ix.lt.data(),
+            ix.lp1.data(),  ix.lp2.data(),
+            ix.lp3.data()};
 }
 
 }  // namespace vardolin

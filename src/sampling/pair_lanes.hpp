@@ -69,26 +69,25 @@ __attribute__((target("avx2"))) inline __m256 param(const Group& g, int m) {
 __attribute__((target("avx2"))) inline bool bad_beads(const Group& g, int n) {
     const __m256i first = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(n);
-    const __m256i bad = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(first, g.ii), _mm256_cmpgt_epi32(g.ii, last)),
-        _mm256_or_si256(_mm256_cmpgt_epi32(first, g.jj), _mm256_cmpgt_epi32(g.jj, last)));
+    const __m256i bad =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(first, g.ii), _mm256_cmpgt_epi32(g.ii, last)),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(first, g.jj), _mm256_cmpgt_epi32(g.jj, last)));
     return !_mm256_testz_si256(bad, bad);
 }
 
 // X(., J) - X(., I) of the eight pairs, from the columns. Pairs listed as (i, j), (i, j + 1),
 // ... need no gather.
-__attribute__((target("avx2"))) inline void separations(const Group& g, const Columns& c, __m256& dx,
-                                                         __m256& dy, __m256& dz) {
+__attribute__((target("avx2"))) inline void separations(const Group& g, const Columns& c, __m256& dx, __m256& dy,
+                                                        __m256& dz) {
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i ioff = _mm256_sub_epi32(g.ii, one);
     const __m256i joff = _mm256_sub_epi32(g.jj, one);
     const int i0 = _mm256_extract_epi32(ioff, 0);
     const int j0 = _mm256_extract_epi32(joff, 0);
-    const bool run =
-        _mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi32(ioff, _mm256_set1_epi32(i0)),
-            _mm256_cmpeq_epi32(joff, _mm256_add_epi32(_mm256_set1_epi32(j0),
-                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))))) == -1;
+    const bool run = _mm256_movemask_epi8(_mm256_and_si256(
+                         _mm256_cmpeq_epi32(ioff, _mm256_set1_epi32(i0)),
+                         _mm256_cmpeq_epi32(joff, _mm256_add_epi32(_mm256_set1_epi32(j0),
+                                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))))) == -1;
     if (run) {
         dx = _mm256_sub_ps(_mm256_loadu_ps(c.x + j0), _mm256_set1_ps(c.x[i0]));
         dy = _mm256_sub_ps(_mm256_loadu_ps(c.y + j0), _mm256_set1_ps(c.y[i0]));

@@ -130,23 +130,78 @@ struct PairType {
 
 inline constexpr std::array<PairType, 9> PAIRS = {{
     // type, nparams, readers, extended only, energy, force, cutoff, lanes, units
-    {1, 3, BOTH_READERS, false, pair::lj_energy, pair::lj_force, Cutoff::third, true,
+    {1,
+     3,
+     BOTH_READERS,
+     false,
+     pair::lj_energy,
+     pair::lj_force,
+     Cutoff::third,
+     true,
      {Unit::energy_length12, Unit::energy_length6, Unit::length}},
-    {2, 3, BOTH_READERS, false, pair::gaussian_energy, pair::gaussian_force, Cutoff::third, false,
+    {2,
+     3,
+     BOTH_READERS,
+     false,
+     pair::gaussian_energy,
+     pair::gaussian_force,
+     Cutoff::third,
+     false,
      {Unit::energy, Unit::inverse_area, Unit::length}},
-    {3, 3, BOTH_READERS, false, pair::exponential_energy, pair::exponential_force, Cutoff::third, false,
+    {3,
+     3,
+     BOTH_READERS,
+     false,
+     pair::exponential_energy,
+     pair::exponential_force,
+     Cutoff::third,
+     false,
      {Unit::energy, Unit::inverse_length, Unit::length}},
-    {4, 3, BOTH_READERS, false, pair::debye_energy, pair::debye_force, Cutoff::third, false,
+    {4,
+     3,
+     BOTH_READERS,
+     false,
+     pair::debye_energy,
+     pair::debye_force,
+     Cutoff::third,
+     false,
      {Unit::energy_length, Unit::inverse_length, Unit::length}},
-    {5, 3, BOTH_READERS, false, pair::lj_eps_sigma_energy, pair::lj_eps_sigma_force, Cutoff::third, true,
+    {5,
+     3,
+     BOTH_READERS,
+     false,
+     pair::lj_eps_sigma_energy,
+     pair::lj_eps_sigma_force,
+     Cutoff::third,
+     true,
      {Unit::energy, Unit::length, Unit::length}},
-    {6, 2, BOTH_READERS, false, pair::wca_energy, pair::wca_force, Cutoff::sphere, true,
-     {Unit::energy, Unit::length}},
-    {7, 2, BOTH_READERS, false, pair::constant_energy, pair::constant_force, Cutoff::second, true,
+    {6, 2, BOTH_READERS, false, pair::wca_energy, pair::wca_force, Cutoff::sphere, true, {Unit::energy, Unit::length}},
+    {7,
+     2,
+     BOTH_READERS,
+     false,
+     pair::constant_energy,
+     pair::constant_force,
+     Cutoff::second,
+     true,
      {Unit::force, Unit::length}},
-    {8, 3, BOTH_READERS, false, pair::ten_twelve_energy, pair::ten_twelve_force, Cutoff::third, true,
+    {8,
+     3,
+     BOTH_READERS,
+     false,
+     pair::ten_twelve_energy,
+     pair::ten_twelve_force,
+     Cutoff::third,
+     true,
      {Unit::energy, Unit::length, Unit::length}},
-    {9, 3, BOTH_READERS, false, pair::repulsive12_energy, pair::repulsive12_force, Cutoff::third, true,
+    {9,
+     3,
+     BOTH_READERS,
+     false,
+     pair::repulsive12_energy,
+     pair::repulsive12_force,
+     Cutoff::third,
+     true,
      {Unit::energy, Unit::length, Unit::length}},
 }};
 
@@ -230,8 +285,8 @@ __attribute__((target("avx2"))) inline __m256 energy8(__m256 r, __m256 p1, __m25
         if constexpr (T == 5) {
             return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(four, p1), x6), _mm256_sub_ps(x6, one));
         } else if constexpr (T == 6) {
-            const __m256 v = _mm256_mul_ps(
-                p1, _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(four, x6), _mm256_sub_ps(x6, one)), one));
+            const __m256 v =
+                _mm256_mul_ps(p1, _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(four, x6), _mm256_sub_ps(x6, one)), one));
             return _mm256_andnot_ps(_mm256_cmp_ps(x6, _mm256_set1_ps(0.5f), _CMP_LE_OQ), v);
         } else if constexpr (T == 8) {
             const __m256 x5 = _mm256_mul_ps(x3, x2);
@@ -292,7 +347,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256 lane_energy(int t, 
 }
 
 // The eight-pair forces of type t (a type with lanes).
-__attribute__((target("avx2"), always_inline)) inline __m256 lane_force(int t, __m256 r, __m256 p1, __m256 p2, __m256& zero) {
+__attribute__((target("avx2"), always_inline)) inline __m256 lane_force(int t, __m256 r, __m256 p1, __m256 p2,
+                                                                        __m256& zero) {
     switch (t) {
         case 1: return force8<1>(r, p1, p2, zero);
         case 5: return force8<5>(r, p1, p2, zero);

@@ -35,8 +35,7 @@ void length_and_direction(const float (&d)[3], float& len, FArray<float, 3>& U) 
 
 }  // namespace
 
-void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q,
-                FArray<float, 3>& U) {
+void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q, FArray<float, 3>& U) {
     Separation s = separation(I, J);
     // The bond index is looked at only along a periodic axis.
     const FArray<std::int32_t, MAXBONDS>* shifts[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};

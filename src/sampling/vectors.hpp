@@ -11,8 +11,7 @@ namespace vardolin {
 // Vector from bead I to bead J of bond IB, continued through the periodic box by the bond's
 // image shifts (record periodic) along every axis whose box length is above 0.
 // Q: its length; U: its unit vector.
-void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q,
-                FArray<float, 3>& U);
+void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q, FArray<float, 3>& U);
 
 // Vector from bead I to bead J under the minimum-image rule. R: its length; U: unit vector.
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U);

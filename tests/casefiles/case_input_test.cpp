@@ -55,8 +55,8 @@ struct Body {
     std::string text() const {
         std::string s = title + "\n" + nmol + "\n" + nsteps + "\n" + nconf + "\n";
         if (!icase.empty()) s += icase + "\n";
-        s += iseed + "\n" + unitl + "\n" + unite + "\n" + deltamc + "\n" + beads + "\n" + springs + "\n" +
-             angles + "\n" + torsions + "\n" + pairs + "\n" + temp + "\n" + props + "\n";
+        s += iseed + "\n" + unitl + "\n" + unite + "\n" + deltamc + "\n" + beads + "\n" + springs + "\n" + angles +
+             "\n" + torsions + "\n" + pairs + "\n" + temp + "\n" + props + "\n";
         return s;
     }
 };
@@ -69,15 +69,13 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // Fixed-notation real of a G field: the digits right-aligned in w-4 columns, then 4 blanks.
-std::string g(const std::string& digits, int w) {
-    return std::string(w - 4 - digits.size(), ' ') + digits + "    ";
-}
+std::string g(const std::string& digits, int w) { return std::string(w - 4 - digits.size(), ' ') + digits + "    "; }
 std::string right(const std::string& s, int w) { return std::string(w - s.size(), ' ') + s; }
 // A free-format real in fixed notation: 11 columns and 4 blanks.
 std::string ff(const std::string& digits) { return g(digits, 15); }
 
 class CaseInput : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ConsoleCapture console;
     int status = -1;  // -1: returned normally; otherwise the status of the stop
@@ -151,7 +149,7 @@ const std::vector<std::string> kInitFile = {
 
 const std::vector<std::string> kBrownFile = {
     "     2", g("0.000", 10), g("50.00", 10), "    11", "    20", "0.5000E-01",
-    "     1", "     9", "     1", " 12345", "     0",
+    "     1", "     9",       "     1",       " 12345", "     0",
 };
 
 std::string pad30(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
@@ -263,8 +261,8 @@ TEST_F(CaseInput, EchoesTheCaseOnScreenLogResultsAndTrajectory) {
 
     // The log holds the same lines, with the conformation count a second time.
     std::vector<std::string> log = scr;
-    const auto at = std::find(log.begin(), log.end(),
-                              "Number of conform. (per molec.) in trajectory file, NCONF+1:          11");
+    const auto at =
+        std::find(log.begin(), log.end(), "Number of conform. (per molec.) in trajectory file, NCONF+1:          11");
     log.insert(at, *at);
     EXPECT_EQ(file("case-log.txt"), log);
 
@@ -444,8 +442,8 @@ TEST_F(CaseInput, RefusesBadCountsTypesAndPropertyModes) {
          "ERROR! NTORS=   -1; DIHEDRAL ANGLES MUST BE A NON NEGATIVE INTEGER", "Number of dihedral angles, NTORS:  -1",
          true},
         {"too many dihedral angles", [](Body& b) { b.torsions = "1001"; },
-         "ERROR! NTORS=      1001; DIHEDRAL ANGLES MUST NOT BE MORE THAN 1000",
-         "Number of dihedral angles, NTORS:1001", true},
+         "ERROR! NTORS=      1001; DIHEDRAL ANGLES MUST NOT BE MORE THAN 1000", "Number of dihedral angles, NTORS:1001",
+         true},
         {"dihedral type 8", [](Body& b) { b.torsions = "1\n1 2 3 4 8 1.0"; },
          " ERROR: Torsion:  1  beads:   1   2   3   4 ... ITYPE=  8IS NOT VALID",
          "Number of dihedral angles, NTORS:   1", false},
@@ -505,60 +503,96 @@ TEST_F(CaseInput, RefusesValuesWithoutMeaningOrTooWideForTheCaseDataFiles) {
     const std::string beads_with = "4\n1.0 1.0 1.0 0.5\n";
     auto bead2 = [&](const std::string& line) { return beads_with + line + "\n3.0 0.0 1.0 0.5\n4.0 1.0 1.0 0.5"; };
     const std::vector<Row> rows = {
-        {"radius 0", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 0"); },
-         {"ERROR! Bead    2: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
-        {"negative radius", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 -0.5"); },
-         {"ERROR! Bead    2: radius= -5.0000E-01; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
-        {"radius not a number", [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 NaN"); },
-         {"ERROR! Bead    2: radius=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Number of beads"},
-        {"infinite coordinate", [&](Body& b) { b.beads = bead2("2.0 Infinity 1.0 0.5"); },
+        {"radius 0",
+         [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 0"); },
+         {"ERROR! Bead    2: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Number of beads"},
+        {"negative radius",
+         [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 -0.5"); },
+         {"ERROR! Bead    2: radius= -5.0000E-01; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Number of beads"},
+        {"radius not a number",
+         [&](Body& b) { b.beads = bead2("2.0 0.0 1.0 NaN"); },
+         {"ERROR! Bead    2: radius=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Number of beads"},
+        {"infinite coordinate",
+         [&](Body& b) { b.beads = bead2("2.0 Infinity 1.0 0.5"); },
          {"ERROR! Bead    2: coordinates=  2.0000E+00    Infinity  1.0000E+00; MUST BE FINITE NUMBERS"},
          "Number of beads"},
-        {"spring parameter not a number", [](Body& b) { b.springs = "1\n1 2 1 100.0 NaN"; },
-         {"ERROR! Bond:    1 parameter 2=         NaN; MUST BE A FINITE NUMBER"}, "Number of angles"},
-        {"pair parameter infinite", [](Body& b) { b.pairs = "1\n1 4 1 1.0 -Infinity 3.0"; },
-         {"ERROR! Nonbonded pair:    1 parameter 2=   -Infinity; MUST BE A FINITE NUMBER"}, "NMOL"},
-        {"unit of length 0", [](Body& b) { b.unitl = "0.0"; },
-         {"ERROR! Unit of length (cm)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
-        {"unit of length not a number", [](Body& b) { b.unitl = "NaN"; },
-         {"ERROR! Unit of length (cm)=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
-        {"negative unit of energy", [](Body& b) { b.unite = "-4.11E-14"; },
-         {"ERROR! Unit of energy (erg)= -4.1100E-14; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Unit of length"},
-        {"step amplitude 0", [](Body& b) { b.deltamc = "0"; },
+        {"spring parameter not a number",
+         [](Body& b) { b.springs = "1\n1 2 1 100.0 NaN"; },
+         {"ERROR! Bond:    1 parameter 2=         NaN; MUST BE A FINITE NUMBER"},
+         "Number of angles"},
+        {"pair parameter infinite",
+         [](Body& b) { b.pairs = "1\n1 4 1 1.0 -Infinity 3.0"; },
+         {"ERROR! Nonbonded pair:    1 parameter 2=   -Infinity; MUST BE A FINITE NUMBER"},
+         "NMOL"},
+        {"unit of length 0",
+         [](Body& b) { b.unitl = "0.0"; },
+         {"ERROR! Unit of length (cm)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Unit of length"},
+        {"unit of length not a number",
+         [](Body& b) { b.unitl = "NaN"; },
+         {"ERROR! Unit of length (cm)=         NaN; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Unit of length"},
+        {"negative unit of energy",
+         [](Body& b) { b.unite = "-4.11E-14"; },
+         {"ERROR! Unit of energy (erg)= -4.1100E-14; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Unit of length"},
+        {"step amplitude 0",
+         [](Body& b) { b.deltamc = "0"; },
          {"ERROR! Amplitude of Monte Carlo steps, DELTAMC=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
          "Amplitude"},
-        {"temperature 0", [](Body& b) { b.temp = "0.0"; },
-         {"ERROR! Temperature (Kelvin)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Temperature"},
-        {"negative temperature", [](Body& b) { b.temp = "-300.0"; },
-         {"ERROR! Temperature (Kelvin)= -3.0000E+02; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Temperature"},
-        {"viscosity 0", [](Body& b) { b.props = "4\n0.0\n10000.0"; },
+        {"temperature 0",
+         [](Body& b) { b.temp = "0.0"; },
+         {"ERROR! Temperature (Kelvin)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Temperature"},
+        {"negative temperature",
+         [](Body& b) { b.temp = "-300.0"; },
+         {"ERROR! Temperature (Kelvin)= -3.0000E+02; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Temperature"},
+        {"viscosity 0",
+         [](Body& b) { b.props = "4\n0.0\n10000.0"; },
          {"ERROR! Solvent viscosity (poise)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
          "Molecular weight"},
-        {"negative molecular weight", [](Body& b) { b.props = "4\n0.01\n-10000.0"; },
-         {"ERROR! Molecular weight= -1.0000E+04; MUST BE A FINITE NUMBER GREATER THAN 0"}, "Molecular weight"},
+        {"negative molecular weight",
+         [](Body& b) { b.props = "4\n0.01\n-10000.0"; },
+         {"ERROR! Molecular weight= -1.0000E+04; MUST BE A FINITE NUMBER GREATER THAN 0"},
+         "Molecular weight"},
         // 400 steps round to none: the molecules would store nothing. So do 0 and negative counts.
-        {"400 steps", [](Body& b) { b.nsteps = "400"; },
+        {"400 steps",
+         [](Body& b) { b.nsteps = "400"; },
          {"ERROR! NSTEPS=         400 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
           "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
          "Amplitude"},
-        {"no steps", [](Body& b) { b.nsteps = "0"; },
+        {"no steps",
+         [](Body& b) { b.nsteps = "0"; },
          {"ERROR! NSTEPS=           0 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
           "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
          "Amplitude"},
-        {"negative steps", [](Body& b) { b.nsteps = "-2000"; },
+        {"negative steps",
+         [](Body& b) { b.nsteps = "-2000"; },
          {"ERROR! NSTEPS=       -2000 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:",
           "   NONE OF THE NCONF=          10 CONFORMATIONS OF THE NMOL=      2 MOLECULES WOULD BE STORED"},
          "Amplitude"},
-        {"seed of seven digits", [](Body& b) { b.iseed = "1234567"; },
-         {"ERROR! ISEED=    1234567; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "ISEED"},
-        {"molecules beyond six columns", [](Body& b) { b.nmol = "99999999"; },
-         {"ERROR! NMOL=   99999999; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "nmol"},
-        {"conformations beyond six columns", [](Body& b) { b.nconf = "999999"; },
-         {"ERROR! NCONF+1=    1000000; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"}, "NCONF"},
-        {"bead index in the hundred thousands", [](Body& b) { b.springs = "1\n123456 2 1 1.0 2.0"; },
+        {"seed of seven digits",
+         [](Body& b) { b.iseed = "1234567"; },
+         {"ERROR! ISEED=    1234567; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"},
+         "ISEED"},
+        {"molecules beyond six columns",
+         [](Body& b) { b.nmol = "99999999"; },
+         {"ERROR! NMOL=   99999999; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"},
+         "nmol"},
+        {"conformations beyond six columns",
+         [](Body& b) { b.nconf = "999999"; },
+         {"ERROR! NCONF+1=    1000000; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"},
+         "NCONF"},
+        {"bead index in the hundred thousands",
+         [](Body& b) { b.springs = "1\n123456 2 1 1.0 2.0"; },
          {"ERROR! Bond:    1 bead index=     123456; THE MOLECULAR FILE HOLDS INDICES FROM -9999 TO 99999"},
          "Number of angles"},
-        {"equilibrium angle beyond its field", [](Body& b) { b.angles = "1\n1 2 3 1 10000.0 5.0"; },
+        {"equilibrium angle beyond its field",
+         [](Body& b) { b.angles = "1\n1 2 3 1 10000.0 5.0"; },
          {"ERROR! Angle:    1 equilibrium angle=  1.0000E+04; THE MOLECULAR FILE HOLDS VALUES ABOVE -1000 AND "
           "BELOW 10000"},
          "Number of dihedral angles"},
@@ -582,9 +616,18 @@ TEST_F(CaseInput, RefusesValuesWithoutMeaningOrTooWideForTheCaseDataFiles) {
     // What stays allowed: no steps without molecules, the largest values the files hold, and
     // a negative molecular weight with the extended options, which give it a meaning.
     const std::vector<std::pair<const char*, std::function<void(Body&)>>> accepted = {
-        {"no molecules, no steps", [](Body& b) { b.nmol = "0"; b.nsteps = "0"; }},
-        {"500 steps round up to 1000", [](Body& b) { b.nsteps = "500"; b.deltamc = "0.15"; }},
-        {"widest values", [](Body& b) {
+        {"no molecules, no steps",
+         [](Body& b) {
+             b.nmol = "0";
+             b.nsteps = "0";
+         }},
+        {"500 steps round up to 1000",
+         [](Body& b) {
+             b.nsteps = "500";
+             b.deltamc = "0.15";
+         }},
+        {"widest values",
+         [](Body& b) {
              b.iseed = "999999";
              b.nconf = "999998";
              b.nsteps = "999998000";
@@ -761,7 +804,8 @@ TEST_F(CaseInput, NonMovingBeadWithoutARadiusIsRefused) {
     run(Body().text(), "\n");
     EXPECT_EQ(status, 1);
     finish();
-    const std::string msg = "ERROR! Bead    6 of nomove.txt: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0\n";
+    const std::string msg =
+        "ERROR! Bead    6 of nomove.txt: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0\n";
     ASSERT_GE(screen().size(), msg.size());
     EXPECT_EQ(screen().substr(screen().size() - msg.size()), msg);  // after the pause's prompt
 }
@@ -839,10 +883,10 @@ TEST_F(CaseInput, OneBeadWithoutInteractions) {
         "Writing simulation data file: " + pad30("brown001mc.txt"),
     };
     EXPECT_EQ(std::vector<std::string>(at, at + 7), expected);
-    EXPECT_EQ(file("molec001mc.txt"),
-              (std::vector<std::string>{"Test chain                      ! Title", "             1,",
-                                        g("0.5000", 17) + ",", "             0,", "             0,",
-                                        "             0,", "             0,", "-9"}));
+    EXPECT_EQ(
+        file("molec001mc.txt"),
+        (std::vector<std::string>{"Test chain                      ! Title", "             1,", g("0.5000", 17) + ",",
+                                  "             0,", "             0,", "             0,", "             0,", "-9"}));
 }
 
 // A main input file that ends inside the case, or a value that is not a number, is an input
@@ -858,4 +902,3 @@ TEST_F(CaseInput, TruncatedOrUnreadableInputIsAnInputError) {
 }
 
 }  // namespace
-

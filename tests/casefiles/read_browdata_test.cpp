@@ -15,27 +15,24 @@ namespace {
 
 // The lines of a simulation data file, as the case input writes them (I6 and G10.4).
 struct Brown {
-    std::string nmol = "    10", tpre = " 0.000    ", ttraj = " 5000.    ", nconf = "   101",
-                nscreen = "    20", deltat = "0.5000E-01", npasos = "", npadif = "     1",
-                inter = "     9", iorder = "     1", iseed = " 12345", icdm = "     0";
+    std::string nmol = "    10", tpre = " 0.000    ", ttraj = " 5000.    ", nconf = "   101", nscreen = "    20",
+                deltat = "0.5000E-01", npasos = "", npadif = "     1", inter = "     9", iorder = "     1",
+                iseed = " 12345", icdm = "     0";
     std::string text() const {
-        std::string s = nmol + "\n" + tpre + "\n" + ttraj + "\n" + nconf + "\n" + nscreen + "\n" +
-                        deltat + "\n";
+        std::string s = nmol + "\n" + tpre + "\n" + ttraj + "\n" + nconf + "\n" + nscreen + "\n" + deltat + "\n";
         if (!npasos.empty()) s += npasos + "\n";
         return s + npadif + "\n" + inter + "\n" + iorder + "\n" + iseed + "\n" + icdm + "\n";
     }
 };
 
 class BrowData : public ReaderTest {
-protected:
+  protected:
     void SetUp() override {
         ReaderTest::SetUp();
         mode.workmode = 3;
     }
     // Reads the file on channel 13, as the driver does.
-    void read(const Brown& b) {
-        read_through("brown001mc.txt", b.text(), 13, readbrowdata);
-    }
+    void read(const Brown& b) { read_through("brown001mc.txt", b.text(), 13, readbrowdata); }
 };
 
 }  // namespace
@@ -76,8 +73,7 @@ TEST_F(BrowData, MonteCarloFileGivesTheDerivedCounts) {
     }
     EXPECT_EQ(s.find("Number of consecutive steps ="), std::string::npos);
     // The same echo in the log.
-    EXPECT_NE(log().find("   * Number of blocks for a new conformation =     1000\n"),
-              std::string::npos);
+    EXPECT_NE(log().find("   * Number of blocks for a new conformation =     1000\n"), std::string::npos);
     // Work mode 3 copies nothing into the trajectory file.
     fio::close(9);
     EXPECT_EQ(TempDir::read_file("tra"), "");
@@ -123,35 +119,39 @@ TEST_F(BrowData, RefusedFilesStopWithTheirMessage) {
         return b;
     };
     const std::vector<Case> cases = {
-        {"conformations do not divide the blocks", 0, with([](Brown& b) { b.nconf = "   301"; }),
+        {"conformations do not divide the blocks",
+         0,
+         with([](Brown& b) { b.nconf = "   301"; }),
          {"***** ERROR: Number of blocks of brownian steps in \ntrayectory is not an integer "
           "multiple of number\nof conformations minus 1\n",
           "100000"}},
-        {"no stored conformation", 0, with([](Brown& b) { b.nconf = "     1"; }),
-         {"NCONF=      1"}},
-        {"zero time step", 0, with([](Brown& b) { b.deltat = " 0.000    "; }),
+        {"no stored conformation", 0, with([](Brown& b) { b.nconf = "     1"; }), {"NCONF=      1"}},
+        {"zero time step",
+         0,
+         with([](Brown& b) { b.deltat = " 0.000    "; }),
          {"Time step (Deltat) = 0.000E+00\nmust be greater than 0"}},
-        {"negative time step", 0, with([](Brown& b) { b.deltat = "-0.5000   "; }),
+        {"negative time step",
+         0,
+         with([](Brown& b) { b.deltat = "-0.5000   "; }),
          {"Time step (Deltat) =-5.000E-01\nmust be greater than 0"}},
-        {"zero steps between refreshes", 0, with([](Brown& b) { b.npadif = "     0"; }),
-         {"NPADIF=  0\nmust not be 0"}},
-        {"zero screen reports", 0, with([](Brown& b) { b.nscreen = "     0"; }),
-         {"NSCREEN=   0\nmust not be 0"}},
-        {"screen reports do not divide the blocks", 0,
+        {"zero steps between refreshes", 0, with([](Brown& b) { b.npadif = "     0"; }), {"NPADIF=  0\nmust not be 0"}},
+        {"zero screen reports", 0, with([](Brown& b) { b.nscreen = "     0"; }), {"NSCREEN=   0\nmust not be 0"}},
+        {"screen reports do not divide the blocks",
+         0,
          with([](Brown& b) { b.nscreen = "     7"; }),
          {"***** ERROR: Number of blocks of brownian steps in\ntrayectory is not an integer "
           "multiple of number of \nnotifications on screen\n"}},
-        {"negative seed", 0, with([](Brown& b) { b.iseed = "    -5"; }),
-         {"ISEED=         -5\nmust not be negative"}},
-        {"steps out of range", 0,
+        {"negative seed", 0, with([](Brown& b) { b.iseed = "    -5"; }), {"ISEED=         -5\nmust not be negative"}},
+        {"steps out of range",
+         0,
          with([](Brown& b) {
              b.ttraj = "0.1000E+31";
              b.deltat = "0.1000E-09";
          }),
          {"Number of simulation steps in trajectory out of range"}},
-        {"zero steps per block", 1, with([](Brown& b) { b.npasos = "     0"; }),
-         {"NPASOS=    0\nmust not be 0"}},
-        {"steps per block not a multiple of steps between refreshes", 1,
+        {"zero steps per block", 1, with([](Brown& b) { b.npasos = "     0"; }), {"NPASOS=    0\nmust not be 0"}},
+        {"steps per block not a multiple of steps between refreshes",
+         1,
          with([](Brown& b) {
              b.npasos = "     3";
              b.npadif = "     2";
@@ -159,7 +159,9 @@ TEST_F(BrowData, RefusedFilesStopWithTheirMessage) {
          }),
          {"***** ERROR: Number of consecutive steps is not an\ninteger multiple of number of "
           "steps without \nrecalc. supermatrix\n"}},
-        {"steps per block do not divide the steps", 1, with([](Brown& b) { b.npasos = "     3"; }),
+        {"steps per block do not divide the steps",
+         1,
+         with([](Brown& b) { b.npasos = "     3"; }),
          {"***** ERROR: Number of brownian steps in trajectory \nis not an integer multiple of "
           "number of steps without\nrecalculating supermatrix\n"}},
     };
@@ -241,18 +243,17 @@ TEST_F(BrowData, RecordsWrittenAsAFileAndAsTrajectoryRecords) {
     EXPECT_EQ(screen().find("Reading simulation data"), std::string::npos);
     EXPECT_EQ(morebddata.nblocks, 2000);
     // Integers in free format, one per line; the reals in 1PE15.8.
-    EXPECT_TRUE(std::regex_match(TempDir::read_file("reduced.txt"),
-                                 std::regex(" +3\n"
-                                            " 0.00000000E\\+00\n"
-                                            " 2.00000000E\\+03\n"
-                                            " +3\n"
-                                            " +4\n"
-                                            " 5.00000000E-01\n"
-                                            " +2\n"
-                                            " +1\n"
-                                            " +1\n"
-                                            " +77\n"
-                                            " +0\n")))
+    EXPECT_TRUE(std::regex_match(TempDir::read_file("reduced.txt"), std::regex(" +3\n"
+                                                                               " 0.00000000E\\+00\n"
+                                                                               " 2.00000000E\\+03\n"
+                                                                               " +3\n"
+                                                                               " +4\n"
+                                                                               " 5.00000000E-01\n"
+                                                                               " +2\n"
+                                                                               " +1\n"
+                                                                               " +1\n"
+                                                                               " +77\n"
+                                                                               " +0\n")))
         << TempDir::read_file("reduced.txt");
 
     // Work modes 1 and 2 copy twelve unformatted records into the trajectory file, which the

@@ -61,15 +61,13 @@ struct Mol {
 };
 
 class MechData : public ReaderTest {
-protected:
+  protected:
     void SetUp() override {
         ReaderTest::SetUp();
         mode.workmode = 3;
     }
     // Reads the file on channel 10, as the driver does.
-    void read(const Mol& m) {
-        read_through("molec001mc.txt", m.text(), 10, readmechdata);
-    }
+    void read(const Mol& m) { read_through("molec001mc.txt", m.text(), 10, readmechdata); }
 };
 
 // angle: the first angle's equilibrium value as the file that was read carries it.
@@ -210,40 +208,31 @@ TEST_F(MechData, RefusedModelsStopWithTheirMessage) {
     const std::vector<Case> cases = {
         {"too many beads", 0, with([](Mol& m) { m.radii.assign(1001, "0.5"); }),
          err + "     Number of beads1001 greater than dimensioned value1000\n", true},
-        {"no beads", 0, with([](Mol& m) { m.radii = {}; }),
-         err + "     Number of beads     0 must be at least 1\n", true},
+        {"no beads", 0, with([](Mol& m) { m.radii = {}; }), err + "     Number of beads     0 must be at least 1\n",
+         true},
         {"too many springs", 0, with([](Mol& m) { m.nbond = 3001; }),
          err + "     Number of bonds:3001 greater than dimensioned value:3000\n", true},
         {"negative spring count", 0, with([](Mol& m) { m.nbond = -2; }),
          err + "     Number of bonds:         -2 must not be negative\n", true},
-        {"spring type 7", 0,
-         with([](Mol& m) { m.springs[0] = "    1,    2,  7,   1.0,  2.0,"; }),
+        {"spring type 7", 0, with([](Mol& m) { m.springs[0] = "    1,    2,  7,   1.0,  2.0,"; }),
          " ERROR: Bond:  1  beads:  1   2 ... ITYPE=  7  IS NOT VALID\n", false},
-        {"tabulated spring without extended options", 0,
-         with([](Mol& m) { m.springs[3] = "    4,    5,  8,"; }),
+        {"tabulated spring without extended options", 0, with([](Mol& m) { m.springs[3] = "    4,    5,  8,"; }),
          " ERROR: Bond:  4  beads:  4   5 ... ITYPE=  8  IS NOT VALID\n", false},
-        {"spring bead beyond N", 0,
-         with([](Mol& m) { m.springs[3] = "    4,    6,  2,   7.000    ,"; }),
+        {"spring bead beyond N", 0, with([](Mol& m) { m.springs[3] = "    4,    6,  2,   7.000    ,"; }),
          err + "     One of the following bead indices is not valid:    4    6\n", true},
         {"too many angles", 0, with([](Mol& m) { m.nangles = 3001; }),
          err + "     Number of angles:       3001 greater than dimensioned value:    3000\n", true},
-        {"angle type 3", 0,
-         with([](Mol& m) { m.angles[1] = "    4,    3,    2,  3,  90.0,  2.0,  1.0,  1.0,"; }),
+        {"angle type 3", 0, with([](Mol& m) { m.angles[1] = "    4,    3,    2,  3,  90.0,  2.0,  1.0,  1.0,"; }),
          " ERROR: Angle:  2  beads:   4   3   2 ... ITYPE=  3IS NOT VALID\n", false},
-        {"angle vertex beyond N", 0,
-         with([](Mol& m) { m.angles[0] = "    1,    9,    3,  1,  90.0,  2.0,"; }),
+        {"angle vertex beyond N", 0, with([](Mol& m) { m.angles[0] = "    1,    9,    3,  1,  90.0,  2.0,"; }),
          err + "     One of the following bead indices is not valid:    1    9    3\n", true},
-        {"angle third bead 0", 0,
-         with([](Mol& m) { m.angles[0] = "    1,    2,    0,  1,  90.0,  2.0,"; }),
+        {"angle third bead 0", 0, with([](Mol& m) { m.angles[0] = "    1,    2,    0,  1,  90.0,  2.0,"; }),
          err + "     In a declared angle, beads:  2   0 are not bonded\n", true},
-        {"angle over unbonded beads", 0,
-         with([](Mol& m) { m.angles[0] = "    1,    3,    4,  1,  90.0,  2.0,"; }),
+        {"angle over unbonded beads", 0, with([](Mol& m) { m.angles[0] = "    1,    3,    4,  1,  90.0,  2.0,"; }),
          err + "     In a declared angle, beads:  1   3 are not bonded\n", true},
         {"too many dihedral angles", 0, with([](Mol& m) { m.ntors = 1001; }),
-         err + "     Number of dihedral angles:       1001 greater than dimensioned value:    1000\n",
-         true},
-        {"dihedral type 9", 0,
-         with([](Mol& m) { m.torsions[0] = "    1,    2,    3,    4,  9,   1.000    ,"; }),
+         err + "     Number of dihedral angles:       1001 greater than dimensioned value:    1000\n", true},
+        {"dihedral type 9", 0, with([](Mol& m) { m.torsions[0] = "    1,    2,    3,    4,  9,   1.000    ,"; }),
          " ERROR: Torsion:  1  beads:   1   2   3   4 ... ITYPE=  9IS NOT VALID\n", false},
         {"dihedral over unbonded beads", 0,
          with([](Mol& m) { m.torsions[0] = "    1,    2,    3,    5,  2,   1.000    ,"; }),
@@ -252,30 +241,26 @@ TEST_F(MechData, RefusedModelsStopWithTheirMessage) {
          err + "     Number of intramolecular interaction pairs:    1000001 greater than "
                "dimensioned value: 1000000\n",
          true},
-        {"negative pair count", 0, with([](Mol& m) { m.nnonbon = -2; m.pairs = {}; }),
-         err + "     Number of intramolecular interaction pairs:         -2 must not be negative\n",
-         true},
-        {"pair type 10", 0,
-         with([](Mol& m) { m.pairs[1] = "    5,    1, 10,   1.0,  2.0,  3.0,"; }),
+        {"negative pair count", 0, with([](Mol& m) {
+             m.nnonbon = -2;
+             m.pairs = {};
+         }),
+         err + "     Number of intramolecular interaction pairs:         -2 must not be negative\n", true},
+        {"pair type 10", 0, with([](Mol& m) { m.pairs[1] = "    5,    1, 10,   1.0,  2.0,  3.0,"; }),
          " ERROR: Nonbonded pair:    2 beads:  5   1 ... ITYPE= 10 IS NOT VALID\n", false},
-        {"pair bead beyond N", 0,
-         with([](Mol& m) { m.pairs[1] = "    5,    6,  6,  0.5000    ,  0.2500    ,"; }),
+        {"pair bead beyond N", 0, with([](Mol& m) { m.pairs[1] = "    5,    6,  6,  0.5000    ,  0.2500    ,"; }),
          err + "     One of the following bead indices is not valid:    5    6\n", true},
-        {"pair bead 0", 0,
-         with([](Mol& m) { m.pairs[1] = "    0,    5,  6,  0.5000    ,  0.2500    ,"; }),
+        {"pair bead 0", 0, with([](Mol& m) { m.pairs[1] = "    0,    5,  6,  0.5000    ,  0.2500    ,"; }),
          err + "     One of the following bead indices is not valid:    0    5\n", true},
         {"pair of a bead with itself", 0,
          with([](Mol& m) { m.pairs[1] = "    5,    5,  6,  0.5000    ,  0.2500    ,"; }),
          err + "     In a declared non-bonded pair, beads:  5   5 are the same bead\n", true},
-        {"bonded pair", 0,
-         with([](Mol& m) { m.pairs[1] = "    3,    2,  6,  0.5000    ,  0.2500    ,"; }),
+        {"bonded pair", 0, with([](Mol& m) { m.pairs[1] = "    3,    2,  6,  0.5000    ,  0.2500    ,"; }),
          err + "     In a declared non-bonded pair, beads:  3   2 are bonded\n", true},
         {"pair at the ends of an angle", 0,
          with([](Mol& m) { m.pairs[1] = "    3,    1,  6,  0.5000    ,  0.2500    ,"; }),
-         err + "     In a declared non-bonded pair, beads:  3   1     are ends of a bond angle\n",
-         true},
-        {"pair at the first and third beads of a dihedral angle", 0,
-         with([](Mol& m) {
+         err + "     In a declared non-bonded pair, beads:  3   1     are ends of a bond angle\n", true},
+        {"pair at the first and third beads of a dihedral angle", 0, with([](Mol& m) {
              m.angles = {};
              m.pairs[1] = "    3,    1,  6,  0.5000    ,  0.2500    ,";
          }),

@@ -16,7 +16,7 @@ using vardolin::testing::TempDir;
 namespace {
 
 class Poten : public ReaderTest {
-protected:
+  protected:
     void read(const std::string& text) {
         TempDir::write_file("potens.txt", text);
         readpoten(19);
@@ -36,8 +36,9 @@ std::string table(int points_before_closing) {
 // 2 ln q - ln Pnorm = 4 ln 2 and 2 ln 3 - ln(3/4), shifted to minimum 0.
 TEST_F(Poten, TableFromADistribution) {
     read("1.0 0.0   lower end\n2.0 1.0\n3.0 3.0\n4.0 0.0\n5.0 7.0 never read\n");
-    EXPECT_EQ(screen(), " Open and read potentials file: potens.txt\n"
-                        "    Number of values in potentials file:            3\n");
+    EXPECT_EQ(screen(),
+              " Open and read potentials file: potens.txt\n"
+              "    Number of values in potentials file:            3\n");
     ASSERT_EQ(potnum.NNUM, 3);
     EXPECT_EQ(potnum.QNUM(1), 2.0f);
     EXPECT_EQ(potnum.QNUM(3), 4.0f);

@@ -14,7 +14,7 @@
 namespace vardolin::testing {
 
 class ReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_records();
         fio::set_console(&keyboard_, &screen_, &errors_);
@@ -52,9 +52,8 @@ protected:
             ADD_FAILURE() << "no stop; expected: " << message;
         } catch (const RunStop& s) {
             EXPECT_EQ(s.status, 1) << message;
-            EXPECT_NE(screen().find(message), std::string::npos)
-                << "expected: " << message << "\nscreen:\n"
-                << screen();
+            EXPECT_NE(screen().find(message), std::string::npos) << "expected: " << message << "\nscreen:\n"
+                                                                 << screen();
         }
     }
 

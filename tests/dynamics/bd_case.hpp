@@ -12,11 +12,12 @@ namespace vardolin::testing {
 // A simulation data file. Without the extended options it has no steps per block (as many as the
 // steps between refreshes); with them `npasos` must be given.
 struct SimData {
-    std::string nmol = "0", tpre = "0.0", ttraj = "10.0", nconf = "11", nscreen = "10", deltat = "0.01",
-                npadif = "10", inter = "1", iorder = "1", iseed = "4711", icdm = "0", npasos = "";
+    std::string nmol = "0", tpre = "0.0", ttraj = "10.0", nconf = "11", nscreen = "10", deltat = "0.01", npadif = "10",
+                inter = "1", iorder = "1", iseed = "4711", icdm = "0", npasos = "";
     std::string text() const {
         return nmol + "\n" + tpre + "\n" + ttraj + "\n" + nconf + "\n" + nscreen + "\n" + deltat + "\n" +
-               (npasos.empty() ? "" : npasos + "\n") + npadif + "\n" + inter + "\n" + iorder + "\n" + iseed + "\n" + icdm + "\n";
+               (npasos.empty() ? "" : npasos + "\n") + npadif + "\n" + inter + "\n" + iorder + "\n" + iseed + "\n" +
+               icdm + "\n";
     }
 };
 
@@ -59,8 +60,8 @@ struct PhysCase {
     std::string spec = "1\n4 2 4.0434e-7\n0\n";
 
     std::string head(const std::string& log = "bd.log", const std::string& traj = "bd.tra") const {
-        return log + "\n" + traj + "\nmol.phys\ninit.phys\n" + flow_name + "\n" + elec_name + "\n" + wall_name +
-               "\n" + spec_name + "\nbrown.phys\n";
+        return log + "\n" + traj + "\nmol.phys\ninit.phys\n" + flow_name + "\n" + elec_name + "\n" + wall_name + "\n" +
+               spec_name + "\nbrown.phys\n";
     }
     void write_files() const {
         TempDir::write_file("brown.phys", sim.text());

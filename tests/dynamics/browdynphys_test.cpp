@@ -91,7 +91,7 @@ TEST(PhysicalUnitCase, UnitsAndConvertedModelAgainstHandValues) {
     EXPECT_EQ(flowfield.NINTFLOW, 2);
     expect_near_rel(flowfield.TFLOW(1), 5.0);
     expect_near_rel(flowfield.TFLOW(2), 10.0);
-    expect_near_rel(flowfield.PFLOW(1, 1), 0.23309096);   // 1e8 / s x 2.3309096e-9 s
+    expect_near_rel(flowfield.PFLOW(1, 1), 0.23309096);  // 1e8 / s x 2.3309096e-9 s
     expect_near_rel(flowfield.PFLOW(1, 2), -0.23309096);
     EXPECT_EQ(intatom.NAT, 1);
     EXPECT_EQ(intatom.IAT(1), 4);
@@ -99,8 +99,8 @@ TEST(PhysicalUnitCase, UnitsAndConvertedModelAgainstHandValues) {
     // The initial conformation in units of length.
     EXPECT_NE(r.out.find("** Special data file is open: speci001in.dat"), std::string::npos);
     EXPECT_EQ(testing::files_in(dir.path()),
-              (std::set<std::string>{"in.dat", "bd.log", "bd.tra", "brown.phys", "mol.phys", "init.phys",
-                                     "flow.phys", "spec.phys", "finalcoorin.dat"}));
+              (std::set<std::string>{"in.dat", "bd.log", "bd.tra", "brown.phys", "mol.phys", "init.phys", "flow.phys",
+                                     "spec.phys", "finalcoorin.dat"}));
 }
 
 TEST(PhysicalUnitCase, ExtendedOptionsKeepTheStepsPerBlockAndATextTrajectory) {

@@ -32,8 +32,7 @@ TEST(BrownianStep, FreeBeadMeanSquareDisplacementIsSixDt) {
     };
     // Free draining with 1000 beads; with hydrodynamic interaction 100 beads far apart (their
     // own diffusion is still 1 whatever the others do), the block repeated from the start.
-    const Case cases[] = {{0, 1, 0.01f, 1000, 1}, {0, 2, 0.5f, 1000, 1}, {2, 1, 0.1f, 100, 10},
-                          {1, 2, 0.25f, 100, 10}};
+    const Case cases[] = {{0, 1, 0.01f, 1000, 1}, {0, 2, 0.5f, 1000, 1}, {2, 1, 0.1f, 100, 10}, {1, 2, 0.25f, 100, 10}};
     for (const Case& c : cases) {
         start_model();
         grid(c.nbeads, 50.0f);
@@ -132,12 +131,14 @@ TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
             const double dt = dts[k];
             e[k] = dumbbell_q2(float(H), iorder, float(dt), static_cast<int>(std::lround(1.0 / dt)), 800);
             const double exact = iorder == 1 ? first(dt) : second(dt);
-            EXPECT_NEAR(e[k].mean, exact, 4.0 * e[k].error) << iorder << " " << dt << " " << e[k].mean << " +- " << e[k].error;
+            EXPECT_NEAR(e[k].mean, exact, 4.0 * e[k].error)
+                << iorder << " " << dt << " " << e[k].mean << " +- " << e[k].error;
         }
         const double d0 = e[0].mean - 3.0 / H, d1 = e[1].mean - 3.0 / H;
         const double ratio = d0 / d1;
         const double err = std::fabs(ratio) * std::hypot(e[0].error / d0, e[1].error / d1);
-        const double exact = iorder == 1 ? (first(0.2) - 3.0) / (first(0.1) - 3.0) : (second(0.2) - 3.0) / (second(0.1) - 3.0);
+        const double exact =
+            iorder == 1 ? (first(0.2) - 3.0) / (first(0.1) - 3.0) : (second(0.2) - 3.0) / (second(0.1) - 3.0);
         EXPECT_NEAR(ratio, exact, 4.0 * err) << iorder << " " << ratio << " +- " << err;
         if (iorder == 1)
             EXPECT_LT(ratio + 3.0 * err, 4.0);  // as dt, not dt^2

@@ -31,7 +31,7 @@ std::uint32_t bits(float f) {
 }
 
 class CaseFiles : public ReaderTest {
-protected:
+  protected:
     void SetUp() override {
         ReaderTest::SetUp();
         mode.workmode = 2;
@@ -44,8 +44,7 @@ protected:
     }
     // Reads `text` as the named file and copies it to channel 9, expecting the stop `message`.
     template <class Reader>
-    void expect_refused(const std::string& name, const std::string& text, Reader reader,
-                        const std::string& message) {
+    void expect_refused(const std::string& name, const std::string& text, Reader reader, const std::string& message) {
         expect_stop([&] { read_through(name, text, 11, reader); }, message);
     }
 };
@@ -115,7 +114,9 @@ TEST_F(CaseFiles, FlowRefusals) {
         {"1\n0\n", 1.0f, "NINTFLOW =          0\n    must lie between       1 and     100"},
         {"1\n-4\n", 1.0f, "NINTFLOW =         -4\n"},
         // A trajectory time of 0 leaves nothing to compare the last end time with.
-        {"1\n1\n0.0 1\n", 0.0f, "*** ERROR in flow file f.flow: the trajectory time is 0;\n    the last time interval cannot be matched with it"},
+        {"1\n1\n0.0 1\n", 0.0f,
+         "*** ERROR in flow file f.flow: the trajectory time is 0;\n    the last time interval cannot be matched with "
+         "it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -185,10 +186,14 @@ TEST_F(CaseFiles, ElectricFieldRefusals) {
          "**** ERROR: Index of charge bearing bead:  11  Larger than total number:  10"},
         {"2\n3\n1 0\n2 0\n2 0\n", 2.0f, "*** ERROR in order of time intervals for electrical interactions"},
         {"2\n0\n", 1.0f, "*** ERROR Last time interval for elect-inter. =  0.00E+00"},
-        {"2\n101\n", 1.0f, "*** ERROR in electric-field file e.elec: number of time intervals NINTELEC =        101\n"
-                           "    must lie between       0 and     100"},
-        {"1\n1\n1.0\n1001\n", 1.0f, "number of charged beads NQ =       1001\n    must lie between       0 and    1000"},
-        {"1\n1\n0.0\n", 0.0f, "*** ERROR in electric-field file e.elec: the trajectory time is 0;\n    the last time interval cannot be matched with it"},
+        {"2\n101\n", 1.0f,
+         "*** ERROR in electric-field file e.elec: number of time intervals NINTELEC =        101\n"
+         "    must lie between       0 and     100"},
+        {"1\n1\n1.0\n1001\n", 1.0f,
+         "number of charged beads NQ =       1001\n    must lie between       0 and    1000"},
+        {"1\n1\n0.0\n", 0.0f,
+         "*** ERROR in electric-field file e.elec: the trajectory time is 0;\n    the last time interval cannot be "
+         "matched with it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -218,8 +223,9 @@ TEST_F(CaseFiles, WallFileEchoAndCopy) {
               "     2 parameters: 0.000E+00 1.000E+01\n"
               "   * Type of wall or constraint = 6\n"
               "     1 parameters: 2.000E+01\n");
-    EXPECT_EQ(trajectory(), "            1  0.0000000E+00   10.00000    \n            6   20.00000    \n"
-                            " -1, 0., 0., 0.,\n");
+    EXPECT_EQ(trajectory(),
+              "            1  0.0000000E+00   10.00000    \n            6   20.00000    \n"
+              " -1, 0., 0., 0.,\n");
     // A later wall file without periodic walls leaves no axis periodic.
     read_through("w2.wall", "3 -5 5\n-1\n", 11, readwalldata);
     EXPECT_EQ(walldata.BOX(1), 0.0f);
@@ -242,8 +248,9 @@ TEST_F(CaseFiles, WallRefusals) {
     } cases[] = {
         {"9 1 2\n-1\n", "****ERROR. In READWALLDATA, type of interaction= 9 is not valid"},
         {"0\n-1\n", "*** ERROR in wall file w.wall: wall type =          0\n    must lie between       1 and       8"},
-        {eleven + "-1\n", "*** ERROR in wall file w.wall: number of walls =         11\n"
-                          "    must lie between       1 and      10"},
+        {eleven + "-1\n",
+         "*** ERROR in wall file w.wall: number of walls =         11\n"
+         "    must lie between       1 and      10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -264,26 +271,31 @@ TEST_F(CaseFiles, WallsThatCannotHoldABeadAreRefused) {
     mode.extendedmode = 1;
     pos.SIGMA(3) = 0.5f;
     pos.SIGMA(7) = 1.0f;
-    const std::string planes = "    cannot hold a bead: the second plane must lie at least a bead diameter\n"
-                               "    above the first (largest bead radius  1.000E+00)";
-    const std::string radii = "    cannot hold a bead: the inner radius must be 0 or more and the outer\n"
-                              "    radius leave room for a bead beyond it (largest bead radius  1.000E+00)";
+    const std::string planes =
+        "    cannot hold a bead: the second plane must lie at least a bead diameter\n"
+        "    above the first (largest bead radius  1.000E+00)";
+    const std::string radii =
+        "    cannot hold a bead: the inner radius must be 0 or more and the outer\n"
+        "    radius leave room for a bead beyond it (largest bead radius  1.000E+00)";
     const struct {
         std::string text, message;
     } cases[] = {
-        {"1 0.0 1.9\n-1\n", "*** ERROR in wall file w.wall: wall  1 of type 1 with parameters  0.000E+00  1.900E+00\n" + planes},
+        {"1 0.0 1.9\n-1\n",
+         "*** ERROR in wall file w.wall: wall  1 of type 1 with parameters  0.000E+00  1.900E+00\n" + planes},
         {"3 -5 5\n2 10 -10\n-1\n", "wall  2 of type 2 with parameters  1.000E+01 -1.000E+01\n" + planes},
         {"4 5.0 3.0\n-1\n", "wall  1 of type 4 with parameters  5.000E+00  3.000E+00\n" + radii},
         {"4 2.0 3.9\n-1\n", "wall  1 of type 4 with parameters  2.000E+00  3.900E+00\n" + radii},
         {"5 0.0 0.9\n-1\n", "wall  1 of type 5 with parameters  0.000E+00  9.000E-01\n" + radii},
         {"5 -1.0 9.0\n-1\n", "wall  1 of type 5 with parameters -1.000E+00  9.000E+00\n" + radii},
-        {"3 -5 inf\n-1\n", "wall  1 of type 3 with parameters -5.000E+00   Infinity\n"
-                              "    cannot hold a bead: parameter 2 is not a finite number"},
+        {"3 -5 inf\n-1\n",
+         "wall  1 of type 3 with parameters -5.000E+00   Infinity\n"
+         "    cannot hold a bead: parameter 2 is not a finite number"},
         {"6 0.0\n-1\n", "wall  1 of type 6 with parameters  0.000E+00\n    its box length must be above 0"},
         // A periodic wall written without its box length reads the next line's number.
         {"7\n-1\n", "wall  1 of type 7 with parameters -1.000E+00\n    its box length must be above 0"},
-        {"8 10\n1 -5 5\n8 10\n-1\n", "wall  3 of type 8 with parameters  1.000E+01\n"
-                                         "    a second periodic wall along the same axis"},
+        {"8 10\n1 -5 5\n8 10\n-1\n",
+         "wall  3 of type 8 with parameters  1.000E+01\n"
+         "    a second periodic wall along the same axis"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -346,11 +358,14 @@ TEST_F(CaseFiles, SpecialForcesRefusals) {
         std::string text, message;
     } cases[] = {
         {"1\n5 3 1.0\n0\n", " ERROR: Atom:  1 ... IATTYPE=  3 IS NOT VALID"},
-        {"0\n1\n", " ERROR: Number of special pair interactions:  1 AND MUST BE 0 (No special pair interactions presently)"},
-        {many, "*** ERROR in special-forces file s.spec: number of special beads NAT =        201\n"
-               "    must lie between       0 and     200"},
-        {"1\n11 2 1.0\n0\n", "*** ERROR in special-forces file s.spec: bead index IAT =         11\n"
-                             "    must lie between       1 and      10"},
+        {"0\n1\n",
+         " ERROR: Number of special pair interactions:  1 AND MUST BE 0 (No special pair interactions presently)"},
+        {many,
+         "*** ERROR in special-forces file s.spec: number of special beads NAT =        201\n"
+         "    must lie between       0 and     200"},
+        {"1\n11 2 1.0\n0\n",
+         "*** ERROR in special-forces file s.spec: bead index IAT =         11\n"
+         "    must lie between       1 and      10"},
         {"1\n0 1\n0\n", "bead index IAT =          0\n"},
     };
     for (const auto& c : cases) {

@@ -139,8 +139,7 @@ TEST(Forces, SpringLawsWithoutEnergy) {
 TEST(Forces, ValenceAnglesIncludingReversedBonds) {
     // Bonds 1-2 and 2-3 stored in chain order, then each reversed.
     const Samples samples = {{1, {{1.2f, 4.0f}}}, {3, {{1.2f, 4.0f, 1.5f, 0.7f}}}};
-    const auto cases =
-        cases_of(interactions::ANGLES, samples, {}, [](const auto& r) { return r.energy && r.slope; });
+    const auto cases = cases_of(interactions::ANGLES, samples, {}, [](const auto& r) { return r.energy && r.slope; });
     for (int variant = 0; variant < 4; ++variant) {
         for (const auto& [type, par] : cases) {
             start_model();
@@ -152,8 +151,8 @@ TEST(Forces, ValenceAnglesIncludingReversedBonds) {
             const int k2 = r2 ? add_spring(3, 2, 2, {0.0f}) : add_spring(2, 3, 2, {0.0f});
             const int j = add_angle(1, 2, 3, type, {}, r1 ? -k1 : k1, r2 ? -k2 : k2);
             put_parameters(angles.PARANG, angles.NPARANG, j, par);
-            expect_minus_gradient(("angle type " + std::to_string(type) + " variant " +
-                                   std::to_string(variant)).c_str());
+            expect_minus_gradient(
+                ("angle type " + std::to_string(type) + " variant " + std::to_string(variant)).c_str());
         }
     }
 }
@@ -180,8 +179,7 @@ TEST(Forces, DihedralsOfEveryTypeOnBondVectors) {
                              {5, {{0.6f, 2.0f}}},
                              {6, {{0.7f, 1.5f, 0.6f}}},
                              {7, {{-0.9f, 1.1f, 0.8f}}}};
-    const auto types =
-        cases_of(interactions::TORSIONS, samples, {}, [](const auto& r) { return r.energy && r.slope; });
+    const auto types = cases_of(interactions::TORSIONS, samples, {}, [](const auto& r) { return r.energy && r.slope; });
     // Both handednesses (the fourth bead above and below the plane of the first three), and
     // a middle bond stored in reverse order.
     for (const auto& [type, par] : types)
@@ -198,21 +196,17 @@ TEST(Forces, DihedralsOfEveryTypeOnBondVectors) {
                 torsions.IBT1(u) = k1;
                 torsions.IBT2(u) = reversed ? -k2 : k2;
                 torsions.IBT3(u) = k3;
-                expect_minus_gradient(("torsion type " + std::to_string(type) + " z4 " +
-                                       std::to_string(z4) + (reversed ? " reversed" : ""))
+                expect_minus_gradient(("torsion type " + std::to_string(type) + " z4 " + std::to_string(z4) +
+                                       (reversed ? " reversed" : ""))
                                           .c_str());
             }
 }
 
 TEST(Forces, NonBondedPairsAndTheConstantForceOfTypeSeven) {
-    const Samples samples = {{1, {{2.0f, 3.0f, 10.0f}}},
-                             {2, {{2.0f, 0.3f, 10.0f}}},
-                             {3, {{2.0f, 0.7f, 10.0f}}},
-                             {4, {{2.0f, 0.5f, 10.0f}, {2.0f, 0.0f, 10.0f}}},
-                             {5, {{1.5f, 1.1f, 10.0f}}},
-                             {6, {{1.5f, 1.3f}}},
-                             {8, {{1.0f, 1.2f, 10.0f}}},
-                             {9, {{1.0f, 1.2f, 10.0f}}}};
+    const Samples samples = {{1, {{2.0f, 3.0f, 10.0f}}}, {2, {{2.0f, 0.3f, 10.0f}}},
+                             {3, {{2.0f, 0.7f, 10.0f}}}, {4, {{2.0f, 0.5f, 10.0f}, {2.0f, 0.0f, 10.0f}}},
+                             {5, {{1.5f, 1.1f, 10.0f}}}, {6, {{1.5f, 1.3f}}},
+                             {8, {{1.0f, 1.2f, 10.0f}}}, {9, {{1.0f, 1.2f, 10.0f}}}};
     // Type 7 is a constant force beside a constant energy, tested below.
     const std::set<int> apart = {7};
     for (const auto& [type, par] :

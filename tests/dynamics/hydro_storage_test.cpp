@@ -19,7 +19,6 @@
 #include "sampling/stops.hpp"
 #include "support/console.hpp"
 
-
 using namespace vardolin;
 using namespace vardolin::testmodel;
 
@@ -44,7 +43,6 @@ void random_beads(int n, float side, bool twin) {
 
 // Element (p, q), 0-based, p <= q, of a packed upper matrix.
 float packed(const std::vector<float>& S, int p, int q) { return S[p + std::size_t(q) * (q + 1) / 2]; }
-
 
 // 2 DELTAT D (packed) and DELTAT div D of the current beads, pair by pair in single precision,
 // each coefficient computed as the formula reads (a = 0.75 sigma1 / r, t = (sj^2 + si^2) / r^2,
@@ -78,7 +76,8 @@ void reference_matrix(std::vector<float>& S, std::vector<float>& G) {
                     c2 = a * (1.0f - t);
                 }
                 for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b) blk[a][b] = (a == b ? c1 : 0.0f) + (r2 > 0.0f ? c2 / r2 : 0.0f) * d[a] * d[b];
+                    for (int b = 0; b < 3; ++b)
+                        blk[a][b] = (a == b ? c1 : 0.0f) + (r2 > 0.0f ? c2 / r2 : 0.0f) * d[a] * d[b];
                 if (inter == 1 && s > r)
                     for (int a = 0; a < 3; ++a) {
                         const float g = 1.5f * s1 * d[a] / (r2 * s);
@@ -295,7 +294,8 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
         EXPECT_EQ(next_got, next_expected);
         int far = 0;
         for (int i = 1; i <= c.beads; ++i)
-            for (int a = 1; a <= 3; ++a) far += std::fabs(got(a, i) - pos.X(a, i)) > 2e-5f * (1.0f + std::fabs(pos.X(a, i)));
+            for (int a = 1; a <= 3; ++a)
+                far += std::fabs(got(a, i) - pos.X(a, i)) > 2e-5f * (1.0f + std::fabs(pos.X(a, i)));
         EXPECT_EQ(far, 0);
     }
 }

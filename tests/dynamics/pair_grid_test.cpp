@@ -170,9 +170,9 @@ TEST(PairGrid, SwollenChainsGiveTheSumsOfEveryPairWhileTheyMove) {
         float box;  // along x and z; 0 for none
         int mix;    // 0: type 6; 1: type 5; 2: every type; 3: types 5 and 6, pairs reversed and repeated
     };
-    const Case cases[] = {{"type 6", 300, 0.0f, 0}, {"type 5", 300, 0.0f, 1}, {"every type", 120, 0.0f, 2},
-                          {"periodic, every type", 150, 7.0f, 2}, {"periodic, type 6", 150, 5.0f, 0},
-                          {"reversed and repeated", 100, 0.0f, 3}};
+    const Case cases[] = {{"type 6", 300, 0.0f, 0},           {"type 5", 300, 0.0f, 1},
+                          {"every type", 120, 0.0f, 2},       {"periodic, every type", 150, 7.0f, 2},
+                          {"periodic, type 6", 150, 5.0f, 0}, {"reversed and repeated", 100, 0.0f, 3}};
     for (const Case& c : cases) {
         reset_records();
         swollen_chain(gen, c.n, 0.7f);
@@ -260,9 +260,9 @@ TEST(PairGrid, PairsWithoutAFormulaOrABeadStopAsInTheLoopOverEveryPair) {
     };
     // A chain of 40 beads 1 apart along x, every pair of type 5 with cutoff 1.5, and one more
     // pair from bead 1.
-    const Case cases[] = {{"type 0 near", 0, 2, 1.5f, true},     {"type 10 far", 10, 30, 1.5f, false},
+    const Case cases[] = {{"type 0 near", 0, 2, 1.5f, true},       {"type 10 far", 10, 30, 1.5f, false},
                           {"type 0, no box", 0, 30, -1.0f, false}, {"type 11, box beyond", 11, 30, 100.0f, true},
-                          {"bead 41", 5, 41, 1.5f, true},         {"bead 0", 5, 0, 1.5f, true}};
+                          {"bead 41", 5, 41, 1.5f, true},          {"bead 0", 5, 0, 1.5f, true}};
     for (const Case& c : cases) {
         for (PairPath path : {PairPath::every_pair, PairPath::neighbours}) {
             reset_records();
@@ -303,9 +303,9 @@ TEST(PairGrid, OnlyAListItsWriterAnnouncedGoesToTheNeighbourSearch) {
 
 namespace {
 
+using vardolin::testing::run_in_process;
 using vardolin::testing::RunResult;
 using vardolin::testing::TempDir;
-using vardolin::testing::run_in_process;
 
 // Every file a run leaves in its folder, and its screen.
 std::map<std::string, std::string> run_outputs(const std::map<std::string, std::string>& inputs,
@@ -370,7 +370,8 @@ TEST(PairGrid, RunsGiveTheOutputsOfTheLoopOverEveryPair) {
 
     const int n = 40;
     std::ostringstream mc;
-    mc << "pairs\nForty-bead chain\n2\n4000\n20\n4711\n1.0E-7\n4.1415E-14\n0.1\n" << n << "\n"
+    mc << "pairs\nForty-bead chain\n2\n4000\n20\n4711\n1.0E-7\n4.1415E-14\n0.1\n"
+       << n << "\n"
        << chain_coordinates(n, " 0.25") << n - 1 << "\n";
     for (int i = 1; i < n; ++i) mc << i << " " << i + 1 << " 2 3.0\n";
     mc << "0\n0\n" << chain_pairs(n, " ") << "300.0\n3\n*\n";
@@ -383,11 +384,12 @@ TEST(PairGrid, RunsGiveTheOutputsOfTheLoopOverEveryPair) {
     for (int i = 1; i < n; ++i) mol << i << " " << i + 1 << " 2 3.0\n";
     mol << "0\n0\n" << chain_pairs(n, " ");
     std::string sim = example("bd-reduced-sim.txt");
-    sim.replace(sim.find("20.0 "), 5, "2.0  ");    // TTRAJ
-    sim.replace(sim.find("0.01 "), 5, "0.001");   // DELTAT
-    sim.replace(sim.find("\n2 "), 3, "\n0 ");     // INTER: free draining
-    sim.replace(sim.find("\n1 "), 3, "\n2 ");     // IORDER: second order
+    sim.replace(sim.find("20.0 "), 5, "2.0  ");  // TTRAJ
+    sim.replace(sim.find("0.01 "), 5, "0.001");  // DELTAT
+    sim.replace(sim.find("\n2 "), 3, "\n0 ");    // INTER: free draining
+    sim.replace(sim.find("\n1 "), 3, "\n2 ");    // IORDER: second order
     const std::string main = "bd-log.txt\nbd-tra.txt\nmol.txt\ninit.txt\n-\n-\n-\n-\nsim.txt\n*\n";
-    expect_same_runs({{"bd.dat", main}, {"mol.txt", mol.str()}, {"init.txt", chain_coordinates(n, "")}, {"sim.txt", sim}},
-                     "bd.dat", 2, PairPath::automatic);
+    expect_same_runs(
+        {{"bd.dat", main}, {"mol.txt", mol.str()}, {"init.txt", chain_coordinates(n, "")}, {"sim.txt", sim}}, "bd.dat",
+        2, PairPath::automatic);
 }

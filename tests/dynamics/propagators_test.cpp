@@ -109,8 +109,8 @@ TEST(BrownianStep, WallsKeepEveryBeadInside) {
     for (int b = 0; b < 200; ++b) {
         browdyn();
         for (int i = 1; i <= pos.N; ++i) {
-            const float r = std::sqrt(pos.X(1, i) * pos.X(1, i) + pos.X(2, i) * pos.X(2, i) +
-                                      pos.X(3, i) * pos.X(3, i));
+            const float r =
+                std::sqrt(pos.X(1, i) * pos.X(1, i) + pos.X(2, i) * pos.X(2, i) + pos.X(3, i) * pos.X(3, i));
             ASSERT_LE(r, 3.5f + 1e-5f) << "block " << b << " bead " << i;
             ASSERT_LE(std::fabs(pos.X(3, i)), 1.5f + 1e-5f) << "block " << b << " bead " << i;
         }
@@ -157,7 +157,7 @@ TEST(Propagators, VerletFamilyWithoutForces) {
     dynamics_case(7, 1, 0.1f, 5);
     start_dynamics_molecule(true);
     verlet();
-    EXPECT_EQ(pos.X(1, 1), 1.0f);  // at rest
+    EXPECT_EQ(pos.X(1, 1), 1.0f);                   // at rest
     moldyn.XOLD(1, 1) = pos.X(1, 1) - 0.5f * 0.1f;  // velocity 0.5 along x
     verlet();
     EXPECT_NEAR(pos.X(1, 1), 1.0f + 5 * 0.05f, 1e-5);

@@ -128,9 +128,10 @@ TEST(UnitConversion, AngleAndDihedralLawsAgreeInBothUnits) {
         const std::vector<float> phys = physical_params(row.nparams);
         const std::vector<float> red = converted(torsions.PARTOR, u, row.nparams);
         const std::string what = "dihedral type " + std::to_string(row.type);
-        const double vr = double{row.energy(phi, phi - 3.1415927f, red.data())} - row.energy(0.0f, -3.1415927f, red.data());
-        const double vp = double{row.energy(phi, phi - 3.1415927f, phys.data())} -
-                          row.energy(0.0f, -3.1415927f, phys.data());
+        const double vr =
+            double{row.energy(phi, phi - 3.1415927f, red.data())} - row.energy(0.0f, -3.1415927f, red.data());
+        const double vp =
+            double{row.energy(phi, phi - 3.1415927f, phys.data())} - row.energy(0.0f, -3.1415927f, phys.data());
         expect_same(vr, vp / E, what + " energy");
         expect_same(row.slope(c, s, phi, red.data()), row.slope(c, s, phi, phys.data()) / E, what + " slope");
     }

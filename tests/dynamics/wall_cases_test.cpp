@@ -32,12 +32,13 @@ TEST(WallCases, PeriodicBoxAndPullBackCountsInTheLog) {
         const std::string label = std::string(mol) + "   Spring pull-backs at 0.9 of the limiting length:";
         const std::size_t at = log.find(label);
         ASSERT_NE(at, std::string::npos) << log;
-        const std::vector<std::string> t = tokens_of(log.substr(at + label.size(), log.find('\n', at) - at - label.size()));
+        const std::vector<std::string> t =
+            tokens_of(log.substr(at + label.size(), log.find('\n', at) - at - label.size()));
         ASSERT_EQ(t.size(), 5u);  // pulls "of" checks "spring checks"
         const double v[2] = {std::stod(t[0]), std::stod(t[2])};
-        EXPECT_GT(v[0], 0.0);        // a stiff spring is pulled back now and then
+        EXPECT_GT(v[0], 0.0);  // a stiff spring is pulled back now and then
         EXPECT_LT(v[0], 0.2 * v[1]);
-        EXPECT_EQ(v[1], 4000.0);     // one spring, one stage, 4000 steps per molecule
+        EXPECT_EQ(v[1], 4000.0);  // one spring, one stage, 4000 steps per molecule
     }
     EXPECT_EQ(r.out.find("Spring pull-backs"), std::string::npos);  // the log only
 }
@@ -47,8 +48,9 @@ TEST(WallCases, WallsThatCannotHoldTheDumbbellStopWithStatusOne) {
         const char* walls;
         const char* message;
     } cases[] = {
-        {"1 0.0 0.5\n-1\n", "*** ERROR in wall file box.wall: wall  1 of type 1 with parameters  0.000E+00  5.000E-01\n"
-                            "    cannot hold a bead: the second plane must lie at least a bead diameter"},
+        {"1 0.0 0.5\n-1\n",
+         "*** ERROR in wall file box.wall: wall  1 of type 1 with parameters  0.000E+00  5.000E-01\n"
+         "    cannot hold a bead: the second plane must lie at least a bead diameter"},
         {"8 nan\n-1\n", "wall  1 of type 8 with parameters        NaN\n    cannot hold a bead: parameter 1 is not"},
         // Room for the beads, but bead 2 starts outside the sphere.
         {"5 0.0 0.9\n-1\n", "*** ERROR: bead    2 of the initial conformation, of radius  5.000E-01 at  1.000E+00"},

@@ -30,8 +30,8 @@ TEST(Walls, PlanesCylinderAndSphereReflectTheBead) {
     struct Case {
         int type;
         float a, e;
-        float x, y, z;       // start
-        float ex, ey, ez;    // after the walls step
+        float x, y, z;     // start
+        float ex, ey, ez;  // after the walls step
     };
     const Case cases[] = {
         {1, 0, 10, 9.5f, 0, 0, 8.5f, 0, 0},
@@ -79,8 +79,7 @@ TEST(Walls, PeriodicWallWithoutBoxLengthIsRefused) {
     wall(7);
     vardolin::testing::ConsoleCapture console;
     EXPECT_TRUE(stops(bouncewall));
-    EXPECT_NE(console.screen().find("Periodic wall of type 7 has box length 0.000E+00"),
-              std::string::npos)
+    EXPECT_NE(console.screen().find("Periodic wall of type 7 has box length 0.000E+00"), std::string::npos)
         << console.screen();
 }
 
@@ -96,8 +95,7 @@ TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
         walldata.BOX(1) = 10.0f;
         vardolin::testing::ConsoleCapture console;
         EXPECT_TRUE(stops(bouncewall)) << x;
-        EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos)
-            << console.screen();
+        EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos) << console.screen();
     }
     start_model();  // a billion box lengths still count
     bead(0, 0, 0);
@@ -207,14 +205,11 @@ TEST(Walls, InitialConformationOutsideAWallIsRefused) {
         bool inside;
     };
     const Case cases[] = {
-        {1, 0, 10, 9.0f, 0, 0, true},      // touching the upper plane
-        {1, 0, 10, 9.5f, 0, 0, false},
-        {3, -2, 2, 0, 0, -1.2f, false},
-        {4, 2, 10, 2.5f, 0, 0, false},     // inside the cylinder's inner boundary (3)
-        {4, 2, 10, 0, 3.0f, 7, true},
-        {5, 0, 5, 3.0f, 3.0f, 0, false},   // 4.24 from the centre, beyond 4
-        {5, 0, 5, 0, 0, 0, true},
-        {6, 0.5f, 0, 20, 0, 0, true},      // periodic: anywhere
+        {1, 0, 10, 9.0f, 0, 0, true},  // touching the upper plane
+        {1, 0, 10, 9.5f, 0, 0, false}, {3, -2, 2, 0, 0, -1.2f, false},
+        {4, 2, 10, 2.5f, 0, 0, false},                                   // inside the cylinder's inner boundary (3)
+        {4, 2, 10, 0, 3.0f, 7, true},  {5, 0, 5, 3.0f, 3.0f, 0, false},  // 4.24 from the centre, beyond 4
+        {5, 0, 5, 0, 0, 0, true},      {6, 0.5f, 0, 20, 0, 0, true},     // periodic: anywhere
     };
     for (const Case& c : cases) {
         start_model();
@@ -235,10 +230,11 @@ TEST(Walls, InitialConformationOutsideAWallIsRefused) {
     bead(0, 0, 9.5f);
     wall(3, 0, 10);
     EXPECT_TRUE(stops([] { start_dynamics_molecule(true); }));
-    EXPECT_EQ(console.screen(),
-              "*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00 at  0.000E+00  0.000E+00  9.500E+00\n"
-              "    lies outside wall  1 of type 3 with parameters  0.000E+00  1.000E+01\n"
-              "    (its centre must keep a bead radius inside the walls): move the bead or the wall\n");
+    EXPECT_EQ(
+        console.screen(),
+        "*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00 at  0.000E+00  0.000E+00  9.500E+00\n"
+        "    lies outside wall  1 of type 3 with parameters  0.000E+00  1.000E+01\n"
+        "    (its centre must keep a bead radius inside the walls): move the bead or the wall\n");
 }
 
 TEST(Flow, IntervalsAndVelocityFields) {
@@ -255,9 +251,8 @@ TEST(Flow, IntervalsAndVelocityFields) {
         float v[3];
     };
     const Case cases[] = {
-        {1, 0.5f, {0, 0, 0.2f}},       {1, 1.0f, {0, 0, 0.8f}},
-        {1, 5.0f, {0, 0, 0.8f}},       {2, 0.5f, {-0.1f, -0.05f, 0.3f}},
-        {3, 0.5f, {-0.2f, 0, 0.3f}},
+        {1, 0.5f, {0, 0, 0.2f}},          {1, 1.0f, {0, 0, 0.8f}},     {1, 5.0f, {0, 0, 0.8f}},
+        {2, 0.5f, {-0.1f, -0.05f, 0.3f}}, {3, 0.5f, {-0.2f, 0, 0.3f}},
     };
     for (const Case& c : cases) {
         flowfield.ITYPEFLOW = c.type;

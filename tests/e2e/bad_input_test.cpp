@@ -26,48 +26,78 @@ struct Fault {
 TEST(BadInput, EachFaultEndsWithItsMessageAndStatus1) {
     const std::vector<Fault> faults = {
         // A bead paired with itself.
-        {"pair of a bead with itself", "chain.dat", {{34, "3 3 6 1.0 0.5"}},
+        {"pair of a bead with itself",
+         "chain.dat",
+         {{34, "3 3 6 1.0 0.5"}},
          " *** ERROR in moleculefile data\n     In a declared non-bonded pair, beads:  3   3 are the same bead\n"},
         // Values without physical meaning.
-        {"radius 0", "chain.dat", {{11, "0.0 0.0 0.0 0.0"}},
+        {"radius 0",
+         "chain.dat",
+         {{11, "0.0 0.0 0.0 0.0"}},
          "ERROR! Bead    1: radius=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
-        {"negative radius", "chain.dat", {{20, "0.0 0.0 9.0 -0.25"}},
+        {"negative radius",
+         "chain.dat",
+         {{20, "0.0 0.0 9.0 -0.25"}},
          "ERROR! Bead   10: radius= -2.5000E-01; MUST BE A FINITE NUMBER GREATER THAN 0"},
         {"coordinate not a number", "chain.dat", {{12, "0.0 NaN 1.0 0.25"}}, "ERROR! Bead    2: coordinates="},
-        {"pair parameter not a number", "chain.dat", {{34, "1 3 6 NaN 0.5"}},
+        {"pair parameter not a number",
+         "chain.dat",
+         {{34, "1 3 6 NaN 0.5"}},
          "ERROR! Nonbonded pair:    1 parameter 1=         NaN; MUST BE A FINITE NUMBER"},
-        {"temperature 0", "chain.dat", {{70, "0.0"}},
+        {"temperature 0",
+         "chain.dat",
+         {{70, "0.0"}},
          "ERROR! Temperature (Kelvin)=  0.0000E+00; MUST BE A FINITE NUMBER GREATER THAN 0"},
         {"unit of length 0", "chain.dat", {{7, "0"}}, "ERROR! Unit of length (cm)=  0.0000E+00;"},
         {"negative unit of energy", "chain.dat", {{8, "-4.1415E-14"}}, "ERROR! Unit of energy (erg)= -4.1415E-14;"},
         {"viscosity 0", "chain-hydro.dat", {{72, "0.0"}}, "ERROR! Solvent viscosity (poise)=  0.0000E+00;"},
         {"negative molecular weight", "chain-hydro.dat", {{73, "-5000.0"}}, "ERROR! Molecular weight= -5.0000E+03;"},
         // No conformation would be stored.
-        {"400 steps", "chain.dat", {{4, "400"}},
+        {"400 steps",
+         "chain.dat",
+         {{4, "400"}},
          "ERROR! NSTEPS=         400 ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:\n"
          "   NONE OF THE NCONF=          20 CONFORMATIONS OF THE NMOL=      5 MOLECULES WOULD BE STORED\n"},
         {"no steps", "chain-hydro.dat", {{4, "0"}}, "ERROR! NSTEPS=           0 ROUNDED TO A MULTIPLE OF 1000"},
         {"negative steps", "chain.dat", {{4, "-20000"}}, "ERROR! NSTEPS=      -20000 ROUNDED TO A MULTIPLE OF 1000"},
         // Values too wide for the case data files.
-        {"seed of seven digits", "chain.dat", {{6, "1234567"}},
+        {"seed of seven digits",
+         "chain.dat",
+         {{6, "1234567"}},
          "ERROR! ISEED=    1234567; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"},
-        {"molecules beyond six columns", "chain.dat", {{3, "99999999"}},
+        {"molecules beyond six columns",
+         "chain.dat",
+         {{3, "99999999"}},
          "ERROR! NMOL=   99999999; THE SIMULATION DATA FILE HOLDS VALUES FROM -99999 TO 999999"},
-        {"bead index in the hundred thousands", "chain.dat", {{22, "123456 2 2 3.0"}},
+        {"bead index in the hundred thousands",
+         "chain.dat",
+         {{22, "123456 2 2 3.0"}},
          "ERROR! Bond:    1 bead index=     123456; THE MOLECULAR FILE HOLDS INDICES FROM -9999 TO 99999"},
         // Output files that would not be distinct files.
-        {"generic name with a blank", "chain.dat", {{1, "'my run'"}},
+        {"generic name with a blank",
+         "chain.dat",
+         {{1, "'my run'"}},
          "ERROR! Generic name: my run\n"
          "   the Monte Carlo trajectory file and the results file would be one file: my\n"},
-        {"generic name with a slash", "chain-hydro.dat", {{1, "'out/chain'"}},
+        {"generic name with a slash",
+         "chain-hydro.dat",
+         {{1, "'out/chain'"}},
          "ERROR! Generic name: out/chain\n"
          "   the Monte Carlo trajectory file and the results file would be one file: out\n"},
-        {"results file is the main input file", "chain.dat", {{1, "x"}},
+        {"results file is the main input file",
+         "chain.dat",
+         {{1, "x"}},
          "ERROR! Generic name: x\n   the main input file and the results file would be one file: x-res.txt\n",
          "x-res.txt"},
-        {"results file is the main input file by another path", "chain.dat", {{1, "x"}},
-         "   the main input file and the results file would be one file: x-res.txt\n", "x-res.txt", "'./x-res.txt'"},
-        {"trajectory file is a case data file", "chain.dat", {{1, "brown001x"}},
+        {"results file is the main input file by another path",
+         "chain.dat",
+         {{1, "x"}},
+         "   the main input file and the results file would be one file: x-res.txt\n",
+         "x-res.txt",
+         "'./x-res.txt'"},
+        {"trajectory file is a case data file",
+         "chain.dat",
+         {{1, "brown001x"}},
          "ERROR! Generic name: brown001x\n"
          "   the simulation data file and the Monte Carlo trajectory file would be one file: brown001x-tmc.txt\n",
          "x-tmc.txt"},
@@ -80,7 +110,8 @@ TEST(BadInput, EachFaultEndsWithItsMessageAndStatus1) {
         const RunResult r = run_in_process(std::string(f.prompt ? f.prompt : f.input) + "\n");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+        EXPECT_NE(r.out.find(f.message), std::string::npos)
+            << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
         EXPECT_EQ(r.out.find("END OF CALCULATIONS"), std::string::npos);
         EXPECT_EQ(TempDir::read_file(f.input), text);  // the main input file is untouched
         // No result: the summary file is absent or empty.

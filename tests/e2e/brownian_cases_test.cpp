@@ -33,15 +33,14 @@ TEST(BrownianCases, GaussianChainSamplesBoltzmannWithEveryPropagator) {
     for (const Case c : {Case{2, 1}, Case{0, 2}, Case{8, 1}}) {
         SCOPED_TRACE("INTER " + std::to_string(c.inter) + " IORDER " + std::to_string(c.iorder));
         TempDir dir;
-        TempDir::write_file("chain.dat",
-                            "chain-log.txt\nchain-tra.txt\nmol.txt\ninit.txt\n-\n-\n-\n-\nsim.txt\n*\n");
+        TempDir::write_file("chain.dat", "chain-log.txt\nchain-tra.txt\nmol.txt\ninit.txt\n-\n-\n-\n-\nsim.txt\n*\n");
         std::string mol = "Five-bead Gaussian chain\n5\n";
         for (int i = 0; i < 5; ++i) mol += "0.5\n";
         mol += "4\n1 2 2 1.0\n2 3 2 1.0\n3 4 2 1.0\n4 5 2 1.0\n0\n0\n0\n";
         TempDir::write_file("mol.txt", mol);
         TempDir::write_file("init.txt", "0 0 0\n1.7 0 0\n3.4 0 0\n5.1 0 0\n6.8 0 0\n");
-        TempDir::write_file("sim.txt", "40\n20.0\n50.0\n11\n10\n0.01\n10\n" + std::to_string(c.inter) +
-                                           "\n" + std::to_string(c.iorder) + "\n4711\n0\n");
+        TempDir::write_file("sim.txt", "40\n20.0\n50.0\n11\n10\n0.01\n10\n" + std::to_string(c.inter) + "\n" +
+                                           std::to_string(c.iorder) + "\n4711\n0\n");
         const RunResult r = run_in_process("chain.dat\n", 2, 0, 3);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         const std::vector<double> mean = values_after(r.out, " 2 Averages  :");

@@ -55,22 +55,34 @@ struct Refusal {
 // Refused before the log and trajectory files are opened: no file is created or changed.
 TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
     const std::vector<Refusal> refusals = {
-        {"log named as the main input file", 2, {{"bd-reduced.dat", {{1, "bd-reduced.dat"}}}},
+        {"log named as the main input file",
+         2,
+         {{"bd-reduced.dat", {{1, "bd-reduced.dat"}}}},
          "ERROR! Log file: bd-reduced.dat\n"
          "   the main input file and the log file would be one file: bd-reduced.dat\n"
          "   AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR THE OTHER OUTPUT FILE\n"},
-        {"trajectory named as the molecular file", 2, {{"bd-reduced.dat", {{2, "bd-reduced-mol.txt"}}}},
+        {"trajectory named as the molecular file",
+         2,
+         {{"bd-reduced.dat", {{2, "bd-reduced-mol.txt"}}}},
          "   the molecular file and the trajectory file would be one file: bd-reduced-mol.txt\n"},
-        {"log named as the flow file by another path", 2, {{"bd-reduced.dat", {{1, "./bd-reduced-flow.txt"}}}},
+        {"log named as the flow file by another path",
+         2,
+         {{"bd-reduced.dat", {{1, "./bd-reduced-flow.txt"}}}},
          "   the flow file and the log file would be one file: ./bd-reduced-flow.txt\n"},
-        {"log and trajectory one new file", 2, {{"bd-reduced.dat", {{1, "out.txt"}, {2, "out.txt"}}}},
+        {"log and trajectory one new file",
+         2,
+         {{"bd-reduced.dat", {{1, "out.txt"}, {2, "out.txt"}}}},
          "   the log file and the trajectory file would be one file: out.txt\n"},
-        {"physical units: log named as the main input file", 1, {{"bd-physical.dat", {{1, "bd-physical.dat"}}}},
+        {"physical units: log named as the main input file",
+         1,
+         {{"bd-physical.dat", {{1, "bd-physical.dat"}}}},
          "   the main input file and the log file would be one file: bd-physical.dat\n"},
-        {"physical units: trajectory named as the molecular file", 1,
+        {"physical units: trajectory named as the molecular file",
+         1,
          {{"bd-physical.dat", {{2, "bd-physical-mol.txt"}}}},
          "   the molecular file and the trajectory file would be one file: bd-physical-mol.txt\n"},
-        {"physical units: log named as the simulation data file", 1,
+        {"physical units: log named as the simulation data file",
+         1,
          {{"bd-physical.dat", {{1, "bd-physical-sim.txt"}}}},
          "   the simulation data file and the log file would be one file: bd-physical-sim.txt\n"},
     };
@@ -98,26 +110,38 @@ TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
         std::string message;
         int extendedmode = 0;
     } cases[] = {
-        {"40 steps round to none", {{3, "20.0"}, {6, "0.5"}},
+        {"40 steps round to none",
+         {{3, "20.0"}, {6, "0.5"}},
          "***** ERROR: Trajectory time TTRAJ= 2.000E+01 over time step Deltat= 5.000E-01\n"
          "gives           0 steps (rounded to a multiple of 1000): no conformation of the NMOL=      2 molecules would "
          "be stored\nTTRAJ must be at least 500 time steps\n"},
         {"499 steps round to none", {{3, "4.99"}}, "gives           0 steps"},
         // -20 / 1000 / 0.01 + 0.5 = -1.5, truncated toward zero: -1 thousand steps.
-        {"negative trajectory time", {{3, "-20.0"}}, "TTRAJ=-2.000E+01 over time step Deltat= 1.000E-02\ngives       -1000 steps"},
-        {"infinite time step", {{6, "Inf"}},
-         "*** ERROR in simulation data file bd-reduced-sim.txt, line       6:\n    time step DELTAT =    Infinity; must be a finite number\n"},
-        {"negative molecules", {{1, "-2"}}, "***** ERROR: Number of molecules NMOL=         -2\nmust not be negative\n"},
-        {"no conformation", {{4, "0"}},
+        {"negative trajectory time",
+         {{3, "-20.0"}},
+         "TTRAJ=-2.000E+01 over time step Deltat= 1.000E-02\ngives       -1000 steps"},
+        {"infinite time step",
+         {{6, "Inf"}},
+         "*** ERROR in simulation data file bd-reduced-sim.txt, line       6:\n    time step DELTAT =    Infinity; "
+         "must be a finite number\n"},
+        {"negative molecules",
+         {{1, "-2"}},
+         "***** ERROR: Number of molecules NMOL=         -2\nmust not be negative\n"},
+        {"no conformation",
+         {{4, "0"}},
          "***** ERROR: Number of conformations per molecule NCONF=          0\n(the starting one included) must be at "
          "least 2\n"},
         {"negative conformations", {{4, "-11"}}, "NCONF=        -11\n(the starting one included) must be at least 2\n"},
-        {"negative screen reports", {{5, "-10"}},
+        {"negative screen reports",
+         {{5, "-10"}},
          "***** ERROR: Number of notifications on screen NSCREEN=        -10\nmust not be negative\n"},
-        {"negative steps between refreshes", {{7, "-10"}},
+        {"negative steps between refreshes",
+         {{7, "-10"}},
          "***** ERROR: Steps without recalc. supermatrix NPADIF=        -10\nmust not be negative\n"},
-        {"negative steps per block", {{6, "0.01\n-10"}},
-         "***** ERROR: Number of consecutive steps NPASOS=        -10\nmust not be negative\n", 1},
+        {"negative steps per block",
+         {{6, "0.01\n-10"}},
+         "***** ERROR: Number of consecutive steps NPASOS=        -10\nmust not be negative\n",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +151,8 @@ TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
         const RunResult r = run_in_process(input + "\n", 2, c.extendedmode);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_NE(r.out.find(c.message), std::string::npos)
+            << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
         EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
         EXPECT_EQ(r.out.find("Averages"), std::string::npos);
         EXPECT_EQ(TempDir::read_file("bd-reduced-sim.txt"), sim);
@@ -204,8 +229,9 @@ TEST(BrownianFaults, CoincidentBeadsWithHydrodynamicInteractionStop) {
         const char* inter;
         std::string message;
     } cases[] = {
-        {"1", "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
-              "    Fail in Cholesky decomposition."},
+        {"1",
+         "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
+         "    Fail in Cholesky decomposition."},
         {"2", " Fail in Cholesky decomposition. INFO="},
     };
     for (const auto& c : cases) {
@@ -215,7 +241,8 @@ TEST(BrownianFaults, CoincidentBeadsWithHydrodynamicInteractionStop) {
             example_case(2, {{"bd-reduced-sim.txt", {{8, c.inter}}}, {"bd-reduced-init.txt", {{2, "0.0 0.0 0.0"}}}});
         const RunResult r = run_in_process(input + "\n", 2, 0);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_NE(r.out.find(c.message), std::string::npos)
+            << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
         EXPECT_EQ(r.out.find("BLOWN UP"), std::string::npos);
         for (const std::string& f : files_in(dir.path())) EXPECT_FALSE(holds_non_finite(f)) << f;
     }

@@ -23,12 +23,11 @@ struct Example {
 };
 
 TEST(Examples, ShippedCasesRunToTheEnd) {
-    for (const Example& e : {Example{"chain.dat", "chain-val.txt", 2},
-                             Example{"chain-hydro.dat", "chainhyd-val.txt", 4}}) {
+    for (const Example& e :
+         {Example{"chain.dat", "chain-val.txt", 2}, Example{"chain-hydro.dat", "chainhyd-val.txt", 4}}) {
         SCOPED_TRACE(e.input);
         TempDir dir;
-        std::filesystem::copy_file(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples" / e.input,
-                                   e.input);
+        std::filesystem::copy_file(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples" / e.input, e.input);
         const RunResult r = run_in_process(std::string(e.input) + "\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("**** END OF INPUTFILE. END OF CALCULATIONS"), std::string::npos);
@@ -76,7 +75,8 @@ TEST(Examples, BrownianExamplesReadTheirCasesAndRunTheirMolecules) {
     for (const auto& e : examples) {
         SCOPED_TRACE(e.input);
         TempDir dir;
-        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples")) {
+        for (const auto& f :
+             std::filesystem::directory_iterator(std::filesystem::path(VARDOLIN_SOURCE_DIR) / "examples")) {
             const std::string name = f.path().filename().string();
             if ((name.rfind("bd-", 0) == 0 && f.path().extension() == ".txt") || name == e.input)
                 std::filesystem::copy_file(f.path(), name);
@@ -121,8 +121,9 @@ TEST(Examples, PhysicalUnitExampleMatchesItsReducedTwin) {
         TempDir dir;
         for (const char* f : {"bd-reduced-sim.txt", "bd-reduced-mol.txt", "bd-reduced-init.txt"})
             std::filesystem::copy_file(example / f, f);
-        TempDir::write_file("twin.dat", "twin-log.txt\ntwin-tra.txt\nbd-reduced-mol.txt\nbd-reduced-init.txt\n-\n-\n-\n-\n"
-                                        "bd-reduced-sim.txt\n*\n");
+        TempDir::write_file("twin.dat",
+                            "twin-log.txt\ntwin-tra.txt\nbd-reduced-mol.txt\nbd-reduced-init.txt\n-\n-\n-\n-\n"
+                            "bd-reduced-sim.txt\n*\n");
         const RunResult r = run_in_process("twin.dat\n", 2, 0);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         reduced = averages(r.out);
@@ -171,9 +172,9 @@ TEST(Examples, RigidSphereInPropertyMode4GivesItsExactValues) {
     const double sigma = 2.5, L = 1.0e-7, kT = 4.1415e-14, eta = 0.01, M = 1.0e5;
     const double pi = 3.14159265358979;
     const double dt = kT / (6.0 * pi * eta * sigma * L);
-    EXPECT_EQ(v[0], 0.0);                                  // square end-to-end distance
+    EXPECT_EQ(v[0], 0.0);                                         // square end-to-end distance
     EXPECT_NEAR(v[2], 0.6 * sigma * sigma * L * L, 1e-5 * v[2]);  // square radius of gyration
-    EXPECT_NEAR(v[4], dt, 1e-5 * dt);                      // translational diffusion
+    EXPECT_NEAR(v[4], dt, 1e-5 * dt);                             // translational diffusion
     // Intrinsic viscosity: the reduced value of a sphere with the estimated volume factor is
     // 2.5 V F with F = 1 + (-0.542 - 0.298/3)/3, converted with Avogadro's number 6.023e23.
     const double vol = 4.0 / 3.0 * pi * sigma * sigma * sigma;

@@ -81,7 +81,8 @@ TEST(Executable, AScreenOnAFullDeviceEndsWithStatus2) {
     TempDir::write_file("in.dat", c.text() + "*\n");
     const ExeResult r = run_shell("printf 'in.dat\\n' | " + std::string(VARDOLIN_EXE) + " 2>&1 >/dev/full");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "vardolin: input/output error on channel 6 (standard output): write error: no space left on device\n");
+    EXPECT_EQ(r.out,
+              "vardolin: input/output error on channel 6 (standard output): write error: no space left on device\n");
 }
 
 // A file-size limit below what the case writes: the write that passes it fails, and the run

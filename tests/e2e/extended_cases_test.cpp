@@ -81,8 +81,9 @@ TEST(ExtendedCases, PropertyMode2AndTheListingOfTwoCases) {
 
     const std::string l = TempDir::read_file("fort.2");
     const auto free_at = l.find(" Calling TRV_D because INTER = 9\n");
-    const auto rpy_at = l.find(" Calling TRV_D because INTER = 1\n NBEADS IVOLG IVOLR IVOLV INTER    IP\n"
-                               "      3      1      1      1      1      0\n");
+    const auto rpy_at = l.find(
+        " Calling TRV_D because INTER = 1\n NBEADS IVOLG IVOLR IVOLV INTER    IP\n"
+        "      3      1      1      1      1      0\n");
     ASSERT_NE(free_at, std::string::npos);
     ASSERT_NE(rpy_at, std::string::npos);
     EXPECT_LT(free_at, rpy_at);

@@ -72,40 +72,41 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // Only the named files remain: the log and the trajectory file are scratch files.
-    EXPECT_EQ(files_in(dir.path()),
-              (std::set<std::string>{"in.dat", "brown001in.dat", "molec001in.dat", "initc001in.dat",
-                                     "brown002in.dat", "molec002in.dat", "initc002in.dat", "first-tmc.txt",
-                                     "first-res.txt", "first-val.txt", "second-tmc.txt", "second-res.txt",
-                                     "second-val.txt", "finalcoorin.dat"}));
+    EXPECT_EQ(
+        files_in(dir.path()),
+        (std::set<std::string>{"in.dat", "brown001in.dat", "molec001in.dat", "initc001in.dat", "brown002in.dat",
+                               "molec002in.dat", "initc002in.dat", "first-tmc.txt", "first-res.txt", "first-val.txt",
+                               "second-tmc.txt", "second-res.txt", "second-val.txt", "finalcoorin.dat"}));
     EXPECT_EQ(lines_of(TempDir::read_file("brown001in.dat")).at(0), "     3");
     EXPECT_EQ(lines_of(TempDir::read_file("brown002in.dat")).at(0), "     2");
 
     // Screen: file announcements, run summary, reports and the end of the run.
     const std::string& out = r.out;
     const std::vector<std::string> expected = {
-          "Open Monte Carlo trajectory file:" + padded("first-tmc.txt", 30),
-          "Open Monte Carlo results file:" + padded("first-res.txt", 30),
-          "Open Monte Carlo summary file for multiexecution:" + padded("first-val.txt", 30),
-          "* Simulation data file is open: " + padded("brown001in.dat", 30),
-          "* Molecular (mechanical) file is open: " + padded("molec001in.dat", 30),
-          "** Initial coordinates file is open: " + padded("initc001in.dat", 30),
-          "\nUnit of length= 1.000E-07 cm\nUnit of energy=", "erg\nUnit of time= 1.000E+00 s\n\n",
-          std::string("** There is no flow field (itypeflow=0)\n** There is no electric field (itypeelec=0)\n"
-                      "** There are no interaction with walls (itypewall=0)\n** There are no special data\n"
-                      "Unit of length = 1.000E-07\nUnit of energy ="),
-          std::string("\nUnit of time = 1.000E+00\nTemperature (Kelvin) taken as 1.000E+02\n"),
-          std::string("** Other variables\n   * Deltatconf (time between conformations)= 4.0000E+01\n"
-                      "   * Deltatblock (time for each block of steps)= 2.0000E-01\n Monitored properties are:\n"),
-          std::string("Molecule:  1 conformation:     0  Pot.Energy="),
-          std::string("Molecule:  1 conformation:     1  Pot.Energy="),
-          std::string("Molecule:  3 conformation:    10  Pot.Energy="),
-          std::string("Molecule:  2 conformation:     5  Pot.Energy="),
-          std::string("Molecule:  1   Initial coords. of bead no. 1 and n are:\n          "
-                      " 0.000E+00 0.000E+00 0.000E+00 1.000E+00 9.000E-01 2.000E-01\n"),
-          std::string("Molecule:  3   Final coords. of bead no. 1 and n are:\n "),
-          std::string(" \tWrite finalcoords\n"), std::string(" **** END OF INPUTFILE. END OF CALCULATIONS\n")};
-    for (const std::string& line : expected)
-        EXPECT_NE(out.find(line), std::string::npos) << line;
+        "Open Monte Carlo trajectory file:" + padded("first-tmc.txt", 30),
+        "Open Monte Carlo results file:" + padded("first-res.txt", 30),
+        "Open Monte Carlo summary file for multiexecution:" + padded("first-val.txt", 30),
+        "* Simulation data file is open: " + padded("brown001in.dat", 30),
+        "* Molecular (mechanical) file is open: " + padded("molec001in.dat", 30),
+        "** Initial coordinates file is open: " + padded("initc001in.dat", 30),
+        "\nUnit of length= 1.000E-07 cm\nUnit of energy=",
+        "erg\nUnit of time= 1.000E+00 s\n\n",
+        std::string("** There is no flow field (itypeflow=0)\n** There is no electric field (itypeelec=0)\n"
+                    "** There are no interaction with walls (itypewall=0)\n** There are no special data\n"
+                    "Unit of length = 1.000E-07\nUnit of energy ="),
+        std::string("\nUnit of time = 1.000E+00\nTemperature (Kelvin) taken as 1.000E+02\n"),
+        std::string("** Other variables\n   * Deltatconf (time between conformations)= 4.0000E+01\n"
+                    "   * Deltatblock (time for each block of steps)= 2.0000E-01\n Monitored properties are:\n"),
+        std::string("Molecule:  1 conformation:     0  Pot.Energy="),
+        std::string("Molecule:  1 conformation:     1  Pot.Energy="),
+        std::string("Molecule:  3 conformation:    10  Pot.Energy="),
+        std::string("Molecule:  2 conformation:     5  Pot.Energy="),
+        std::string("Molecule:  1   Initial coords. of bead no. 1 and n are:\n          "
+                    " 0.000E+00 0.000E+00 0.000E+00 1.000E+00 9.000E-01 2.000E-01\n"),
+        std::string("Molecule:  3   Final coords. of bead no. 1 and n are:\n "),
+        std::string(" \tWrite finalcoords\n"),
+        std::string(" **** END OF INPUTFILE. END OF CALCULATIONS\n")};
+    for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line;
     EXPECT_EQ(out.find("Previous heating time"), std::string::npos);
     EXPECT_EQ(count_of(out, " Calculated properties are:"), 2);
     // 20 reports per molecule: 3 molecules of the first case, 2 of the second.
@@ -126,9 +127,11 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
         EXPECT_EQ(res[n - 11], "");
         EXPECT_EQ(res[n - 10], "* Monte Carlo rejection statistics");
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(res[n - 9], m, std::regex(R"(    Rejected conformations \(last molecule\) :( {0,8}\d+))")));
+        ASSERT_TRUE(std::regex_match(res[n - 9], m,
+                                     std::regex(R"(    Rejected conformations \(last molecule\) :( {0,8}\d+))")));
         const int nrej = std::stoi(m[1]);
-        ASSERT_TRUE(std::regex_match(res[n - 8], m, std::regex(R"(    Accepted conformations \(last molecule\) :( {0,8}\d+))")));
+        ASSERT_TRUE(std::regex_match(res[n - 8], m,
+                                     std::regex(R"(    Accepted conformations \(last molecule\) :( {0,8}\d+))")));
         const int nacc = std::stoi(m[1]);
         EXPECT_EQ(nrej + nacc, c->nsteps);  // one Metropolis step per block, no heating
         ASSERT_TRUE(std::regex_match(res[n - 7], m, std::regex(R"(    Percent of rejected :(\d\d\.\d\d|\s\d\.\d\d))")));
@@ -189,7 +192,8 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
         EXPECT_TRUE(matches(fin[i], e16 + e16 + e16)) << fin[i];
         const std::vector<std::string> v = tokens_of(fin[i]);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(std::stod(v[k]), last.back().x[3 * i + k] * 1e-7, 1e-5 * std::fabs(last.back().x[3 * i + k] * 1e-7) + 1e-20);
+            EXPECT_NEAR(std::stod(v[k]), last.back().x[3 * i + k] * 1e-7,
+                        1e-5 * std::fabs(last.back().x[3 * i + k] * 1e-7) + 1e-20);
     }
 }
 
@@ -329,8 +333,9 @@ TEST(MonteCarloCases, MoleculeLoopLinesAtTheirLimits) {
 
     // The molecule that accepted no move is flagged on the screen and in the results file, and
     // only that one.
-    const std::string warning = "WARNING! Molecule:    1 accepted no Monte Carlo move (      1000 steps rejected):\n"
-                                "   its conformations are all its starting one, not a sample\n";
+    const std::string warning =
+        "WARNING! Molecule:    1 accepted no Monte Carlo move (      1000 steps rejected):\n"
+        "   its conformations are all its starting one, not a sample\n";
     EXPECT_EQ(count_of(out, "WARNING! Molecule:"), 1);
     EXPECT_NE(third_case.find(warning), std::string::npos);
     EXPECT_NE(TempDir::read_file("stuck-res.txt").find(warning), std::string::npos);
@@ -373,7 +378,8 @@ TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
     const RunResult r = run_in_process("in.dat\n", 3, 1);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     for (const std::string& line :
-         {"Log/Results file is open: " + padded("ext-log.txt", 30) + "\n", std::string("NEW CASE ") + std::string(50, '=') + "\n",
+         {"Log/Results file is open: " + padded("ext-log.txt", 30) + "\n",
+          std::string("NEW CASE ") + std::string(50, '=') + "\n",
           "Begin data reading in Monte Carlo mode\nOpen trajectory file:" + padded("ext-tra.txt", 30) +
               "\n   Write heading lines with names of the other files...\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
@@ -389,10 +395,15 @@ TEST(MonteCarloCases, ExtendedOptionsKeepTheLogAndAFormattedTrajectory) {
     // conformation records last, with the image counters after the coordinates.
     const std::string tra = TempDir::read_file("ext-tra.txt");
     const std::vector<std::string> lines = lines_of(tra);
-    const std::vector<std::string> head = {" " + padded("in.dat", 30), "            3",
-                                           " " + padded("molec001in.dat", 30), " " + padded("initc001in.dat", 30),
-                                           " " + padded("-", 30), " " + padded("-", 30), " " + padded("-", 30),
-                                           " " + padded("-", 30), " " + padded("brown001in.dat", 30)};
+    const std::vector<std::string> head = {" " + padded("in.dat", 30),
+                                           "            3",
+                                           " " + padded("molec001in.dat", 30),
+                                           " " + padded("initc001in.dat", 30),
+                                           " " + padded("-", 30),
+                                           " " + padded("-", 30),
+                                           " " + padded("-", 30),
+                                           " " + padded("-", 30),
+                                           " " + padded("brown001in.dat", 30)};
     ASSERT_GT(lines.size(), head.size());
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]);
     const std::vector<std::string> tok = tokens_of(tra);

@@ -24,8 +24,8 @@ struct RunResult {
 // Runs the program from a fresh start of the records, answering the prompt with `keyboard`.
 // `cores`: the cores of the hydrodynamics (hydropar.NTHREADS, 0: as many as OpenBLAS starts
 // with), back to 0 after the run.
-inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0,
-                                int propsmode = 3, int cores = 0) {
+inline RunResult run_in_process(const std::string& keyboard, int workmode = 3, int extendedmode = 0, int propsmode = 3,
+                                int cores = 0) {
     reset_records();
     hydropar.NTHREADS = cores;
     std::istringstream in(keyboard);
@@ -89,10 +89,10 @@ struct ChainCase {
     std::string unitl = "1.0E-7";
     std::string unite = "1.3805E-14";  // with TEMP 100 K the energy is in units of kT
     std::string deltamc = "0.2";
-    std::vector<std::string> beads;     // "x y z radius" per bead
+    std::vector<std::string> beads;  // "x y z radius" per bead
     std::string spring_h = "3.0";
     std::string temp = "100.0";
-    std::string icase;      // the ICASE item, read only with the extended options
+    std::string icase;       // the ICASE item, read only with the extended options
     std::string visc, molw;  // read with the extended options (and property mode 4)
     int propsmode = 3;
 

@@ -65,8 +65,10 @@ std::vector<float> stored_x(const std::string& trajectory, int nmol, int nconf) 
 }
 
 class UserGuide : public ::testing::Test {
-protected:
-    void SetUp() override { files = files_of_page(TempDir::read_file((SOURCE / "docs" / "brownian-user-guide.md").string())); }
+  protected:
+    void SetUp() override {
+        files = files_of_page(TempDir::read_file((SOURCE / "docs" / "brownian-user-guide.md").string()));
+    }
     void write_page_files() const {
         for (const auto& [name, text] : files) TempDir::write_file(name, text);
     }

@@ -84,7 +84,7 @@ TEST(Mederr, NoValueGivesTheMarkerInsteadOfDividingByZero) {
 // steaver on property mode 3 with two beads: property 1 is the square end-to-end distance,
 // so each stored conformation's value is set by hand.
 class Steaver : public vardolin::testing::PropsTest {
-protected:
+  protected:
     void SetUp() override {
         PropsTest::SetUp();
         mode.propsmode = 3;
@@ -225,8 +225,8 @@ TEST_F(Steaver, FailedSupermatrixGivesNoValueAndIsCounted) {
     steav.NTOT = 4;
     steaver(2);
     const float dt = 0.75f / (18.8496f * 0.01f);
-    EXPECT_NEAR(steav.A(3), dt, 1e-5f * dt);  // molecule 2 alone
-    EXPECT_EQ(steav.A(4 + 3), NOT_FORMED);     // one molecule: no error
+    EXPECT_NEAR(steav.A(3), dt, 1e-5f * dt);                             // molecule 2 alone
+    EXPECT_EQ(steav.A(4 + 3), NOT_FORMED);                               // one molecule: no error
     EXPECT_FLOAT_EQ(steav.A(1), ((4.0f + 1.44f) / 2.0f + 4.0f) / 2.0f);  // sizes: both molecules
     const struct {
         int ip;

@@ -16,7 +16,7 @@ namespace vardolin::testing {
 namespace {
 
 class DoubleSum : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_records();
         fio::set_console(&in_, &out_, &err_);
@@ -128,7 +128,8 @@ TEST_F(DoubleSum, CorrectionsAndListing) {
     const float tau1 = rot.TAU(1), drot3 = rot.DROT(3), drr = tens.DRR(2, 2);
     std::string l = listing();
     // The factors start at 1: the corrected values are the uncorrected ones.
-    const auto head = std::string("    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,TIM1,TIM2,TIM3,TIM4,TIM5, VIS\n");
+    const auto head =
+        std::string("    DOUBLE SUM UNCORRECTED, REDUCED QUANTITIES: DT,DR,TIM1,TIM2,TIM3,TIM4,TIM5, VIS\n");
     ASSERT_EQ(l.rfind(head, 0), 0u) << l;
     const auto lines = lines_of(l);
     ASSERT_EQ(lines.size(), 5u);
@@ -155,9 +156,7 @@ TEST_F(DoubleSum, CorrectionsAndListing) {
 // The eigenvalues are those of the tensor as it is, in any frame: a tensor whose middle
 // diagonal element is the largest, or whose diagonal is nearly equal, is not rescaled.
 TEST_F(DoubleSum, EigenvaluesOfTheTensorAsItIs) {
-    const struct {
-        float d11, d22, d33;
-    } cases[] = {{1.0f, 3.0f, 2.0f}, {0.99f, 1.0f, 1.0005f}, {1.0f, 1.0f, 1.0f}};
+    const struct { float d11, d22, d33; } cases[] = {{1.0f, 3.0f, 2.0f}, {0.99f, 1.0f, 1.0005f}, {1.0f, 1.0f, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.d11);
         tens.DRR = {};
@@ -182,9 +181,9 @@ TEST_F(DoubleSum, ListingOnTheScreenWithIP) {
     run(m, 1, 1, 1, 1);
     const std::string s = out_.str();
     for (const char* t : {"\n\n SUBROUTINE APPROX\n", "   3       3.0000       4.0000       0.0000       0.5000\n",
-                          " APPROXIMATE HYDRODYNAMIC CENTER ", " KIRKWOOD FORMULA:", " BLOOMFIELD FORMULA:",
-                          " ROTATIONAL DIFFUSION TENSOR\n", " RELAXATION CONSTANSTS\n INDEX",
-                          " FREIRE-ZARKOVEL FORMULA:", "(TSUDA)\n"}) {
+                          " APPROXIMATE HYDRODYNAMIC CENTER ",
+                          " KIRKWOOD FORMULA:", " BLOOMFIELD FORMULA:", " ROTATIONAL DIFFUSION TENSOR\n",
+                          " RELAXATION CONSTANSTS\n INDEX", " FREIRE-ZARKOVEL FORMULA:", "(TSUDA)\n"}) {
         EXPECT_NE(s.find(t), std::string::npos) << t << "\n" << s;
     }
 }

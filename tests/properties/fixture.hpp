@@ -15,7 +15,7 @@
 namespace vardolin::testing {
 
 class PropsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_records();
         units.UNITL = 1.0f;

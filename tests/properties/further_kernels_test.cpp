@@ -20,19 +20,19 @@ TEST_F(FurtherKernels, HistogramBinsAndEdges) {
         int nbin, iflag, ibin;  // ibin -7: left as it was
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 10, 0, 1},      // the lower end opens bin 1
-        {0.5f, 0.0f, 1.0f, 10, 0, 5},      // an interior edge belongs to the bin below it
-        {1.0f, 0.0f, 1.0f, 10, 0, 10},     // the upper end stays in the last bin
-        {1.01f, 0.0f, 1.0f, 10, 2, -7},    // above the range
-        {-0.1f, 0.0f, 1.0f, 10, 1, -7},    // below the range
-        {2.0f, 0.0f, 8.0f, 8, 0, 2},       // bins of width 1: edge 2 closes bin 2
+        {0.0f, 0.0f, 1.0f, 10, 0, 1},    // the lower end opens bin 1
+        {0.5f, 0.0f, 1.0f, 10, 0, 5},    // an interior edge belongs to the bin below it
+        {1.0f, 0.0f, 1.0f, 10, 0, 10},   // the upper end stays in the last bin
+        {1.01f, 0.0f, 1.0f, 10, 2, -7},  // above the range
+        {-0.1f, 0.0f, 1.0f, 10, 1, -7},  // below the range
+        {2.0f, 0.0f, 8.0f, 8, 0, 2},     // bins of width 1: edge 2 closes bin 2
         {2.001f, 0.0f, 8.0f, 8, 0, 3},
         {1.999f, 0.0f, 8.0f, 8, 0, 2},
-        {-3.5f, -4.0f, -2.0f, 4, 0, 1},    // bin of width 0.5 from -4
-        {3.0f, 3.0f, 3.0f, 5, 0, 1},       // a one-point range: its point in bin 1
+        {-3.5f, -4.0f, -2.0f, 4, 0, 1},  // bin of width 0.5 from -4
+        {3.0f, 3.0f, 3.0f, 5, 0, 1},     // a one-point range: its point in bin 1
         {3.1f, 3.0f, 3.0f, 5, 2, -7},
-        {nan, 0.0f, 1.0f, 10, 2, -7},      // not a number: in no bin
-        {0.5f, 0.0f, 1.0f, 0, 2, -7},      // no bins
+        {nan, 0.0f, 1.0f, 10, 2, -7},                   // not a number: in no bin
+        {0.5f, 0.0f, 1.0f, 0, 2, -7},                   // no bins
         {1.0f, 0.0f, 1.0f, 1 << 26, 0, (1 << 26) - 7},  // 2^26 (1 - 2^-23) = 2^26 - 8
     };
     for (const Case& c : cases) {
@@ -132,8 +132,11 @@ TEST_F(FurtherKernels, AsphericityOfGivenTensors) {
     };
     const Case cases[] = {
         // I + 3 n n^T with n = (1, 2, 2)/3: eigenvalues 1, 1, 4, a double root.
-        {"1, 1, 4", {{4.f / 3, 2.f / 3, 2.f / 3}, {2.f / 3, 7.f / 3, 4.f / 3}, {2.f / 3, 4.f / 3, 7.f / 3}},
-         {1, 1, 4}, 9, 36},
+        {"1, 1, 4",
+         {{4.f / 3, 2.f / 3, 2.f / 3}, {2.f / 3, 7.f / 3, 4.f / 3}, {2.f / 3, 4.f / 3, 7.f / 3}},
+         {1, 1, 4},
+         9,
+         36},
         // Three distinct roots: 1, 3, 5; 35 - 23 = 12.
         {"1, 3, 5", {{2, 1, 0}, {1, 2, 0}, {0, 0, 5}}, {1, 3, 5}, 12, 81},
         // The zero tensor (one bead): a triple root at 0, no undefined number.
@@ -180,8 +183,9 @@ TEST_F(FurtherKernels, BondOrientationOrder) {
     beads({{0, 0, 0, 1}, {1, 1, 0, 1}});
     p2bond(1, 4, p);
     EXPECT_EQ(p, 7.0f);
-    EXPECT_EQ(screen(), " ERROR IN P2BOND: BOND I=      1 AXIS K=      3 NOT VALID (N=    1)\n"
-                        " ERROR IN P2BOND: BOND I=      1 AXIS K=      4 NOT VALID (N=    2)\n");
+    EXPECT_EQ(screen(),
+              " ERROR IN P2BOND: BOND I=      1 AXIS K=      3 NOT VALID (N=    1)\n"
+              " ERROR IN P2BOND: BOND I=      1 AXIS K=      4 NOT VALID (N=    2)\n");
 }
 
 TEST_F(FurtherKernels, ZeroLengthBondKeepsTheUnitVectorBeforeIt) {
@@ -251,8 +255,9 @@ TEST_F(FurtherKernels, DisplacementsOfTheCentreEachFromItsOwnReference) {
     displcm(2, d2);
     displace(-1, dd, d2);
     EXPECT_EQ(d2, -1.0f);
-    EXPECT_EQ(screen(), " ERROR IN SUBROUTINE DISPLACE: IFLAG NOT 0 OR 1\n"
-                        " ERROR IN SUBROUTINE DISPLACE: IFLAG NOT 0 OR 1\n");
+    EXPECT_EQ(screen(),
+              " ERROR IN SUBROUTINE DISPLACE: IFLAG NOT 0 OR 1\n"
+              " ERROR IN SUBROUTINE DISPLACE: IFLAG NOT 0 OR 1\n");
 }
 
 TEST_F(FurtherKernels, BeadCoordinatesAndCopyBackFromRigidBodyArrays) {

@@ -15,7 +15,7 @@ namespace vardolin::testing {
 namespace {
 
 class HydroLayer : public PropsTest {
-protected:
+  protected:
     void SetUp() override {
         PropsTest::SetUp();
         x_.assign(3 * 1000, 0.0f);
@@ -83,7 +83,8 @@ TEST_F(HydroLayer, ListingAndPhysicalUnits) {
     call(9, 1);
     const double kT = 1.380066e-16 * 300.0, f = 18.849556 * 0.01 * 1.0e-7, L = 1.0e-7;
     EXPECT_NEAR(properties.DTP, kT / f, 1e-5 * kT / f);
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(properties.DRP(i), 0.75 * kT / (f * L * L), 1e-4 * 0.75 * kT / (f * L * L));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(properties.DRP(i), 0.75 * kT / (f * L * L), 1e-4 * 0.75 * kT / (f * L * L));
     EXPECT_NEAR(properties.TAUP(1), f * L * L / (6 * 0.75 * kT), 1e-4 * f * L * L / (6 * 0.75 * kT));
     EXPECT_NEAR(properties.RGP, std::sqrt(0.6) * L, 1e-6 * L);
     EXPECT_NEAR(properties.VOLP, 4.18879 * L * L * L, 1e-5 * L * L * L);
@@ -124,10 +125,10 @@ TEST_F(HydroLayer, ListingAndPhysicalUnits) {
     call(1, 2);
     call(4, 2);
     const std::string l = listing();
-    for (const char* t : {" Calling DOBSUM because INTER = 3\n", " FACTORT,FACTORR,FACTORV\n   1.000   1.000   1.000\n",
-                          "    DOUBLE SUM UNCORRECTED", " Calling TRV_D because INTER = 0\n",
-                          " Calling TRV_D because INTER = 1\n", " Calling TRV_D because INTER = 4\n",
-                          " IFOR NCALLMAX NUMIT      TOL\n    0        0     0 0.00E+00\n"}) {
+    for (const char* t :
+         {" Calling DOBSUM because INTER = 3\n", " FACTORT,FACTORR,FACTORV\n   1.000   1.000   1.000\n",
+          "    DOUBLE SUM UNCORRECTED", " Calling TRV_D because INTER = 0\n", " Calling TRV_D because INTER = 1\n",
+          " Calling TRV_D because INTER = 4\n", " IFOR NCALLMAX NUMIT      TOL\n    0        0     0 0.00E+00\n"}) {
         EXPECT_NE(l.find(t), std::string::npos) << t << "\n" << l;
     }
     EXPECT_NE(screen().find(" Calling DOBSUM because INTER = 3\n NBEADS IVOLG"), std::string::npos);

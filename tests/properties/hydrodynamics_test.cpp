@@ -49,8 +49,7 @@ TEST_F(Hydro, MethodCodeLimits) {
     std::vector<std::string> said;
     for (const auto& c : cases) {
         out_.str("");
-        EXPECT_THROW(hydroadv(c.ind, 0, 1000, c.n, x.data(), e.data(), c.nbdim, b.data()),
-                     RunStop)
+        EXPECT_THROW(hydroadv(c.ind, 0, 1000, c.n, x.data(), e.data(), c.nbdim, b.data()), RunStop)
             << c.ind << " " << c.n;
         said.push_back(screen());
     }
@@ -143,7 +142,7 @@ TEST_F(Hydro, TranslationRotationTypes) {
         codeprop.ICODE(22) = icase;
         soldata.VISC = 1.0f / 18.8496f;  // 6 pi eta = 1 in the conversion
         soldata.MOLW = 6.023e23f;
-        travis.VIS = 123.0f;             // left by an earlier calculation
+        travis.VIS = 123.0f;  // left by an earlier calculation
         float dt, dr[3], vis, rg;
         trarotvi(dt, dr[0], dr[1], dr[2], vis, rg);
         EXPECT_EQ(bddata.INTER, 0);  // the case's, not the calculation's

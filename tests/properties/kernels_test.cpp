@@ -40,7 +40,8 @@ TEST_F(KernelsTest, CoincidentBeadsLeaveUnitVectorAndWarn) {
     EXPECT_EQ(u(2), 8.0f);
     EXPECT_EQ(u(3), 9.0f);
     EXPECT_EQ(screen(),
-              "****  CAUTION SQUARE DISTANCE EQUAL (OR SMALLER?" "?) THAN ZERO\n"
+              "****  CAUTION SQUARE DISTANCE EQUAL (OR SMALLER?"
+              "?) THAN ZERO\n"
               " I,J:   1   1 R2=   0.0000E+00\n");
 }
 

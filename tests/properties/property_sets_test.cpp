@@ -23,13 +23,13 @@ TEST_F(PropertySets, Mode1Geometry) {
     FArray<float, MAXPROPS> pp{};
     instpro(n, pp);
     ASSERT_EQ(n, 7);
-    EXPECT_NEAR(pp(1), 1.19e-16f, 1e-22f);      // 1.04 about the centre + 0.6 x 0.5^2 per bead
-    EXPECT_FLOAT_EQ(pp(2), 1.0e-16f);           // square 1-2 distance
-    EXPECT_FLOAT_EQ(pp(3), 6.0e-16f);           // (1, -1, 2) from bead 1 to bead 5
-    EXPECT_FLOAT_EQ(pp(4), 4.0f / 6.0f);        // z component of the end-to-end unit vector
-    EXPECT_FLOAT_EQ(pp(5), 2.0e-8f);            // extension along z
-    EXPECT_NEAR(pp(6), 0.0f, 1e-7f);            // cosine of the central bending angle
-    EXPECT_NEAR(pp(7), 90.0f, 1e-4f);           // central torsional angle, degrees
+    EXPECT_NEAR(pp(1), 1.19e-16f, 1e-22f);  // 1.04 about the centre + 0.6 x 0.5^2 per bead
+    EXPECT_FLOAT_EQ(pp(2), 1.0e-16f);       // square 1-2 distance
+    EXPECT_FLOAT_EQ(pp(3), 6.0e-16f);       // (1, -1, 2) from bead 1 to bead 5
+    EXPECT_FLOAT_EQ(pp(4), 4.0f / 6.0f);    // z component of the end-to-end unit vector
+    EXPECT_FLOAT_EQ(pp(5), 2.0e-8f);        // extension along z
+    EXPECT_NEAR(pp(6), 0.0f, 1e-7f);        // cosine of the central bending angle
+    EXPECT_NEAR(pp(7), 90.0f, 1e-4f);       // central torsional angle, degrees
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(props.PROPS(i), pp(i)) << i;
 }
 

@@ -57,8 +57,7 @@ inline BeadModel random_chain(int n, unsigned seed, float sigma = 1.0f, bool mix
         }
         if (!ok) continue;
         for (int a = 0; a < 3; ++a) p[a] = q[a];
-        const float s = mixed_radii ? sigma * (0.6f + 0.8f * static_cast<float>(m.N % 3) / 2.0f)
-                                    : sigma;
+        const float s = mixed_radii ? sigma * (0.6f + 0.8f * static_cast<float>(m.N % 3) / 2.0f) : sigma;
         m.add(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), s);
     }
     return m;

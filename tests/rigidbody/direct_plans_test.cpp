@@ -59,8 +59,7 @@ Passes reference(const vardolin::testing::BeadModel& m, int IND, int blas) {
     Passes p = fresh(m);
     const int N3 = 3 * m.N;
     p.packed_at_ready.resize(packed_size(N3));
-    rigid::reference_passes(p.full.data(), IND, m.N, p.X.data(), m.E.data(), blas, p.INFO1, p.INFO2,
-                            p.sums, p.vis);
+    rigid::reference_passes(p.full.data(), IND, m.N, p.X.data(), m.E.data(), blas, p.INFO1, p.INFO2, p.sums, p.vis);
     rigid::pack_upper(p.full.data(), N3, p.packed_at_ready.data());  // the upper triangle stays
     p.ready_calls = 1;
     return p;
@@ -163,7 +162,7 @@ TEST(DirectPlans, ChosenFromTheOrderTheCoresAndTheProcessor) {
         const Plan got = rigid::choose_plan(c.N, c.inverts, c.cores, c.wide);
         EXPECT_TRUE(got.layout == want.layout && got.fill == want.fill && got.wide == want.wide &&
                     got.threads == want.threads && got.blas == want.blas)
-            << c.N << " beads, " << c.cores << " cores: got " << name_of(got) << " on " << got.threads
-            << " threads, " << got.blas << " BLAS threads";
+            << c.N << " beads, " << c.cores << " cores: got " << name_of(got) << " on " << got.threads << " threads, "
+            << got.blas << " BLAS threads";
     }
 }

@@ -29,8 +29,10 @@ Mat3 tensor(const double ev[3], double t) {
 // Close eigenvalues stay apart, repeated ones stay repeated, at any orientation and scale.
 TEST(Ddelta, EigenvaluesMeanAndAnisotropy) {
     const double cases[][3] = {
-        {1, 1.05, 1.1}, {1, 1, 1.1}, {1, 2, 3}, {1, 1.001, 1.1}, {0.75, 0.75, 0.75},
-        {9.0 / 56, 9.0 / 56, 3.0 / 8}, {1e-7, 2e-7, 3e-7}, {1e-3, 1.01e-3, 1.02e-3},
+        {1, 1.05, 1.1},     {1, 1, 1.1},
+        {1, 2, 3},          {1, 1.001, 1.1},
+        {0.75, 0.75, 0.75}, {9.0 / 56, 9.0 / 56, 3.0 / 8},
+        {1e-7, 2e-7, 3e-7}, {1e-3, 1.01e-3, 1.02e-3},
     };
     for (const auto& ev : cases)
         for (double t : {0.0, 0.7, 2.3}) {
@@ -41,8 +43,8 @@ TEST(Ddelta, EigenvaluesMeanAndAnisotropy) {
             ddelta(tensor(ev, t), eig, mean, del, ier);
             ASSERT_EQ(ier, 0);
             const double m = (ev[0] + ev[1] + ev[2]) / 3;
-            const double d = std::sqrt(ev[0] * ev[0] + ev[1] * ev[1] + ev[2] * ev[2] -
-                                       ev[0] * ev[1] - ev[0] * ev[2] - ev[1] * ev[2]);
+            const double d = std::sqrt(ev[0] * ev[0] + ev[1] * ev[1] + ev[2] * ev[2] - ev[0] * ev[1] - ev[0] * ev[2] -
+                                       ev[1] * ev[2]);
             EXPECT_NEAR(mean, m, 4e-7 * m);
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(eig(k + 1), ev[k], 2e-6 * ev[2]) << k;
             EXPECT_NEAR(del, d, 2e-6 * ev[2]);
@@ -76,10 +78,10 @@ TEST(Rotrlx, RatesAndTimes) {
         rotrlx_d(0, ier);
         ASSERT_EQ(ier, 0);
         const double dr = (c.ev[0] + c.ev[1] + c.ev[2]) / 3;
-        const double del = std::sqrt(c.ev[0] * c.ev[0] + c.ev[1] * c.ev[1] + c.ev[2] * c.ev[2] -
-                                     c.ev[0] * c.ev[1] - c.ev[0] * c.ev[2] - c.ev[1] * c.ev[2]);
-        const double relc[5] = {6 * dr - 2 * del, 3 * (c.ev[0] + dr), 3 * (c.ev[1] + dr),
-                                3 * (c.ev[2] + dr), 6 * dr + 2 * del};
+        const double del = std::sqrt(c.ev[0] * c.ev[0] + c.ev[1] * c.ev[1] + c.ev[2] * c.ev[2] - c.ev[0] * c.ev[1] -
+                                     c.ev[0] * c.ev[2] - c.ev[1] * c.ev[2]);
+        const double relc[5] = {6 * dr - 2 * del, 3 * (c.ev[0] + dr), 3 * (c.ev[1] + dr), 3 * (c.ev[2] + dr),
+                                6 * dr + 2 * del};
         EXPECT_NEAR(rot.DR, dr, 1e-6);
         EXPECT_NEAR(rot.DEL, del, 1e-6);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(rot.DROT(k + 1), c.ev[k], 1e-6);

@@ -14,7 +14,7 @@ using vardolin::testing::random_chain;
 TEST(SpinD, SmallMatrices) {
     struct Case {
         int n;
-        std::vector<float> a;       // column by column
+        std::vector<float> a;  // column by column
         int kdet;
         std::vector<float> inverse;  // when kdet is 0
     };
@@ -39,8 +39,8 @@ TEST(SpinD, SixBySixTimesOriginalIsIdentity) {
     FArray2<float, 6, 6> A, Ainv;
     for (int j = 1; j <= 6; ++j)
         for (int i = 1; i <= 6; ++i)
-            A(i, j) = (i == j ? 3.0f : 0.0f) + 1.0f / static_cast<float>(i + 2 * j) -
-                      0.1f * static_cast<float>((i * j) % 4);
+            A(i, j) =
+                (i == j ? 3.0f : 0.0f) + 1.0f / static_cast<float>(i + 2 * j) - 0.1f * static_cast<float>((i * j) % 4);
     Ainv = A;
     int kdet = -1;
     spin_d(Ainv.data(), 6, 6, kdet);

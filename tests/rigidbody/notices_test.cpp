@@ -15,7 +15,7 @@ using vardolin::testing::BeadModel;
 namespace {
 
 class RigidNotices : public ::testing::Test {
-protected:
+  protected:
     std::istringstream keyboard;
     std::ostringstream screen, errors;
 
@@ -29,8 +29,7 @@ protected:
         std::vector<float> B(packed_size(3 * m.N));
         float facv = FACV_ESTIMATE;
         screen.str("");
-        trv_vol(1.0f, facr, facv, ip, m.NDIM, m.N, m.X.data(), m.E.data(),
-                static_cast<int>(B.size()), B.data());
+        trv_vol(1.0f, facr, facv, ip, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
         return screen.str();
     }
 };
@@ -69,8 +68,7 @@ TEST_F(RigidNotices, FailedInversion) {
     BeadModel bad = good;
     bad.E[1] = -1.0f;  // a negative radius: the mobility matrix is not positive definite
     const std::string out = run(bad, 0);
-    EXPECT_NE(out.find(" ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE\n"),
-              std::string::npos)
+    EXPECT_NE(out.find(" ERROR: INFO1=4 INFO2=0 . SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE\n"), std::string::npos)
         << out;
 }
 

@@ -18,9 +18,7 @@ namespace {
 // The packed matrix of a model, read back as full 1-based elements.
 struct Packed {
     std::vector<float> B;
-    float operator()(int p, int q) const {
-        return p <= q ? B[packed_offset(p, q)] : B[packed_offset(q, p)];
-    }
+    float operator()(int p, int q) const { return p <= q ? B[packed_offset(p, q)] : B[packed_offset(q, p)]; }
 };
 
 Packed build(BeadModel& m, int ind) {
@@ -59,8 +57,7 @@ TEST(BuildD, PairBlockByInteractionAndDistance) {
     const Case cases[] = {
         // RPY point form, A = 2/r^2: 6 [ (1 + A/3)/(8r) I + (1 - A)/(8r) u u^T ]
         {HI_RPY, 2.0, 6 * (1 + 0.5 / 3) / 16, 6 * 0.5 / 16},
-        {HI_RPY, 1.99, 6 * (1 + 2 / (3 * 1.99 * 1.99)) / (8 * 1.99),
-         6 * (1 - 2 / (1.99 * 1.99)) / (8 * 1.99)},
+        {HI_RPY, 1.99, 6 * (1 + 2 / (3 * 1.99 * 1.99)) / (8 * 1.99), 6 * (1 - 2 / (1.99 * 1.99)) / (8 * 1.99)},
         // overlap form, s = 1: (1 - 9r/32) I + 3r/32 u u^T
         {HI_RPY, 1.98, 1 - 9 * 1.98 / 32, 3 * 1.98 / 32},
         {HI_RPY, 1.0, 1 - 9.0 / 32, 3.0 / 32},
@@ -107,13 +104,11 @@ TEST(BuildD, WideVectorsWriteThePortableWords) {
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b)
             for (int c = 0; c < 3; ++c)
-                m.add(1.3f * a + 0.01f * b, 1.3f * b - 0.02f * c, 1.3f * c + 0.03f * a,
-                      m.N % 2 == 0 ? 1.0f : 0.6f);
+                m.add(1.3f * a + 0.01f * b, 1.3f * b - 0.02f * c, 1.3f * c + 0.03f * a, m.N % 2 == 0 ? 1.0f : 0.6f);
     int overlapping = 0;
     for (int j = 1; j <= m.N; ++j)
         for (int k = 1; k < j; ++k) {
-            const double d = std::hypot(m.x(j, 1) - m.x(k, 1), m.x(j, 2) - m.x(k, 2),
-                                        m.x(j, 3) - m.x(k, 3));
+            const double d = std::hypot(m.x(j, 1) - m.x(k, 1), m.x(j, 2) - m.x(k, 2), m.x(j, 3) - m.x(k, 3));
             overlapping += 1.01 * d < m.E[j - 1] + m.E[k - 1];
         }
     ASSERT_GT(overlapping, 50);
@@ -123,8 +118,7 @@ TEST(BuildD, WideVectorsWriteThePortableWords) {
         std::vector<float> A(static_cast<std::size_t>(n) * n, -99.0f);
         for (int j = 1; j <= m.N; ++j) {
             float* col[4] = {nullptr};
-            for (int r = 1; r <= 3; ++r)
-                col[r] = A.data() + static_cast<std::size_t>(3 * (j - 1) + r - 1) * n;
+            for (int r = 1; r <= 3; ++r) col[r] = A.data() + static_cast<std::size_t>(3 * (j - 1) + r - 1) * n;
             rigid::mobility_columns(col, ind, j, {m.X.data(), m.NDIM}, m.E.data());
         }
         return A;

@@ -15,9 +15,8 @@ TEST(HydroThreads, BlasThreadsByOrder) {
     struct Case {
         int order, budget, threads;
     };
-    for (const Case& c : {Case{3, 8, 1}, Case{300, 8, 1}, Case{399, 8, 1}, Case{400, 8, 8},
-                          Case{900, 8, 8}, Case{900, 3, 3}, Case{3000, 8, 8}, Case{3000, 4, 4},
-                          Case{3000, 1, 1}, Case{3000, 0, 1}})
+    for (const Case& c : {Case{3, 8, 1}, Case{300, 8, 1}, Case{399, 8, 1}, Case{400, 8, 8}, Case{900, 8, 8},
+                          Case{900, 3, 3}, Case{3000, 8, 8}, Case{3000, 4, 4}, Case{3000, 1, 1}, Case{3000, 0, 1}})
         EXPECT_EQ(rigid::blas_threads_for_order(c.order, c.budget), c.threads) << c.order << " " << c.budget;
 }
 

@@ -20,16 +20,13 @@ using vardolin::testing::TempDir;
 namespace {
 
 using Builder = void (*)(float*, int, int, int, const float*, const float*);
-void krm_rpy(float* B, int NB, int ND, int N, const float* X, const float* E) {
-    buildkrm(B, NB, ND, N, X, E, 1, 1);
-}
+void krm_rpy(float* B, int NB, int ND, int N, const float* X, const float* E) { buildkrm(B, NB, ND, N, X, E, 1, 1); }
 struct NamedBuilder {
     const char* name;
     Builder f;
 };
-const NamedBuilder BUILDERS[] = {{"bld3rd", bld3rd},     {"buildgol", buildgol},
-                                 {"buildreu", buildreu}, {"buildre2", buildre2},
-                                 {"buildmaz", buildmaz}, {"buildkrm", krm_rpy}};
+const NamedBuilder BUILDERS[] = {{"bld3rd", bld3rd},     {"buildgol", buildgol}, {"buildreu", buildreu},
+                                 {"buildre2", buildre2}, {"buildmaz", buildmaz}, {"buildkrm", krm_rpy}};
 
 std::vector<float> build(Builder f, BeadModel& m) {
     std::vector<float> B(packed_size(6 * m.N), -7.0f);
@@ -57,14 +54,12 @@ BeadModel four_beads() {
 }
 
 class Console {
-public:
-    explicit Console(const std::string& input = "") : keyboard(input) {
-        fio::set_console(&keyboard, &screen, &errors);
-    }
+  public:
+    explicit Console(const std::string& input = "") : keyboard(input) { fio::set_console(&keyboard, &screen, &errors); }
     ~Console() { fio::set_console(nullptr, nullptr, nullptr); }
     std::string text() const { return screen.str(); }
 
-private:
+  private:
     std::istringstream keyboard;
     std::ostringstream screen, errors;
 };
@@ -119,8 +114,8 @@ TEST(TrSupermatrix, Bld3rdTwoBeads) {
 // The four-bead reference elements of methods 7, 12 and 13, and 12 = 18.
 TEST(TrSupermatrix, HigherOrderBuildersFourBeads) {
     BeadModel m = four_beads();
-    const std::vector<float> b7 = build(bld3rd, m), b12 = build(buildreu, m),
-                             b13 = build(buildmaz, m), b18 = build(buildre2, m);
+    const std::vector<float> b7 = build(bld3rd, m), b12 = build(buildreu, m), b13 = build(buildmaz, m),
+                             b18 = build(buildre2, m);
     auto t = [](int i, int a) { return 3 * (i - 1) + a; };
     auto r = [](int i, int a) { return 12 + 3 * (i - 1) + a; };
     struct Ref {
@@ -239,8 +234,9 @@ TEST(TrvAdv, SubstitutionSizeChecks) {
         const char* message;
     } cases[] = {
         {9, " ERROR IN SUBROUTINE TRV_ADV WITH IND=8:\n N GREATER THAN NDIM-8,           9           8\n"},
-        {3, "  N=   3 REQUIERES A DIMENSION FOR THE COORDINATES AND RADII ARRAYS (X AND E) OF   24\n"
-            " HOWEVER, THE DECLARED DIMENSION IS   16\n"},
+        {3,
+         "  N=   3 REQUIERES A DIMENSION FOR THE COORDINATES AND RADII ARRAYS (X AND E) OF   24\n"
+         " HOWEVER, THE DECLARED DIMENSION IS   16\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -319,8 +315,8 @@ Functions jefrey_of(float R, float S, const std::string& flag = "0\n", Functions
 TEST(Jefrey, ReferenceValues) {
     TempDir dir;
     const Functions a = jefrey_of(1.0f, 2.5f);
-    const float ref[10] = {0.92465f, 0.56063f, 0.99438f, 0.33219f, 0.0043637f,
-                           -0.080131f, 0.97636f, -0.028284f, 0.9974f, 0.064f};
+    const float ref[10] = {0.92465f,   0.56063f, 0.99438f,   0.33219f, 0.0043637f,
+                           -0.080131f, 0.97636f, -0.028284f, 0.9974f,  0.064f};
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(a.v[k], ref[k], 1e-4f * std::fabs(ref[k])) << k;
     const Functions b = jefrey_of(0.5f, 3.0f);
     EXPECT_NEAR(b.v[0], 0.98796f, 1e-5f);
@@ -382,7 +378,6 @@ TEST(Buildjon, FarApartApproachesBld3rdAndCoincidentBeadsAreReported) {
     m.x(2, 1) = 0.0f, m.x(2, 2) = 0.0f, m.x(2, 3) = 0.0f;
     Console console("0\n0\n");
     buildjon(jon.data(), 78, m.NDIM, 2, m.X.data(), m.E.data());
-    EXPECT_NE(console.text().find(" ERROR IN BUILDJON: COINCIDENT BEADS OR A RADIUS NOT POSITIVE;"),
-              std::string::npos);
+    EXPECT_NE(console.text().find(" ERROR IN BUILDJON: COINCIDENT BEADS OR A RADIUS NOT POSITIVE;"), std::string::npos);
     fio::close_all();
 }

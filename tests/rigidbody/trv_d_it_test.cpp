@@ -22,7 +22,7 @@ namespace {
 
 // Runs in a fresh directory (channel 2 goes to its default file there) with the screen caught.
 class TrvDIt : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::istringstream keyboard;
     std::ostringstream screen, errors;
@@ -48,8 +48,8 @@ protected:
     }
     void run(BeadModel& m, int ifor = 0) {
         std::vector<float> B(packed_size(3 * m.N));
-        trv_d_it(HI_RPY, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data(),
-                 ifor, NDIMF, F.data());
+        trv_d_it(HI_RPY, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data(), ifor, NDIMF,
+                 F.data());
     }
     std::string listing() {
         fio::flush_all();
@@ -95,16 +95,14 @@ TEST_F(TrvDIt, AllControlsZeroRunsNoBlock) {
     const tens_t tens_before = tens;
     F[0] = 7.0f;
     std::vector<float> B(packed_size(12), -1.0f);
-    trv_d_it(HI_RPY, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data(), 0,
-             NDIMF, F.data());
+    trv_d_it(HI_RPY, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data(), 0, NDIMF, F.data());
     EXPECT_EQ(B[0], 1.0f);  // the self-mobility of bead 1
     EXPECT_GT(other.VOL, 0.0f);
     EXPECT_EQ(F[0], 7.0f);
     EXPECT_EQ(travis.DT, 0.5f);
     EXPECT_EQ(0, std::memcmp(&tens_before, &tens, sizeof tens));
     EXPECT_EQ(modeind.IND, HI_RPY);
-    const std::string warning =
-        " *** WARNING: Maximum number:   0 of blocks of   0 iterations has been reached\n";
+    const std::string warning = " *** WARNING: Maximum number:   0 of blocks of   0 iterations has been reached\n";
     EXPECT_EQ(screen.str(), warning);
     EXPECT_EQ(listing(), std::string(START_RECORD_ZERO) + warning +
                              "    1x 0  0.5000E+00  0.2500E+00  0.6667E+00  0.1000E+01  0.2000E+01"
@@ -116,8 +114,7 @@ TEST_F(TrvDIt, ConvergesToTheDirectMethod) {
     BeadModel m = random_chain(15, 21u, 1.0f, true);
     m.translate(40.0f, -25.0f, 10.0f);
     std::vector<float> B(packed_size(3 * m.N));
-    trv_d(1, 1, 0, HI_RPY, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-          B.data());
+    trv_d(1, 1, 0, HI_RPY, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
     const tens_t direct = tens;
     const travis_t dtravis = travis;
     const rot_t drot = rot;
@@ -169,8 +166,7 @@ TEST_F(TrvDIt, BlocksUsedUp) {
         controls(2, ncallmax, tol);
         run(m);
         std::ostringstream warning;
-        warning << " *** WARNING: Maximum number:   " << ncallmax
-                << " of blocks of   2 iterations has been reached\n";
+        warning << " *** WARNING: Maximum number:   " << ncallmax << " of blocks of   2 iterations has been reached\n";
         EXPECT_EQ(screen.str(), warning.str());
     }
     const std::string out = listing();
@@ -191,8 +187,7 @@ TEST_F(TrvDIt, RestartFromConvergedForces) {
     modehyd.MODEHYD = 11;
     modepub.MODEPUB = 1;
     run(m, 1);
-    EXPECT_NE(screen.str().find(" Convergence after   2 blocks of   3 iterations"), std::string::npos)
-        << screen.str();
+    EXPECT_NE(screen.str().find(" Convergence after   2 blocks of   3 iterations"), std::string::npos) << screen.str();
     EXPECT_NEAR(travis.DT, dt, 1e-6f * dt);
     const std::string out = listing();
     EXPECT_NE(out.find("  Succesive GS iterations before check:  3\n"
@@ -201,8 +196,7 @@ TEST_F(TrvDIt, RestartFromConvergedForces) {
               std::string::npos)
         << out;
     // With MODEPUB 1 the screen shows the start record and the block records too.
-    EXPECT_NE(screen.str().find("    Previous estimates of forces/torques 0-No 1-Yes? :   1\n"),
-              std::string::npos);
+    EXPECT_NE(screen.str().find("    Previous estimates of forces/torques 0-No 1-Yes? :   1\n"), std::string::npos);
     EXPECT_NE(screen.str().find("\n    1x 3  "), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("fort.9"));
 }

@@ -23,14 +23,13 @@ constexpr Flags ALL_ON{1, 1, 1};
 
 std::vector<float> run_d(BeadModel& m, int ind, Flags f = ALL_ON, int ip = 0) {
     std::vector<float> B(packed_size(3 * m.N));
-    trv_d(f.g, f.r, f.v, ind, ip, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-          B.data());
+    trv_d(f.g, f.r, f.v, ind, ip, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
     return B;
 }
 
 // Screen capture for the notices.
 class Console {
-public:
+  public:
     Console() { fio::set_console(&keyboard, &screen, &errors); }
     ~Console() { fio::set_console(nullptr, nullptr, nullptr); }
     std::string take() {
@@ -39,7 +38,7 @@ public:
         return s;
     }
 
-private:
+  private:
     std::istringstream keyboard;
     std::ostringstream screen, errors;
 };
@@ -164,8 +163,7 @@ TEST(TrvD, TwoBeadsByHand) {
         EXPECT_NEAR(rot.DROT(2), across, 1e-5 * across);
         EXPECT_NEAR(rot.DROT(3), about, 1e-5 * about);
         const double vis =
-            6 * M_PI * (2 * h * h / (15 * (1 / sigma - tpar)) + 4 * h * h / (20 * (1 / sigma - tperp))) +
-            2.5 * vol;
+            6 * M_PI * (2 * h * h / (15 * (1 / sigma - tpar)) + 4 * h * h / (20 * (1 / sigma - tperp))) + 2.5 * vol;
         EXPECT_NEAR(travis.VIS, vis, 1e-5 * vis);
         const double xc[3] = {-0.5, 4.0, 1.0};
         for (int a = 1; a <= 3; ++a) {

@@ -28,8 +28,7 @@ struct Result {
 
 Result run(BeadModel& m, float facg = 1.0f, float facr = 1.0f, float facv = FACV_ESTIMATE) {
     std::vector<float> B(packed_size(3 * m.N));
-    trv_vol(facg, facr, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-            B.data());
+    trv_vol(facg, facr, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
     Result r{other.RG, other.VOL, travis.DT, travis.VIS, travis.SMP, facv, {}, {}, {}};
     for (int k = 0; k < 3; ++k) {
         r.DROT[k] = rot.DROT(k + 1);
@@ -54,8 +53,7 @@ TEST(TrvVol, OneBeadExactValues) {
         EXPECT_NEAR(r.DT, 1.0f / sigma, 1e-6f / sigma);
         EXPECT_NEAR(travis.FT, sigma, 1e-6f * sigma);
         for (int a = 1; a <= 3; ++a)
-            for (int b = 1; b <= 3; ++b)
-                EXPECT_NEAR(tens.DTT(a, b), a == b ? 1.0f / sigma : 0.0f, 2e-6f / sigma);
+            for (int b = 1; b <= 3; ++b) EXPECT_NEAR(tens.DTT(a, b), a == b ? 1.0f / sigma : 0.0f, 2e-6f / sigma);
         const float drot = 0.75f / (sigma * sigma * sigma);
         for (float d : r.DROT) EXPECT_NEAR(d, drot, 2e-5f * drot);
         EXPECT_NEAR(rot.DEL, 0.0f, 1e-5f * drot);
@@ -75,8 +73,7 @@ TEST(TrvVol, OneBeadExactValues) {
         if (sigma == 1.0f) {
             EXPECT_NEAR(r.VIS, 8.233f, 1e-3f);
         }
-        EXPECT_NEAR(r.SMP, std::cbrt(r.VIS * 6.023e23f / 100.0f) / sigma / 18.849541f,
-                    1e-5f * r.SMP);
+        EXPECT_NEAR(r.SMP, std::cbrt(r.VIS * 6.023e23f / 100.0f) / sigma / 18.849541f, 1e-5f * r.SMP);
     }
 }
 
@@ -220,8 +217,7 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
     m.translate(2.0f, -1.0f, 3.0f);
     std::vector<float> B(packed_size(3 * m.N));
     float facv = 1.0f;
-    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-            B.data());
+    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
     const int N = m.N;
     double sum_s3 = 0;  // the sum of the cubed radii
     for (int i = 0; i < N; ++i) sum_s3 += static_cast<double>(m.E[i]) * m.E[i] * m.E[i];
@@ -317,8 +313,7 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
                              : SUM1[a][b] + SUM1[b][a];
     // XCV = C^-1 TIN by Cramer's rule.
     auto det3 = [](const double M[3][3]) {
-        return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
-               M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+        return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
                M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
     };
     double xcv[3];
@@ -348,8 +343,7 @@ TEST(TrvVol, PairSumsAgreeWithOrderedPairDefinition) {
         }
     // Einstein's 2.5 V for the beads' volume 4/3 pi sum(sigma^3) (factor 1), and 6 pi times the
     // pair sums.
-    const double vis = 2.5 * (4.0 / 3.0 * M_PI * sum_s3) +
-                       6.0 * M_PI * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
+    const double vis = 2.5 * (4.0 / 3.0 * M_PI * sum_s3) + 6.0 * M_PI * (S1 / 15 + S2 / 20 - S3 / 30 + S4 / 20);
     EXPECT_NEAR(travis.VIS, vis, 2e-5 * vis);
 }
 
@@ -438,8 +432,7 @@ TEST(TrvVol, HelperThreadsChangeNoBit) {
         BeadModel exact = m;  // coordinates relative to the centre, formed as the method forms them
         for (int i = 1; i <= N; ++i)
             for (int a = 1; a <= 3; ++a) exact.x(i, a) = m.x(i, a) - other.XCM(a);
-        build_d(B.data(), static_cast<int>(B.size()), HI_RPY, exact.NDIM, N, exact.X.data(),
-                exact.E.data());
+        build_d(B.data(), static_cast<int>(B.size()), HI_RPY, exact.NDIM, N, exact.X.data(), exact.E.data());
         int info1 = -1, info2 = -1;
         invsto_d(B.data(), static_cast<int>(B.size()), N3, info1, info2);
         ASSERT_EQ(info1, 0);
@@ -474,8 +467,7 @@ TEST(TrvVol, ThreadedConformationLeavesNoThreadRunning) {
         run(m);
         EXPECT_EQ(rigid::blas_threads(), 1) << beads;
         // A detached helper may still be on its way out for a moment.
-        for (int k = 0; k < 2000 && threads() > before; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int k = 0; k < 2000 && threads() > before; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(threads(), before) << beads;
     }
     hydropar.NTHREADS = 0;

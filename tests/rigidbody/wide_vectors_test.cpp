@@ -16,11 +16,9 @@ namespace {
 std::vector<float> results(vardolin::testing::BeadModel m) {
     std::vector<float> B(packed_size(3 * m.N));
     float facv = FACV_ESTIMATE;
-    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()),
-            B.data());
+    trv_vol(1.0f, 1.0f, facv, 0, m.NDIM, m.N, m.X.data(), m.E.data(), static_cast<int>(B.size()), B.data());
     std::vector<float> r = {other.RG, other.VOL, travis.DT, travis.VIS, travis.SMP, facv};
-    for (int k = 1; k <= 3; ++k)
-        r.insert(r.end(), {rot.DROT(k), travis.XCD(k), travis.XCV(k)});
+    for (int k = 1; k <= 3; ++k) r.insert(r.end(), {rot.DROT(k), travis.XCD(k), travis.XCV(k)});
     for (const auto* t : {&tens.DTT, &tens.DTR, &tens.DRR}) r.insert(r.end(), t->data(), t->data() + 9);
     return r;
 }

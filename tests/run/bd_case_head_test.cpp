@@ -28,8 +28,7 @@ void write_reduced_case(bool extended = false) {
     TempDir::write_file("init.dat", "0 0 0\n1 0 0\n2 0 0\n3 0 0\n");
 }
 
-std::string names(const std::string& flow, const std::string& elec, const std::string& wall,
-                  const std::string& spec) {
+std::string names(const std::string& flow, const std::string& elec, const std::string& wall, const std::string& spec) {
     return "mol.dat\ninit.dat\n" + flow + "\n" + elec + "\n" + wall + "\n" + spec + "\nsim.dat  simulation data\n";
 }
 
@@ -48,17 +47,19 @@ TEST(BrownianCaseHead, ReducedCaseWithBlanksInTheLogAndTrajectoryNamesAndNoOptio
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     for (const std::string& line : std::vector<std::string>{
-         "Log/Results file is open: " + testing::padded("my case log.txt", 30) + "\nNEW CASE =====",
-          "Open trajectory file:" + testing::padded("my traj file.bin", 30) +
-              "\n   Write heading lines with names of the other files...\n",
-          " Filenames:\n mol.dat                       \n init.dat                      \n -                             \n"
-          " -                             \n -                             \n -                             \n"
-          " sim.dat                       \n",
-          "** There is no flow field (itypeflow=0)\n** There is no electric field (itypeelec=0)\n"
-          "** There are no interaction with walls (itypewall=0)\n",
-          "** There are no special data\n", "Unit of length = 1.000E+00\nUnit of energy = 1.000E+00\n"
-          "Unit of time = 1.000E+00\nTemperature (Kelvin) taken as 7.244E+15\n"
-          "Solvent viscosity (poise) taken as 5.305E-02\nMolecular weight taken as 6.023E+23\n"}) {
+             "Log/Results file is open: " + testing::padded("my case log.txt", 30) + "\nNEW CASE =====",
+             "Open trajectory file:" + testing::padded("my traj file.bin", 30) +
+                 "\n   Write heading lines with names of the other files...\n",
+             " Filenames:\n mol.dat                       \n init.dat                      \n -                        "
+             "     \n"
+             " -                             \n -                             \n -                             \n"
+             " sim.dat                       \n",
+             "** There is no flow field (itypeflow=0)\n** There is no electric field (itypeelec=0)\n"
+             "** There are no interaction with walls (itypewall=0)\n",
+             "** There are no special data\n",
+             "Unit of length = 1.000E+00\nUnit of energy = 1.000E+00\n"
+             "Unit of time = 1.000E+00\nTemperature (Kelvin) taken as 7.244E+15\n"
+             "Solvent viscosity (poise) taken as 5.305E-02\nMolecular weight taken as 6.023E+23\n"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n---\n" << r.out;
     }
     // kT = TEMP x 1.3805e-16 = 1 in reduced quantities.
@@ -71,10 +72,9 @@ TEST(BrownianCaseHead, ReducedCaseWithBlanksInTheLogAndTrajectoryNamesAndNoOptio
     EXPECT_NE(log.find(" Work mode: Brownian dynamics, reduced     quantities           2\n"), std::string::npos);
     const std::string traj = TempDir::read_file("my traj file.bin");
     const char two[12] = {4, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0};
-    EXPECT_EQ(traj.substr(0, 38 + 12 + 7 * 38),
-              text_record("in.dat") + std::string(two, 12) + text_record("mol.dat") + text_record("init.dat") +
-                  text_record("-") + text_record("-") + text_record("-") + text_record("-") +
-                  text_record("sim.dat"));
+    EXPECT_EQ(traj.substr(0, 38 + 12 + 7 * 38), text_record("in.dat") + std::string(two, 12) + text_record("mol.dat") +
+                                                    text_record("init.dat") + text_record("-") + text_record("-") +
+                                                    text_record("-") + text_record("-") + text_record("sim.dat"));
 }
 
 TEST(BrownianCaseHead, LogNameBeginningWithAStarEndsTheRun) {
@@ -93,12 +93,13 @@ TEST(BrownianCaseHead, ReducedCaseReadsEveryOptionalFileIntoTheTrajectory) {
     TempDir::write_file("box.wall", "3 -2.0 2.0\n-1\n");
     TempDir::write_file("pull.spec", "1\n4 2 0.25\n0\n");
     write_reduced_case(true);
-    TempDir::write_file("in.dat", "c.log\nc.tra\n" + names("shear.flow", "field.elec", "box.wall", "pull.spec") + "*\n");
+    TempDir::write_file("in.dat",
+                        "c.log\nc.tra\n" + names("shear.flow", "field.elec", "box.wall", "pull.spec") + "*\n");
     const RunResult r = testing::run_in_process("in.dat\n", 2, 1);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    for (const char* line : {"** Time-dependent flow file is open: shear.flow",
-                             "** Time-dependent electric file is open: field.elec",
-                             "** Walls, confinement file is open: box.wall", "** Special data file is open: pull.spec"}) {
+    for (const char* line :
+         {"** Time-dependent flow file is open: shear.flow", "** Time-dependent electric file is open: field.elec",
+          "** Walls, confinement file is open: box.wall", "** Special data file is open: pull.spec"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(flowfield.PFLOW(1, 1), 0.5f);

@@ -20,14 +20,14 @@ RunResult run(const std::string& keyboard, int workmode = 3, int extendedmode = 
 }
 
 const std::string kRule = "     " + std::string(70, '=') + "\n";
-const std::string kBannerMC = "\n\n" + kRule + std::string(25, ' ') + "Program QUENTARISO\n" +
-                              std::string(9, ' ') + "ZORVENTIKA and QUENTARISO: Conformational search and\n" +
-                              std::string(12, ' ') + "Monte Carlo calculation of solution properties\n" +
-                              std::string(20, ' ') + "of rigid and flexible bead models\n" + kRule + "\n";
-const std::string kBannerBD = "\n\n" + kRule + std::string(25, ' ') + "Program TESKAMOR\n" +
-                              std::string(9, ' ') + "VARDOLIN: Algorithms and Tools for Simulation of the\n" +
-                              std::string(9, ' ') + "Conformation and Dynamics of Flexible Molecules and\n" +
-                              std::string(18, ' ') + "Nanoparticles in Dilute Solution\n" + kRule + "\n";
+const std::string kBannerMC = "\n\n" + kRule + std::string(25, ' ') + "Program QUENTARISO\n" + std::string(9, ' ') +
+                              "ZORVENTIKA and QUENTARISO: Conformational search and\n" + std::string(12, ' ') +
+                              "Monte Carlo calculation of solution properties\n" + std::string(20, ' ') +
+                              "of rigid and flexible bead models\n" + kRule + "\n";
+const std::string kBannerBD = "\n\n" + kRule + std::string(25, ' ') + "Program TESKAMOR\n" + std::string(9, ' ') +
+                              "VARDOLIN: Algorithms and Tools for Simulation of the\n" + std::string(9, ' ') +
+                              "Conformation and Dynamics of Flexible Molecules and\n" + std::string(18, ' ') +
+                              "Nanoparticles in Dilute Solution\n" + kRule + "\n";
 const std::string kEnd = " **** END OF INPUTFILE. END OF CALCULATIONS\n";
 
 TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
@@ -37,9 +37,10 @@ TEST(MainProgram, EndMarkerAloneEndsTheRunAndCreatesNoFile) {
         TempDir::write_file("in.dat", head + "\n");
         const RunResult r = run("in.dat\n");
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, " Give name of main input file:\n"
-                         "Main input data file is open: " + padded("in.dat", 30) + "\n\n" +
-                             kBannerMC + kEnd);
+        EXPECT_EQ(r.out,
+                  " Give name of main input file:\n"
+                  "Main input data file is open: " +
+                      padded("in.dat", 30) + "\n\n" + kBannerMC + kEnd);
         EXPECT_EQ(files_in(dir.path()), std::set<std::string>{"in.dat"});
     }
 }
@@ -103,9 +104,7 @@ TEST(MainProgram, WorkModesAndExtendedOptions) {
 // Work modes 1 and 2 take the property mode the main program sets; the Monte Carlo work mode
 // leaves it to its case input.
 TEST(MainProgram, PropertyModeOfTheMainProgramOnlyInTheBrownianWorkModes) {
-    const struct {
-        int workmode, propsmode, stored;
-    } cases[] = {{1, 4, 4}, {2, 1, 1}, {2, 2, 2}, {3, 1, 0}, {3, 4, 0}};
+    const struct { int workmode, propsmode, stored; } cases[] = {{1, 4, 4}, {2, 1, 1}, {2, 2, 2}, {3, 1, 0}, {3, 4, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.workmode) + " " + std::to_string(c.propsmode));
         TempDir dir;

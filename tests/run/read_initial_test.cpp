@@ -12,7 +12,7 @@ using vardolin::testing::TempDir;
 namespace {
 
 class Initial : public ReaderTest {
-protected:
+  protected:
     void open_coordinates(const std::string& text) {
         TempDir::write_file("initc001mc.txt", text);
         browfiles.INITFILE = "initc001mc.txt";
@@ -34,8 +34,9 @@ const char* const eof_lines =
 
 TEST_F(Initial, OneConformationServesTheFirstOfThreeMolecules) {
     set_beads(2, 0.0f);
-    open_coordinates("      1.000    ,      2.000    ,      3.000    ,\n"
-                     "      4.000    ,      5.000    ,      6.000    ,\n");
+    open_coordinates(
+        "      1.000    ,      2.000    ,      3.000    ,\n"
+        "      4.000    ,      5.000    ,      6.000    ,\n");
     std::int32_t iflag = -1;
     initial(8, iflag);
     EXPECT_EQ(iflag, 1);
@@ -65,9 +66,10 @@ TEST_F(Initial, OneConformationServesTheFirstOfThreeMolecules) {
 TEST_F(Initial, ShortFileReplacesTheBeadsItHolds) {
     set_beads(3, 7.0f);
     // A fourth value on a line is ignored; a line with two values continues on the next.
-    open_coordinates("1.0, 2.0, 3.0, 99\n"
-                     "4.0 5.0\n"
-                     "6.0\n");
+    open_coordinates(
+        "1.0, 2.0, 3.0, 99\n"
+        "4.0 5.0\n"
+        "6.0\n");
     std::int32_t iflag = -1;
     initial(8, iflag);
     EXPECT_EQ(iflag, 0);

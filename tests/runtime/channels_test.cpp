@@ -16,7 +16,7 @@ using testing::ConsoleCapture;
 using testing::TempDir;
 
 class Channels : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { close_all(); }
     TempDir dir_;
 };

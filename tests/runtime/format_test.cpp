@@ -71,14 +71,14 @@ TEST(FormattedWrite, LiteralsBlanksGroupsAndText) {
     write(SCREEN, "('Case:', I3, /, '   Files:', 2(/, 6X, A5))", 1, names[0], names[1]);
     write(SCREEN, "(1PE10.3, E10.3, G10.4, G6.2)", 1234.56, 1234.56, 5, "xy");
     write(SCREEN, "('  XA11', ' YA11', /, 2F7.4)", 0.5f, -0.25f);
-    EXPECT_EQ(con.screen(),
-              "     " + std::string(70, '=') + "\n"
-              "it's say \"hi\"  end\n"
-              "Title:   Polymer chain                 \n"
-              "molec*00run.dat                       \n"
-              "Case:  1\n   Files:\n      a.txt\n      b.txt\n"
-              " 1.235E+03 0.123E+04         5xy    \n"
-              "  XA11 YA11\n 0.5000-0.2500\n");
+    EXPECT_EQ(con.screen(), "     " + std::string(70, '=') +
+                                "\n"
+                                "it's say \"hi\"  end\n"
+                                "Title:   Polymer chain                 \n"
+                                "molec*00run.dat                       \n"
+                                "Case:  1\n   Files:\n      a.txt\n      b.txt\n"
+                                " 1.235E+03 0.123E+04         5xy    \n"
+                                "  XA11 YA11\n 0.5000-0.2500\n");
 }
 
 TEST(FormattedWrite, ArraysAndSeveralChannels) {

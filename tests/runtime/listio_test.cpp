@@ -28,26 +28,26 @@ TEST(ListRead, Rules) {
         {"1,2.5,abc", 1, 2.5f, "abc"},
         {"  1 ,  2.5 ,abc  ", 1, 2.5f, "abc"},
         {"1\t2.5\tabc", 1, 2.5f, "abc"},
-        {"1\n2.5\n\n   \nabc", 1, 2.5f, "abc"},          // continues over lines, blank lines too
-        {"1,\n2.5, abc", 1, 2.5f, "abc"},                // comma and line end: one separator
-        {"1\n,2.5 abc", 1, 2.5f, "abc"},                 // line end and comma: one separator
-        {"1,,abc", 1, kNoReal, "abc"},                   // two commas: a null value
-        {",2.5,abc", kNoInt, 2.5f, "abc"},               // a leading comma: the first item is null
-        {"1,\n,abc", 1, kNoReal, "abc"},                 // comma, line end, comma: a null value
-        {"1 2.5 abc extra words", 1, 2.5f, "abc"},       // the rest of the line is a comment
+        {"1\n2.5\n\n   \nabc", 1, 2.5f, "abc"},     // continues over lines, blank lines too
+        {"1,\n2.5, abc", 1, 2.5f, "abc"},           // comma and line end: one separator
+        {"1\n,2.5 abc", 1, 2.5f, "abc"},            // line end and comma: one separator
+        {"1,,abc", 1, kNoReal, "abc"},              // two commas: a null value
+        {",2.5,abc", kNoInt, 2.5f, "abc"},          // a leading comma: the first item is null
+        {"1,\n,abc", 1, kNoReal, "abc"},            // comma, line end, comma: a null value
+        {"1 2.5 abc extra words", 1, 2.5f, "abc"},  // the rest of the line is a comment
         {"1 2.5 abc, 9 9", 1, 2.5f, "abc"},
-        {"1 / 2.5 abc", 1, kNoReal, "KEEP"},             // a slash ends the read
+        {"1 / 2.5 abc", 1, kNoReal, "KEEP"},  // a slash ends the read
         {"1,/", 1, kNoReal, "KEEP"},
         {"/", kNoInt, kNoReal, "KEEP"},
-        {"2*3 abc", 3, 3.0f, "abc"},                     // r*value
-        {"2* abc", kNoInt, kNoReal, "abc"},              // r* alone: r null values
+        {"2*3 abc", 3, 3.0f, "abc"},         // r*value
+        {"2* abc", kNoInt, kNoReal, "abc"},  // r* alone: r null values
         {"3*4", 4, 4.0f, "4"},
-        {"1 2.5 'a b,c/'", 1, 2.5f, "a b,c/"},           // quoted text holds blanks, commas, slashes
+        {"1 2.5 'a b,c/'", 1, 2.5f, "a b,c/"},  // quoted text holds blanks, commas, slashes
         {"1 2.5 'it''s'", 1, 2.5f, "it's"},
         {"1 2.5 \"x 'y'\"", 1, 2.5f, "x 'y'"},
-        {"1 2.5 'open", 1, 2.5f, "open"},                // an unclosed quote ends with its line
-        {"1 2.5 abcdefghijk", 1, 2.5f, "abcdefgh"},      // longer text keeps its first characters
-        {"1 2.5 dir/name.txt", 1, 2.5f, "dir"},          // unquoted text ends at a slash
+        {"1 2.5 'open", 1, 2.5f, "open"},            // an unclosed quote ends with its line
+        {"1 2.5 abcdefghijk", 1, 2.5f, "abcdefgh"},  // longer text keeps its first characters
+        {"1 2.5 dir/name.txt", 1, 2.5f, "dir"},      // unquoted text ends at a slash
         {"1 2.5 a,b", 1, 2.5f, "a"},
         {"+1 -2.5E+01 *", 1, -25.0f, "*"},
         {"1 1.5D0 x", 1, 1.5f, "x"},

@@ -116,9 +116,9 @@ TEST(Pause, Answers) {
         const char* typed;
         bool resumes;
     } cases[] = {
-        {"\n", true},  {"c\n", true},        {"Cont\n", true},  {"CONTINUE\n", true}, {"continue\n", true},
-        {"  c \n", true}, {"", true},  // the end of standard input resumes
-        {"no\n", false}, {"CONTINUEX\n", false}, {"x\n", false}, {"go\n", false},
+        {"\n", true},         {"c\n", true},          {"Cont\n", true}, {"CONTINUE\n", true},
+        {"continue\n", true}, {"  c \n", true},       {"", true},  // the end of standard input resumes
+        {"no\n", false},      {"CONTINUEX\n", false}, {"x\n", false},   {"go\n", false},
     };
     for (const auto& c : cases) {
         ConsoleCapture con(c.typed);

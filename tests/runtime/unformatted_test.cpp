@@ -12,7 +12,7 @@ namespace {
 using testing::TempDir;
 
 class Unformatted : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { close_all(); }
     TempDir dir_;
 };
@@ -26,8 +26,7 @@ TEST_F(Unformatted, RecordBytes) {
     const std::string want = std::string("\x17\0\0\0", 4) + std::string("\x07\0\0\0", 4) +
                              std::string("\x03\0\0\0\0\0\0\0", 8) + "abc" + std::string("\0\0\x80\x3f", 4) +
                              std::string("\0\0\0\xc0", 4) + std::string("\x17\0\0\0", 4) +
-                             std::string("\x04\0\0\0", 4) + std::string("\0\0\0\x3f", 4) +
-                             std::string("\x04\0\0\0", 4);
+                             std::string("\x04\0\0\0", 4) + std::string("\0\0\0\x3f", 4) + std::string("\x04\0\0\0", 4);
     EXPECT_EQ(TempDir::read_file("tra.bin"), want);
 }
 

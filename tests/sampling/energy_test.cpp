@@ -74,29 +74,80 @@ const float SIXTH_ROOT_2 = std::pow(2.0f, 1.0f / 6.0f);
 const EnergyCase CASES[] = {
     {"empty model", [] { bead(0, 0, 0); }, 0.0, 0.0},
     // springs: H, p2, p3, p4
-    {"harmonic about rest length", [] { spring(1, 3.0f, {2.0f, 1.0f}); }, 4.0, 0},
+    {"harmonic about rest length",
+     [] {
+         spring(1, 3.0f, {2.0f, 1.0f});
+     },
+     4.0, 0},
     {"gaussian", [] { spring(2, 2.0f, {3.0f}); }, 6.0, 0},
-    {"FENE", [] { spring(3, 1.0f, {2.0f, 2.0f}); }, 1.1507282898, 0},
-    {"FENE at 0.9999 of its length", [] { spring(3, 0.9999f, {2.0f, 1.0f}); }, 8.51724, 2e-3},
-    {"FENE beyond 0.9999", [] { spring(3, 1.0001f, {2.0f, 1.0f}); }, 9.99e30, 0},
-    {"FENE-Fraenkel", [] { spring(6, 1.5f, {2.0f, 1.0f, 2.0f}); }, 0.4613902822, 0},
-    {"FENE-Fraenkel at its rest length", [] { spring(6, 1.0f, {2.0f, 1.0f, 2.0f}); }, 0.0, 1e-6},
-    {"FENE-Fraenkel beyond 0.9999", [] { spring(6, 1.9999f, {2.0f, 1.0f, 2.0f}); }, 9.99e30, 0},
-    {"anharmonic", [] { spring(7, 3.0f, {2.0f, 1.0f, 0.5f, 0.25f}); }, 12.0, 0},
-    {"tabulated", [] {
+    {"FENE",
+     [] {
+         spring(3, 1.0f, {2.0f, 2.0f});
+     },
+     1.1507282898, 0},
+    {"FENE at 0.9999 of its length",
+     [] {
+         spring(3, 0.9999f, {2.0f, 1.0f});
+     },
+     8.51724, 2e-3},
+    {"FENE beyond 0.9999",
+     [] {
+         spring(3, 1.0001f, {2.0f, 1.0f});
+     },
+     9.99e30, 0},
+    {"FENE-Fraenkel",
+     [] {
+         spring(6, 1.5f, {2.0f, 1.0f, 2.0f});
+     },
+     0.4613902822, 0},
+    {"FENE-Fraenkel at its rest length",
+     [] {
+         spring(6, 1.0f, {2.0f, 1.0f, 2.0f});
+     },
+     0.0, 1e-6},
+    {"FENE-Fraenkel beyond 0.9999",
+     [] {
+         spring(6, 1.9999f, {2.0f, 1.0f, 2.0f});
+     },
+     9.99e30, 0},
+    {"anharmonic",
+     [] {
+         spring(7, 3.0f, {2.0f, 1.0f, 0.5f, 0.25f});
+     },
+     12.0, 0},
+    {"tabulated",
+     [] {
          spring(8, 1.5f, {});
          potnum.NNUM = 4;
          for (int i = 1; i <= 4; ++i) {
              potnum.QNUM(i) = static_cast<float>(i);
              potnum.VNUM(i) = 0.5f * i;
          }
-     }, 1.0, 0},
+     },
+     1.0, 0},
     // valence angles: theta0, K, p3, p4; theta is 180 degrees minus the valence angle
-    {"angle, right angle", [] { angle(1, {0.5f, 2.0f}, 1, 2, 1, 1); }, 1.1466047735, 0},
-    {"angle, 45 degrees", [] { angle(1, {0.0f, 2.0f}, 1, 2, 2, 1); }, 0.6168502751, 0},
-    {"angle, second spring reversed", [] { angle(1, {0.0f, 2.0f}, 1, -2, 2, 1); }, 5.5516524756, 0},
-    {"angle, straight chain", [] { angle(1, {0.5f, 2.0f}, 1, 2, 2, 0); }, 0.25, 0},
-    {"angle, cosine rounded above 1 is lowered to 1", [] {
+    {"angle, right angle",
+     [] {
+         angle(1, {0.5f, 2.0f}, 1, 2, 1, 1);
+     },
+     1.1466047735, 0},
+    {"angle, 45 degrees",
+     [] {
+         angle(1, {0.0f, 2.0f}, 1, 2, 2, 1);
+     },
+     0.6168502751, 0},
+    {"angle, second spring reversed",
+     [] {
+         angle(1, {0.0f, 2.0f}, 1, -2, 2, 1);
+     },
+     5.5516524756, 0},
+    {"angle, straight chain",
+     [] {
+         angle(1, {0.5f, 2.0f}, 1, 2, 2, 0);
+     },
+     0.25, 0},
+    {"angle, cosine rounded above 1 is lowered to 1",
+     [] {
          // The unit vector of (0.1, 0.35, 0.3) has a square length of 1.00000012 in single
          // precision: without the clamp the arc cosine is not a number.
          bead(-0.1f, -0.35f, -0.3f);
@@ -105,68 +156,191 @@ const EnergyCase CASES[] = {
          add_spring(1, 2, 2, {0.0f});
          add_spring(2, 3, 2, {0.0f});
          add_angle(1, 2, 3, 1, {0.5f, 2.0f}, 1, 2);
-     }, 0.25, 0},
-    {"angle, cubic and quartic", [] { angle(3, {0.0f, 2.0f, 3.0f, 4.0f}, 1, 2, 1, 1); }, 12.4312538749, 0},
+     },
+     0.25, 0},
+    {"angle, cubic and quartic",
+     [] {
+         angle(3, {0.0f, 2.0f, 3.0f, 4.0f}, 1, 2, 1, 1);
+     },
+     12.4312538749, 0},
     // dihedral angles: a1..a6
-    {"torsion 1 trans", [] { torsion(1, {1, 2, 3, 4, 5, 6}, -1, 0); }, 21.0, 0},
-    {"torsion 1 cis", [] { torsion(1, {1, 2, 3, 4, 5, 6}, 1, 0); }, -3.0, 0},
+    {"torsion 1 trans",
+     [] {
+         torsion(1, {1, 2, 3, 4, 5, 6}, -1, 0);
+     },
+     21.0, 0},
+    {"torsion 1 cis",
+     [] {
+         torsion(1, {1, 2, 3, 4, 5, 6}, 1, 0);
+     },
+     -3.0, 0},
     {"torsion 2 trans", [] { torsion(2, {2.0f}, -1, 0); }, 0.0, 1e-6},
     {"torsion 2 at 90", [] { torsion(2, {2.0f}, 0, 1); }, 2.0, 1e-6},
-    {"torsion 3 cis", [] { torsion(3, {2.0f, 0.3f}, 1, 0); }, 2.0, 1e-6},
-    {"torsion 3 at 90", [] { torsion(3, {2.0f, 0.3f}, 0, 1); }, 1.0, 1e-6},
-    {"torsion 4 at 90", [] { torsion(4, {1, 2, 3}, 0, 1); }, 8.0, 1e-6},
-    {"torsion 5 trans", [] { torsion(5, {PI / 3.0f, 4.0f}, -1, 0); }, 1.0, 1e-6},
-    {"torsion 6 at 90", [] { torsion(6, {PI / 2.0f, 1, 2}, 0, 1); }, 6.0, 1e-6},
-    {"torsion 6 at 270", [] { torsion(6, {PI / 2.0f, 1, 2}, 0, -1); }, 0.0, 1e-6},
-    {"torsion 7 at 90", [] { torsion(7, {PI / 2.0f, 1, 2}, 0, 1); }, 0.0, 1e-6},
-    {"torsion 7 at 270", [] { torsion(7, {PI / 2.0f, 1, 2}, 0, -1); }, 6.0, 1e-6},
+    {"torsion 3 cis",
+     [] {
+         torsion(3, {2.0f, 0.3f}, 1, 0);
+     },
+     2.0, 1e-6},
+    {"torsion 3 at 90",
+     [] {
+         torsion(3, {2.0f, 0.3f}, 0, 1);
+     },
+     1.0, 1e-6},
+    {"torsion 4 at 90",
+     [] {
+         torsion(4, {1, 2, 3}, 0, 1);
+     },
+     8.0, 1e-6},
+    {"torsion 5 trans",
+     [] {
+         torsion(5, {PI / 3.0f, 4.0f}, -1, 0);
+     },
+     1.0, 1e-6},
+    {"torsion 6 at 90",
+     [] {
+         torsion(6, {PI / 2.0f, 1, 2}, 0, 1);
+     },
+     6.0, 1e-6},
+    {"torsion 6 at 270",
+     [] {
+         torsion(6, {PI / 2.0f, 1, 2}, 0, -1);
+     },
+     0.0, 1e-6},
+    {"torsion 7 at 90",
+     [] {
+         torsion(7, {PI / 2.0f, 1, 2}, 0, 1);
+     },
+     0.0, 1e-6},
+    {"torsion 7 at 270",
+     [] {
+         torsion(7, {PI / 2.0f, 1, 2}, 0, -1);
+     },
+     6.0, 1e-6},
     // non-bonded pairs: p1, p2, p3 (the cutoff, except for types 6 and 7)
-    {"pair 1", [] { pair(1, 2.0f, {2, 3, 10}); }, -0.04638671875, 0},
-    {"pair 2", [] { pair(2, 2.0f, {2, 0.5f, 10}); }, 0.2706705665, 0},
-    {"pair 3", [] { pair(3, 2.0f, {2, 0.5f, 10}); }, 0.7357588823, 0},
-    {"pair 4 screened", [] { pair(4, 2.0f, {3, 0.5f, 10}); }, 0.5518191618, 0},
-    {"pair 4, p2 = 0: pure 1/r", [] { pair(4, 2.0f, {3, 0, 10}); }, 1.5, 0},
-    {"pair 4, p2 < 0: pure 1/r", [] { pair(4, 2.0f, {3, -1, 10}); }, 1.5, 0},
-    {"pair 5 at its minimum", [] { pair(5, SIXTH_ROOT_2, {1.5f, 1, 10}); }, -1.5, 1e-6},
-    {"pair 5 at the cutoff", [] { pair(5, 2.5f, {1, 1, 2.5f}); }, -0.016316891136, 0},
-    {"pair 5 just beyond the cutoff", [] { pair(5, 2.5f, {1, 1, 2.4999f}); }, 0.0, 0},
-    {"pair 5 inside the box pre-test, beyond the cutoff", [] {
+    {"pair 1",
+     [] {
+         pair(1, 2.0f, {2, 3, 10});
+     },
+     -0.04638671875, 0},
+    {"pair 2",
+     [] {
+         pair(2, 2.0f, {2, 0.5f, 10});
+     },
+     0.2706705665, 0},
+    {"pair 3",
+     [] {
+         pair(3, 2.0f, {2, 0.5f, 10});
+     },
+     0.7357588823, 0},
+    {"pair 4 screened",
+     [] {
+         pair(4, 2.0f, {3, 0.5f, 10});
+     },
+     0.5518191618, 0},
+    {"pair 4, p2 = 0: pure 1/r",
+     [] {
+         pair(4, 2.0f, {3, 0, 10});
+     },
+     1.5, 0},
+    {"pair 4, p2 < 0: pure 1/r",
+     [] {
+         pair(4, 2.0f, {3, -1, 10});
+     },
+     1.5, 0},
+    {"pair 5 at its minimum",
+     [] {
+         pair(5, SIXTH_ROOT_2, {1.5f, 1, 10});
+     },
+     -1.5, 1e-6},
+    {"pair 5 at the cutoff",
+     [] {
+         pair(5, 2.5f, {1, 1, 2.5f});
+     },
+     -0.016316891136, 0},
+    {"pair 5 just beyond the cutoff",
+     [] {
+         pair(5, 2.5f, {1, 1, 2.4999f});
+     },
+     0.0, 0},
+    {"pair 5 inside the box pre-test, beyond the cutoff",
+     [] {
          bead(0, 0, 0);
          bead(0.8f, 0.8f, 0);
          add_pair(1, 2, 5, {1, 1, 1});
-     }, 0.0, 0},
-    {"pair 6 repulsive", [] { pair(6, 1.0f, {2, 1, 0.1f}); }, 2.0, 0},  // no cutoff
-    {"pair 6 where the shifted form reaches 0", [] { pair(6, SIXTH_ROOT_2, {2, 1, 10}); }, 0.0, 1e-5},
-    {"pair 6 beyond", [] { pair(6, 2.0f, {2, 1, 10}); }, 0.0, 0},
-    {"pair 7 inside", [] { pair(7, 1.5f, {5, 2}); }, 5.0, 0},
-    {"pair 7 outside", [] { pair(7, 2.5f, {5, 2}); }, 0.0, 0},
-    {"pair 8", [] { pair(8, 2.0f, {1, 1, 10}); }, -0.004638671875, 0},
-    {"pair 9", [] { pair(9, 0.5f, {2, 1, 10}); }, 8192.0, 0},
-    {"unknown pair type outside its cutoff adds nothing", [] { pair(10, 5.0f, {1, 1, 2}); }, 0.0, 0},
-    {"unknown pair type past the pre-test, beyond its cutoff, adds nothing", [] {
+     },
+     0.0, 0},
+    {"pair 6 repulsive",
+     [] {
+         pair(6, 1.0f, {2, 1, 0.1f});
+     },
+     2.0, 0},  // no cutoff
+    {"pair 6 where the shifted form reaches 0",
+     [] {
+         pair(6, SIXTH_ROOT_2, {2, 1, 10});
+     },
+     0.0, 1e-5},
+    {"pair 6 beyond",
+     [] {
+         pair(6, 2.0f, {2, 1, 10});
+     },
+     0.0, 0},
+    {"pair 7 inside",
+     [] {
+         pair(7, 1.5f, {5, 2});
+     },
+     5.0, 0},
+    {"pair 7 outside",
+     [] {
+         pair(7, 2.5f, {5, 2});
+     },
+     0.0, 0},
+    {"pair 8",
+     [] {
+         pair(8, 2.0f, {1, 1, 10});
+     },
+     -0.004638671875, 0},
+    {"pair 9",
+     [] {
+         pair(9, 0.5f, {2, 1, 10});
+     },
+     8192.0, 0},
+    {"unknown pair type outside its cutoff adds nothing",
+     [] {
+         pair(10, 5.0f, {1, 1, 2});
+     },
+     0.0, 0},
+    {"unknown pair type past the pre-test, beyond its cutoff, adds nothing",
+     [] {
          bead(0, 0, 0);
          bead(1.5f, 1.5f, 0);
          add_pair(1, 2, 10, {1, 1, 2});
-     }, 0.0, 0},
-    {"periodic box: stored coordinates fail the pre-test", [] {
+     },
+     0.0, 0},
+    {"periodic box: stored coordinates fail the pre-test",
+     [] {
          pair(5, 9.0f, {1, 1, 3});
          walldata.BOX(1) = 10.0f;
-     }, 0.0, 0},
-    {"periodic box: type 6 uses the minimum image", [] {
+     },
+     0.0, 0},
+    {"periodic box: type 6 uses the minimum image",
+     [] {
          pair(6, 9.0f, {2, 1, 3});
          walldata.BOX(1) = 10.0f;
-     }, 2.0, 0},
-    {"all four kinds together", [] {
+     },
+     2.0, 0},
+    {"all four kinds together",
+     [] {
          bead(0, 1, 0);
          bead(0, 0, 0);
          bead(1, 0, 0);
          bead(1, 0, 1);
-         add_spring(1, 2, 2, {2.0f});                         // 1
-         add_spring(2, 3, 1, {2.0f, 2.0f});                   // 1
-         add_angle(1, 2, 3, 1, {PI / 2.0f, 2.0f}, -1, 2);     // theta = 90 degrees: 0
-         add_torsion(1, 2, 3, 4, 4, {1, 2, 3});               // 8
-         add_pair(1, 4, 7, {0.5f, 2.0f});                     // 0.5
-     }, 10.5, 1e-5},
+         add_spring(1, 2, 2, {2.0f});                      // 1
+         add_spring(2, 3, 1, {2.0f, 2.0f});                // 1
+         add_angle(1, 2, 3, 1, {PI / 2.0f, 2.0f}, -1, 2);  // theta = 90 degrees: 0
+         add_torsion(1, 2, 3, 4, 4, {1, 2, 3});            // 8
+         add_pair(1, 4, 7, {0.5f, 2.0f});                  // 0.5
+     },
+     10.5, 1e-5},
 };
 
 }  // namespace
@@ -214,11 +388,23 @@ TEST(Potential, TypeWithoutFormulaStops) {
         void (*build)();
     };
     const Stop models[] = {
-        {"spring 4", [] { spring(4, 1.0f, {1, 1}); }},
-        {"spring 5", [] { spring(5, 1.0f, {1, 1}); }},
-        {"angle 2", [] { angle(2, {0, 1}, 1, 2, 1, 1); }},
+        {"spring 4",
+         [] {
+             spring(4, 1.0f, {1, 1});
+         }},
+        {"spring 5",
+         [] {
+             spring(5, 1.0f, {1, 1});
+         }},
+        {"angle 2",
+         [] {
+             angle(2, {0, 1}, 1, 2, 1, 1);
+         }},
         {"torsion 8", [] { torsion(8, {1}, 0, 1); }},
-        {"pair 10 inside its cutoff", [] { pair(10, 1.0f, {1, 1, 2}); }},
+        {"pair 10 inside its cutoff",
+         [] {
+             pair(10, 1.0f, {1, 1, 2});
+         }},
     };
     for (const auto& s : models) {
         start_model();

@@ -44,35 +44,60 @@ void dispatch(int workmode, int inter, int iorder) {
 }
 
 const MessageCase CASES[] = {
-    {"spring type", [] { two_beads(); add_spring(2, 1, 4, {1, 1}); }, potential,
-     "****ERROR: Spring type= 4 for bond #  1 between elements  2-  1 is not valid\n"},
-    {"angle type", [] {
+    {"spring type",
+     [] {
+         two_beads();
+         add_spring(2, 1, 4, {1, 1});
+     },
+     potential, "****ERROR: Spring type= 4 for bond #  1 between elements  2-  1 is not valid\n"},
+    {"angle type",
+     [] {
          bead(0, 0, 0);
          two_beads();
          add_spring(1, 2, 2, {0.0f});
          add_spring(2, 3, 2, {0.0f});
          add_angle(1, 2, 3, 1, {0, 0}, 1, 2);
          add_angle(1, 2, 3, 2, {0, 0}, 1, 2);
-     }, potential, "****ERROR: Angle type= 2 for angle #  2 between elements  1,  2,  3 is not valid\n"},
-    {"torsion type", [] { four_beads(); add_torsion(1, 2, 3, 4, 12, {1}); }, potential,
-     "****ERROR: Torsion type=12 for dihedral angle #  1 between elements  1,  2,  3,  4 is not valid\n"},
-    {"pair type, second bead first", [] { two_beads(); add_pair(1, 2, 0, {1, 1, 2}); }, potential,
+     },
+     potential, "****ERROR: Angle type= 2 for angle #  2 between elements  1,  2,  3 is not valid\n"},
+    {"torsion type",
+     [] {
+         four_beads();
+         add_torsion(1, 2, 3, 4, 12, {1});
+     },
+     potential, "****ERROR: Torsion type=12 for dihedral angle #  1 between elements  1,  2,  3,  4 is not valid\n"},
+    {"pair type, second bead first",
+     [] {
+         two_beads();
+         add_pair(1, 2, 0, {1, 1, 2});
+     },
+     potential,
      "****ERROR: Non-bonded interaction type= 0 for pair #  1 between pair of\n"
      "    elements  2-  1 is not valid\n"},
-    {"pair naming a bead that does not exist", [] { two_beads(); add_pair(1, 5, 5, {1, 1, 2}); },
+    {"pair naming a bead that does not exist",
+     [] {
+         two_beads();
+         add_pair(1, 5, 5, {1, 1, 2});
+     },
      potential,
      "****ERROR: Non-bonded pair #      1 between elements      1-      5\n"
      "    refers to a bead that does not exist (number of beads:    2)\n"},
-    {"more random numbers than the pool holds", [] {}, [] {
+    {"more random numbers than the pool holds", [] {},
+     [] {
          float v[1];
          ranuni(1, 10501, v);
-     }, " *** ERROR: RANUNI cannot deliver   10501 random numbers in one call (0 to 10500).\n"},
+     },
+     " *** ERROR: RANUNI cannot deliver   10501 random numbers in one call (0 to 10500).\n"},
     {"work mode 3, IORDER 2", [] { dispatch(3, 9, 2); }, moving,
      "  *** ERROR: CASE IORDER=           2 NOT VALID FOR INTER=           9\n"},
     {"INTER 3", [] { dispatch(2, 3, 1); }, moving,
      "  *** ERROR: CASE IORDER=           1 INTER=           3 NOT AVAILABLE AS YET\n"},
-    {"Brownian step with INTER 4", [] { dispatch(2, 4, 1); bddata.NPASOS = 1; }, moving,
-     " *** ERROR IN SUBROUTINE BROWDYN. INTER=           4\n     NOT VALID.\n"},
+    {"Brownian step with INTER 4",
+     [] {
+         dispatch(2, 4, 1);
+         bddata.NPASOS = 1;
+     },
+     moving, " *** ERROR IN SUBROUTINE BROWDYN. INTER=           4\n     NOT VALID.\n"},
     {"INTER 5", [] { dispatch(2, 5, 1); }, moving,
      "  *** ERROR: CASE IORDER=           1 NOT VALID FOR INTER=           5\n"},
     {"velocity Verlet with IORDER 2", [] { dispatch(2, 6, 2); }, moving,

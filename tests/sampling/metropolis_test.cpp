@@ -26,9 +26,7 @@ void next_deviates(std::initializer_list<float> values) {
     for (float v : values) samplingstate.POOL(++k) = v;
 }
 
-std::vector<float> coordinates() {
-    return std::vector<float>(pos.X.data(), pos.X.data() + 3 * pos.N);
-}
+std::vector<float> coordinates() { return std::vector<float>(pos.X.data(), pos.X.data() + 3 * pos.N); }
 
 }  // namespace
 
@@ -57,8 +55,8 @@ TEST(Metropolis, AcceptanceRuleInItsOrder) {
     // starting at x = 1 with amplitude 1: deviates (u, 0.5, 0.5) move it to x = 2u.
     struct Case {
         const char* name;
-        float u;        // x deviate
-        float accept;   // the last deviate of the step
+        float u;       // x deviate
+        float accept;  // the last deviate of the step
         bool accepted;
         float x_after;
     };
@@ -121,7 +119,8 @@ TEST(Metropolis, TrialWhoseEnergyIsNotANumberIsRejected) {
         void (*build)();
     };
     const Case cases[] = {
-        {"coincident beads in a valence angle", [] {
+        {"coincident beads in a valence angle",
+         [] {
              bead(0, 0, 0);
              bead(0.1f, 0, 0);
              bead(0.1f, 1, 0);
@@ -129,7 +128,8 @@ TEST(Metropolis, TrialWhoseEnergyIsNotANumberIsRejected) {
              add_spring(2, 3, 2, {1.0f});
              add_angle(1, 2, 3, 1, {1.0f, 1.0f}, 1, 2);
          }},
-        {"collinear beads in a dihedral angle", [] {
+        {"collinear beads in a dihedral angle",
+         [] {
              bead(0, 0, 0);
              bead(0.1f, 1, 0);
              bead(0, 2, 0);
@@ -248,17 +248,17 @@ TEST(Moving, DispatchTable) {
         Outcome outcome;
     };
     const Case cases[] = {
-        {3, 9, 1, STEP},   // INTER is not looked at in work mode 3
+        {3, 9, 1, STEP},  // INTER is not looked at in work mode 3
         {3, 0, 1, STEP},
-        {3, 9, 2, STOP},   // invalid IORDER
-        {2, 3, 1, STOP},   // not available, whatever IORDER
+        {3, 9, 2, STOP},  // invalid IORDER
+        {2, 3, 1, STOP},  // not available, whatever IORDER
         {2, 3, 7, STOP},
         {2, 6, 2, STOP},
         {2, 5, 1, STOP},
         {1, -1, 1, STOP},
         {2, 9, 1, STOP},
         {2, 0, 4, STOP},
-        {2, 4, 1, STOP},   // the Brownian step refuses INTER 4
+        {2, 4, 1, STOP},  // the Brownian step refuses INTER 4
         // the propagators: Brownian (first and second order, with and without HI),
         // extrapolated-force, velocity Verlet, position Verlet, Langevin
         {2, 0, 1, MOVE},
@@ -290,8 +290,7 @@ TEST(Moving, DispatchTable) {
         const char* what = c.outcome == STEP ? "step" : c.outcome == MOVE ? "move" : "stop";
         EXPECT_EQ(moncar.NACC + moncar.NREJ, c.outcome == STEP ? 1 : 0)
             << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
-        EXPECT_EQ(stopped, c.outcome == STOP)
-            << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
+        EXPECT_EQ(stopped, c.outcome == STOP) << what << " for " << c.workmode << " " << c.inter << " " << c.iorder;
         if (c.outcome == MOVE) {
             EXPECT_NE(pos.X(3, 1), 0.0f) << c.workmode << " " << c.inter << " " << c.iorder;
         }

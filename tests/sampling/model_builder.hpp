@@ -42,8 +42,7 @@ inline int add_spring(int i, int j, int type, std::initializer_list<float> par) 
     return k;
 }
 
-inline int add_angle(int i1, int i2, int i3, int type, std::initializer_list<float> par, int iba1,
-                     int iba2) {
+inline int add_angle(int i1, int i2, int i3, int type, std::initializer_list<float> par, int iba1, int iba2) {
     const int j = ++angles.NANGLES;
     angles.IA1(j) = i1;
     angles.IA2(j) = i2;

@@ -117,7 +117,7 @@ TEST(NonbondedEnergy, MatchesThePlainPairSumBitForBit) {
         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, false, 80, 5003, 5.0f, 0.0f},
         {{5, 5, 5, 5, 5, 5, 5, 6}, false, 80, 5003, 5.0f, 0.0f},
         {{5, 6, 7, 2}, false, 80, 4099, 8.0f, 4.0f},  // periodic box
-        {{5}, true, 13, 75, 3.0f, 0.0f},               // fewer pairs than a vector's worth
+        {{5}, true, 13, 75, 3.0f, 0.0f},              // fewer pairs than a vector's worth
     };
     for (const auto& c : cases) {
         random_model(gen, c.n, c.side, c.npairs, c.types, c.ordered);
@@ -132,8 +132,8 @@ TEST(NonbondedEnergy, MatchesThePlainPairSumBitForBit) {
         if (std::isnan(expected)) {
             EXPECT_TRUE(std::isnan(got));
         } else {
-            EXPECT_EQ(bits(got), bits(expected)) << got << " vs " << expected << " types "
-                                                 << *c.types.begin() << " pairs " << c.npairs;
+            EXPECT_EQ(bits(got), bits(expected))
+                << got << " vs " << expected << " types " << *c.types.begin() << " pairs " << c.npairs;
         }
         // Away from the coincident beads the sum is finite and still the same.
         pos.X(1, 3) = pos.X(1, 2) + 0.5f;
@@ -184,10 +184,7 @@ TEST(NonbondedEnergy, BoundaryAndNonFiniteCasesMatchThePlainPairSumBitForBit) {
                 i = 1 + pick(n);
                 j = 1 + pick(n);
             }
-            int t = types == 0   ? one_type
-                    : types == 1 ? fast[pick(6)]
-                    : types == 2 ? 1 + pick(9)
-                                 : 2 + pick(3);
+            int t = types == 0 ? one_type : types == 1 ? fast[pick(6)] : types == 2 ? 1 + pick(9) : 2 + pick(3);
             if (chance(30)) t = chance(2) ? 0 : 10;
             nonbonded.INB(u) = i;
             nonbonded.JNB(u) = j;
@@ -217,8 +214,7 @@ TEST(NonbondedEnergy, BoundaryAndNonFiniteCasesMatchThePlainPairSumBitForBit) {
             EXPECT_TRUE(std::isnan(got)) << "model " << model;
         } else {
             ++finite;
-            EXPECT_EQ(bits(got), bits(expected)) << "model " << model << ": " << got << " vs "
-                                                 << expected;
+            EXPECT_EQ(bits(got), bits(expected)) << "model " << model << ": " << got << " vs " << expected;
         }
     }
     EXPECT_GT(finite, MODELS / 2);  // the undefined cases do not swamp the comparison

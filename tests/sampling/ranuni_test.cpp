@@ -17,7 +17,7 @@ namespace {
 // The values a pool refill must yield: the standard library's std::mt19937 (64-bit words)
 // seeded with the same seed, each output's top 24 bits scaled by 2^-24.
 class ReferencePools {
-public:
+  public:
     explicit ReferencePools(std::int32_t seed) : mt_(static_cast<std::uint32_t>(seed)) {}
     std::vector<float> pool() {
         std::vector<float> p(NPOOL);
@@ -25,7 +25,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::mt19937 mt_;
 };
 
@@ -140,7 +140,7 @@ TEST(Ranuni, NoThreeTermLinearRelationAtShortLags) {
     constexpr int RMAX = 48;
     const double trials = static_cast<double>(u.size() - RMAX);
     const double expected = trials * 2.0 * WINDOW / (1 << 24);  // about 82
-    const double limit = expected + 7.0 * std::sqrt(expected);   // far beyond chance
+    const double limit = expected + 7.0 * std::sqrt(expected);  // far beyond chance
     for (int r = 2; r <= RMAX; ++r) {
         for (int s = 1; s < r; ++s) {
             for (int sign_s : {1, -1}) {
@@ -150,8 +150,7 @@ TEST(Ranuni, NoThreeTermLinearRelationAtShortLags) {
                         const std::int32_t x = (w[n] + sign_s * w[n - s] + sign_r * w[n - r]) & MASK;
                         near_zero += x < WINDOW || x > (1 << 24) - WINDOW;
                     }
-                    ASSERT_LT(near_zero, limit)
-                        << "lags " << s << ", " << r << " signs " << sign_s << ", " << sign_r;
+                    ASSERT_LT(near_zero, limit) << "lags " << s << ", " << r << " signs " << sign_s << ", " << sign_r;
                 }
             }
         }

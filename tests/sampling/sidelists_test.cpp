@@ -100,8 +100,7 @@ TEST(SideLists, ChainRingDimersAndBranches) {
         {"ring", 3, {{1, 2}, {2, 3}, {3, 1}}, 1, {3}, {}},
         {"two dimers", 4, {{1, 2}, {3, 4}}, 1, {}, {3, 4}},
         {"branch point", 7, {{1, 2}, {2, 3}, {2, 4}, {4, 5}, {4, 6}, {1, 7}}, 3, {1, 3, 7}, {5, 6}},
-        {"branch, reversed spring", 7, {{1, 2}, {2, 3}, {4, 2}, {4, 5}, {4, 6}, {1, 7}}, 3, {5, 6},
-         {1, 3, 7}},
+        {"branch, reversed spring", 7, {{1, 2}, {2, 3}, {4, 2}, {4, 5}, {4, 6}, {1, 7}}, 3, {5, 6}, {1, 3, 7}},
         // Breadth first: 3 and 9 form the first layer; 3's neighbour 5 comes before 9's 4.
         {"layer order", 9, {{1, 2}, {1, 9}, {1, 3}, {9, 4}, {3, 5}}, 1, {3, 9, 5, 4}, {6, 7, 8}},
         {"doubled spring", 3, {{1, 2}, {2, 1}, {2, 3}}, 3, {1}, {}},
@@ -129,9 +128,9 @@ TEST(SideLists, SpringJoiningABeadToItselfStops) {
     EXPECT_THROW(bouncelist(), RunStop);
     fio::set_console(nullptr, nullptr, nullptr);
     const std::string out = screen.str();
-    EXPECT_TRUE(std::regex_search(
-        out, std::regex("Number of total children of spring +2\n  not equal to           number "
-                        "of beads\n Nchildren= +7 N= +6\n")))
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("Number of total children of spring +2\n  not equal to           number "
+                                          "of beads\n Nchildren= +7 N= +6\n")))
         << out;
 }
 

@@ -24,12 +24,11 @@ TEST(Torsangl, CisTransAndRightAngles) {
         float phi, phip;
     };
     const Case cases[] = {
-        {{1, -1, 0}, 0.0f, -180.0f},   // trans
-        {{1, 1, 0}, 180.0f, 0.0f},     // cis
-        {{1, 0, 1}, 90.0f, -90.0f},
-        {{1, 0, -1}, 270.0f, 90.0f},
-        {{1, 1, 1}, 135.0f, -45.0f},   // between cis and the +z quarter
-        {{1, 1, -1}, 225.0f, 45.0f},   // its mirror image through the plane of P1, P2, P3
+        {{1, -1, 0}, 0.0f, -180.0f},  // trans
+        {{1, 1, 0}, 180.0f, 0.0f},    // cis
+        {{1, 0, 1}, 90.0f, -90.0f},  {{1, 0, -1}, 270.0f, 90.0f},
+        {{1, 1, 1}, 135.0f, -45.0f},  // between cis and the +z quarter
+        {{1, 1, -1}, 225.0f, 45.0f},  // its mirror image through the plane of P1, P2, P3
     };
     for (const auto& c : cases) {
         FArray2<float, 4, 3> coor{};
@@ -71,7 +70,7 @@ TEST(PairVectors, PlainAndPeriodicImages) {
     // Box length 10 along x only.
     walldata.BOX(1) = 10.0f;
     periodic.IMGX(3) = -1;
-    periodic.IMGY(3) = 7;  // y is not periodic: ignored
+    periodic.IMGY(3) = 7;       // y is not periodic: ignored
     distijnonbond(1, 2, q, u);  // dx = 8 -> -2
     EXPECT_FLOAT_EQ(q, std::sqrt(4.0f + 9.0f + 16.0f));
     EXPECT_FLOAT_EQ(u(1), -2.0f / q);
@@ -115,8 +114,8 @@ TEST(PotenNum, StepLookupWithoutInterpolation) {
     struct Case {
         float q, f, v;
     };
-    const Case cases[] = {{0.5f, -2, 20}, {1.5f, -2, 20}, {2.0f, -3, 30}, {2.5f, -3, 30},
-                          {3.0f, -4, 1e32f}, {10.0f, -4, 1e32f}};
+    const Case cases[] = {{0.5f, -2, 20}, {1.5f, -2, 20},    {2.0f, -3, 30},
+                          {2.5f, -3, 30}, {3.0f, -4, 1e32f}, {10.0f, -4, 1e32f}};
     for (const auto& c : cases) {
         float f = 0, v = 0;
         poten_num(c.q, f, v);

@@ -10,10 +10,8 @@
 namespace vardolin::testing {
 
 class ConsoleCapture {
-public:
-    explicit ConsoleCapture(const std::string& keyboard = {}) : in_(keyboard) {
-        fio::set_console(&in_, &out_, &err_);
-    }
+  public:
+    explicit ConsoleCapture(const std::string& keyboard = {}) : in_(keyboard) { fio::set_console(&in_, &out_, &err_); }
     ~ConsoleCapture() { fio::set_console(nullptr, nullptr, nullptr); }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
@@ -31,7 +29,7 @@ public:
         in_.str(keyboard);
     }
 
-private:
+  private:
     std::istringstream in_;
     std::ostringstream out_;
     std::ostringstream err_;

@@ -11,7 +11,7 @@
 namespace vardolin::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/vardolin-test-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -38,7 +38,7 @@ public:
         return s.str();
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::filesystem::path old_;
 };
