@@ -213,7 +213,7 @@ void floor_block(FloorData& fd, int steps, int iorder, const BrownianThreads& th
 
 // One untimed threaded product, so that the library's workers are awake and spinning when a
 // timed block starts, as they are from block to block of a run; asleep, the first call of a
-// block would wait for them (up to 2 ms on this virtual machine).
+// block would wait for them to wake.
 void wake_workers(FloorData& fd, const BrownianThreads& th) {
     if (th.products < 2) return;
     const int n3 = fd.n3, inc = 1;

@@ -101,8 +101,7 @@ void browdyn();  // Brownian dynamics, first or second order, with or without HI
 
 // Threads of the Brownian step with hydrodynamic interaction at order n (3 x the moving beads)
 // with `budget` cores: for the build of the diffusion matrix, for its factorisation and for the
-// products of every step (the drift and the displacements). One where more give no gain on
-// this machine.
+// products of every step (the drift and the displacements). One where more give no gain.
 struct BrownianThreads {
     int build, factor, products;
 };

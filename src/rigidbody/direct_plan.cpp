@@ -36,8 +36,8 @@ constexpr int BESIDE_THE_LIBRARY_FROM_CORES = 3;
 constexpr int SEVEN_THREADS_FROM_CORES = 7;
 
 // fill_lower, for the translation-rotation method's matrices (order 6N) and the tests, shares
-// the tiled fill among the cores from this order on. The threshold has not been measured for
-// that method on its own; the fill's threads change no bit.
+// the tiled fill among the cores from this order on, the order from which the volume-corrected
+// method shares its fill; the fill's threads change no bit.
 constexpr int FILL_SHARED_FROM_ORDER = 600;
 
 }  // namespace
