@@ -20,6 +20,7 @@
 #include "rigidbody/threads.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/pair_grid.hpp"
+#include "sampling/model_builder.hpp"
 #include "sampling/swollen_chain.hpp"
 
 using namespace vardolin;
@@ -35,25 +36,9 @@ void chain_model(int n, int type, float cutoff) {
     std::mt19937 gen(1000 + n);
     testmodel::swollen_chain(gen, n, 0.8f);
     for (int i = 1; i <= n; ++i) pos.SIGMA(i) = 0.5f;
-    for (int k = 1; k < n; ++k) {
-        intbond.IB1(k) = k;
-        intbond.IB2(k) = k + 1;
-        intbond.IBOTYPE(k) = 2;
-        intbond.PARBO(k, 1) = 3.0f;
-    }
-    intbond.NBOND = n - 1;
-    int u = 0;
+    for (int k = 1; k < n; ++k) testmodel::add_spring(k, k + 1, 2, {3.0f});
     for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) {
-            ++u;
-            nonbonded.INB(u) = i;
-            nonbonded.JNB(u) = j;
-            nonbonded.ITYPENB(u) = type;
-            nonbonded.PARNB(u, 1) = 1.0f;
-            nonbonded.PARNB(u, 2) = 0.8f;
-            nonbonded.PARNB(u, 3) = cutoff;
-        }
-    nonbonded.NNONBON = u;
+        for (int j = i + 1; j <= n; ++j) testmodel::add_pair(i, j, type, {1.0f, 0.8f, cutoff});
     pair_list_changed();
     soldata.TEMP = 300.0f;
     units.UNITE = 300.0f * 1.3805e-16f;
