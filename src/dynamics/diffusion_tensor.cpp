@@ -5,7 +5,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "dynamics/dynamics.hpp"
@@ -48,27 +48,16 @@ struct UpperOut {
     }
 };
 
-// Four floats at once where the processor has SSE2 (every x86-64 one), with the operations of
-// the scalar code: each lane rounds as the scalar operation does, so that the two give the
-// same bits.
-#if defined(__SSE2__)
-struct F4 {
-    __m128 v;
-    F4(__m128 x) : v(x) {}
-    F4(float x) : v(_mm_set1_ps(x)) {}
+// The beads' coordinates and radii, one array each, for the build.
+struct BeadArrays {
+    std::vector<float> x, y, z, s;
 };
-inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
-inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
-inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
-inline F4 operator/(F4 a, F4 b) { return _mm_div_ps(a.v, b.v); }
-inline F4 sqrt_of(F4 a) { return _mm_sqrt_ps(a.v); }
-struct M4 {
-    __m128 m;
-};
-inline M4 greater(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
-inline F4 select(M4 m, F4 a, F4 b) { return _mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v)); }
-constexpr int LANES = 4;
+
+// The vector forms of the build. Each lane rounds as the scalar operation does, so that every
+// form gives the bits of the scalar code.
+
 // out[0..11] := a0 b0 c0 a1 b1 c1 a2 b2 c2 a3 b3 c3.
+#if defined(__SSE2__)
 inline void interleave3(__m128 a, __m128 b, __m128 c, float* out) {
     const __m128 ab_lo = _mm_unpacklo_ps(a, b);                            // a0 b0 a1 b1
     const __m128 ab_hi = _mm_unpackhi_ps(a, b);                            // a2 b2 a3 b3
@@ -80,48 +69,101 @@ inline void interleave3(__m128 a, __m128 b, __m128 c, float* out) {
     _mm_storeu_ps(out + 4, _mm_shuffle_ps(bc, ab_hi, _MM_SHUFFLE(1, 0, 2, 0)));
     _mm_storeu_ps(out + 8, _mm_shuffle_ps(ca2, bc2, _MM_SHUFFLE(2, 0, 2, 0)));
 }
-#else
-constexpr int LANES = 1;
 #endif
+
+// One pair at a time (the pairs left over by the vector forms).
+namespace scalar {
+using V = float;
 inline float sqrt_of(float a) { return std::sqrt(a); }
 inline bool greater(float a, float b) { return a > b; }
 inline float select(bool m, float a, float b) { return m ? a : b; }
-
-// The pair block c1 I + w d d^T of beads of radii si and sj at d = X(j) - X(i), and r = |d|,
-// for one pair (V = float) or four. Both forms of a coefficient are computed and one is kept.
-template <class V>
-void pair_terms(int inter, float sigma1, V si, V sj, const V (&d)[3], V& r, V& c1, V& w) {
-    const V r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    r = sqrt_of(r2);
-    const V s = si + sj;
-    const auto overlap = greater(s, r);
-    const V k = 0.75f * sigma1;
-    V c2 = 0.0f;
-    if (inter == 1) {
-        c1 = select(overlap, k / s, k / r);
-        c2 = c1;
-    } else {
-        const V a = k / r;
-        const V t = (sj * sj + si * si) / r2;
-        c1 = select(overlap, (V(1.0f) - V(9.0f) * r / (V(16.0f) * s)) * V(2.0f) * V(sigma1) / s,
-                    a * (V(1.0f) + t / V(3.0f)));
-        c2 = select(overlap, r * V(0.375f) * V(sigma1) / (s * s), a * (V(1.0f) - t));
-    }
-    // Coincident beads have no pair direction: their block keeps the isotropic part.
-    w = select(greater(r2, V(0.0f)), c2 / r2, V(0.0f));
+inline bool none(bool m) { return !m; }
+inline float load(const float* p) { return *p; }
+inline void store_lanes(float a, float* p) { *p = a; }
+inline void store_interleaved(float a, float b, float c, float* out) {
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
 }
+#include "dynamics/diften_lanes.inc"
+}  // namespace scalar
+
+// Four pairs at a time where the processor has SSE2 (every x86-64 one).
+#if defined(__SSE2__)
+namespace sse2 {
+constexpr int LANES = 4;
+struct V {
+    __m128 v;
+    V(__m128 x) : v(x) {}
+    V(float x) : v(_mm_set1_ps(x)) {}
+};
+inline V operator+(V a, V b) { return _mm_add_ps(a.v, b.v); }
+inline V operator-(V a, V b) { return _mm_sub_ps(a.v, b.v); }
+inline V operator*(V a, V b) { return _mm_mul_ps(a.v, b.v); }
+inline V operator/(V a, V b) { return _mm_div_ps(a.v, b.v); }
+inline V sqrt_of(V a) { return _mm_sqrt_ps(a.v); }
+struct Mask {
+    __m128 m;
+};
+inline Mask greater(V a, V b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline V select(Mask m, V a, V b) { return _mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v)); }
+inline bool none(Mask m) { return _mm_movemask_ps(m.m) == 0; }
+inline V load(const float* p) { return _mm_loadu_ps(p); }
+inline void store_lanes(V a, float* p) { _mm_storeu_ps(p, a.v); }
+inline void store_interleaved(V a, V b, V c, float* out) { interleave3(a.v, b.v, c.v, out); }
+#include "dynamics/diften_lanes.inc"
+}  // namespace sse2
+#endif
+
+// Eight pairs at a time where the processor has AVX2, chosen at run time. Neither this form
+// nor any other is compiled with fused multiply-adds, which would round differently.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VARDOLIN_DIFTEN_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+constexpr int LANES = 8;
+struct V {
+    __m256 v;
+    V(__m256 x) : v(x) {}
+    V(float x) : v(_mm256_set1_ps(x)) {}
+};
+inline V operator+(V a, V b) { return _mm256_add_ps(a.v, b.v); }
+inline V operator-(V a, V b) { return _mm256_sub_ps(a.v, b.v); }
+inline V operator*(V a, V b) { return _mm256_mul_ps(a.v, b.v); }
+inline V operator/(V a, V b) { return _mm256_div_ps(a.v, b.v); }
+inline V sqrt_of(V a) { return _mm256_sqrt_ps(a.v); }
+struct Mask {
+    __m256 m;
+};
+inline Mask greater(V a, V b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
+inline V select(Mask m, V a, V b) { return _mm256_blendv_ps(b.v, a.v, m.m); }
+inline bool none(Mask m) { return _mm256_movemask_ps(m.m) == 0; }
+inline V load(const float* p) { return _mm256_loadu_ps(p); }
+inline void store_lanes(V a, float* p) { _mm256_storeu_ps(p, a.v); }
+inline void store_interleaved(V a, V b, V c, float* out) {
+    interleave3(_mm256_castps256_ps128(a.v), _mm256_castps256_ps128(b.v), _mm256_castps256_ps128(c.v), out);
+    interleave3(_mm256_extractf128_ps(a.v, 1), _mm256_extractf128_ps(b.v, 1), _mm256_extractf128_ps(c.v, 1), out + 12);
+}
+#include "dynamics/diften_lanes.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
 
 // The beads' coordinates and radii, one array each, for the build.
-struct BeadArrays {
-    std::vector<float> x, y, z, s;
-};
 const BeadArrays& bead_arrays() {
     static BeadArrays b;
     const int N = pos.N;
-    b.x.resize(N + LANES);
-    b.y.resize(N + LANES);
-    b.z.resize(N + LANES);
-    b.s.resize(N + LANES);
+    // Room for the widest vector load.
+    b.x.resize(N + 8);
+    b.y.resize(N + 8);
+    b.z.resize(N + 8);
+    b.s.resize(N + 8);
     for (int i = 0; i < N; ++i) {
         b.x[i] = pos.X(1, i + 1);
         b.y[i] = pos.X(2, i + 1);
@@ -131,73 +173,32 @@ const BeadArrays& bead_arrays() {
     return b;
 }
 
-// The columns of beads first..last (1-based) of 2 DELTAT D, with the pair vectors and
-// distances of their pairs, the pairs of a bead taken LANES at a time and the rest one by one.
+// The columns of beads first..last (1-based) of 2 DELTAT D (under Oseen interaction also the
+// pair vectors and distances of their pairs, in RIJ and DIJ of record parfue), the pairs of a
+// bead taken eight, then four at a time where the processor allows, and the rest one by one.
 // Every element is the value of the pair coefficients times 2 DELTAT, rounded once more, as
 // the scaling of the whole matrix after the build rounds it.
 void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int last) {
     const int inter = bddata.INTER;
     const float sigma1 = pos.SIGMA(1);
     const float twodt = 2.0f * bddata.DELTAT;
-    // The nine elements of the pairs j0 .. j0 + lanes - 1 (0-based) with bead i: rows
-    // 3 j0 .. 3 (j0 + lanes) - 1 of the bead's three columns.
-    auto store = [&](int i, int j0, int lanes, const float(&d)[3][LANES], const float(&r)[LANES],
-                     const float(&e)[3][3][LANES]) {
-        const int k = i * (i - 1) / 2 + j0;  // 0-based pair index
-        float* rij = parfue.RIJ.data() + 3 * k;
-        float* dij = parfue.DIJ.data() + k;
-        for (int l = 0; l < lanes; ++l) {
-            for (int a = 0; a < 3; ++a) rij[3 * l + a] = d[a][l];
-            dij[l] = r[l];
-        }
-        for (int c = 0; c < 3; ++c) {
-            float* col = out.column(3 * i + c) + 3 * j0;
-            for (int l = 0; l < lanes; ++l)
-                for (int a = 0; a < 3; ++a) col[3 * l + a] = e[a][c][l];
-            if (float* copy = out.copy_column(3 * i + c))
-                for (int l = 0; l < lanes; ++l)
-                    for (int a = 0; a < 3; ++a) copy[3 * j0 + 3 * l + a] = e[a][c][l];
-        }
-    };
-    for (int i = first - 1; i < last; ++i) {
-        float d[3][LANES], r[LANES], e[3][3][LANES];
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + LANES <= i; j += LANES) {
-            const F4 dv[3] = {F4(_mm_loadu_ps(&b.x[j])) - F4(b.x[i]), F4(_mm_loadu_ps(&b.y[j])) - F4(b.y[i]),
-                              F4(_mm_loadu_ps(&b.z[j])) - F4(b.z[i])};
-            F4 rv = 0.0f, c1 = 0.0f, w = 0.0f;
-            pair_terms<F4>(inter, sigma1, F4(b.s[i]), F4(_mm_loadu_ps(&b.s[j])), dv, rv, c1, w);
-            const int k = i * (i - 1) / 2 + j;  // 0-based index of the pair (i, j)
-            interleave3(dv[0].v, dv[1].v, dv[2].v, parfue.RIJ.data() + 3 * k);
-            _mm_storeu_ps(parfue.DIJ.data() + k, rv.v);
-            for (int c = 0; c < 3; ++c) {
-                __m128 ev[3];
-                for (int a = 0; a < 3; ++a) {
-                    F4 v = w * dv[a] * dv[c];
-                    if (a == c) v = c1 + v;
-                    ev[a] = (F4(twodt) * v).v;
-                }
-                interleave3(ev[0], ev[1], ev[2], out.column(3 * i + c) + 3 * j);
-                if (float* copy = out.copy_column(3 * i + c)) interleave3(ev[0], ev[1], ev[2], copy + 3 * j);
-            }
-        }
+    // The pair vectors and distances are kept for the divergence term, which only Oseen
+    // interaction has.
+    const bool keep_pairs = inter == 1;
+#if defined(VARDOLIN_DIFTEN_AVX2)
+    const bool wide = has_avx2();
 #endif
-        for (; j < i; ++j) {
-            const float dv[3] = {b.x[j] - b.x[i], b.y[j] - b.y[i], b.z[j] - b.z[i]};
-            float rv = 0.0f, c1 = 0.0f, w = 0.0f;
-            pair_terms<float>(inter, sigma1, b.s[i], b.s[j], dv, rv, c1, w);
-            for (int a = 0; a < 3; ++a) {
-                d[a][0] = dv[a];
-                for (int c = 0; c < 3; ++c) {
-                    float v = w * dv[a] * dv[c];
-                    if (a == c) v = c1 + v;
-                    e[a][c][0] = twodt * v;
-                }
-            }
-            r[0] = rv;
-            store(i, j, 1, d, r, e);
-        }
+    for (int i = first - 1; i < last; ++i) {
+        int j = 0;
+#if defined(VARDOLIN_DIFTEN_AVX2)
+        if (wide)
+            for (; j + avx2::LANES <= i; j += avx2::LANES)
+                avx2::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
+#endif
+#if defined(__SSE2__)
+        for (; j + sse2::LANES <= i; j += sse2::LANES) sse2::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
+#endif
+        for (; j < i; ++j) scalar::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
         const float diag = twodt * (sigma1 / b.s[i]);
         for (int c = 0; c < 3; ++c)
             for (int a = 0; a <= c; ++a) out.put(3 * i + a, 3 * i + c, a == c ? diag : twodt * 0.0f);
@@ -260,7 +261,7 @@ void diften_full(float* S, float* T, int ld, float* G, int threads) {
     // Bead i has i blocks in its columns: the parts end where the triangle's area is shared
     // evenly.
     const int parts = std::max(1, std::min(threads, N / 16));
-    rigid::fork_join(parts, [&](int t) {
+    rigid::team_run(parts, [&](int t) {
         auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
         const int first = edge(t) + 1, last = edge(t + 1);
         if (first <= last) diften_columns(out, beads, first, last);

@@ -1,11 +1,16 @@
 // The force field of the Brownian and molecular-dynamics propagators: minus the gradient of the
 // conformational energy that the Monte Carlo sampling uses, term by term, so that both sample
 // the same model. Forces in kT per unit of length.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -35,20 +40,77 @@ inline void add_force(int i, Vec3 f) {
 
 // Springs: tension T along the unit vector from the first bead to the second; a positive
 // tension pulls the beads together. T = dV/dQ of the spring energy.
+void spring_force(int ib, float q, Vec3 u) {
+    const interactions::Params p(intbond.PARBO, ib);
+    const float t = interactions::with_type<interactions::SPRINGS>(
+        intbond.IBOTYPE(ib), [&](auto r) { return interactions::SPRINGS[r].tension(q, p); },
+        [ib] { spring_type_error(ib); });
+    const Vec3 f = t * u;
+    add_force(intbond.IB1(ib), f);
+    add_force(intbond.IB2(ib), Vec3{0.0f, 0.0f, 0.0f} - f);
+}
+
+// The bond vectors without periodic axes, four bonds at a time: their lengths and unit
+// vectors with the operations of distijbond, lane by lane (the same bits), ahead of the
+// tensions and the sums, which follow bond by bond in the order of the bond list, each run of
+// bonds of one type under one dispatch.
+#if defined(__SSE2__)
+constexpr int SPRING_CHUNK = 64;
+void open_springs() {
+    alignas(16) float dx[SPRING_CHUNK], dy[SPRING_CHUNK], dz[SPRING_CHUNK];
+    alignas(16) float q[SPRING_CHUNK], ux[SPRING_CHUNK], uy[SPRING_CHUNK], uz[SPRING_CHUNK];
+    for (int first = 1; first <= intbond.NBOND; first += SPRING_CHUNK) {
+        const int count = std::min(SPRING_CHUNK, intbond.NBOND - first + 1);
+        for (int l = 0; l < count; ++l) {
+            const std::int32_t i1 = intbond.IB1(first + l), i2 = intbond.IB2(first + l);
+            dx[l] = pos.X(1, i2) - pos.X(1, i1);
+            dy[l] = pos.X(2, i2) - pos.X(2, i1);
+            dz[l] = pos.X(3, i2) - pos.X(3, i1);
+        }
+        for (int l = count; l % 4 != 0; ++l) dx[l] = dy[l] = dz[l] = 1.0f;
+        for (int l = 0; l < count; l += 4) {
+            const __m128 x = _mm_load_ps(dx + l), y = _mm_load_ps(dy + l), z = _mm_load_ps(dz + l);
+            const __m128 len =
+                _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+            const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), len);
+            _mm_store_ps(q + l, len);
+            _mm_store_ps(ux + l, _mm_mul_ps(x, inv));
+            _mm_store_ps(uy + l, _mm_mul_ps(y, inv));
+            _mm_store_ps(uz + l, _mm_mul_ps(z, inv));
+        }
+        for (int l = 0; l < count;) {
+            const std::int32_t type = intbond.IBOTYPE(first + l);
+            int end = l + 1;
+            while (end < count && intbond.IBOTYPE(first + end) == type) ++end;
+            const int ib0 = first + l;
+            interactions::with_type<interactions::SPRINGS>(
+                type,
+                [&](auto r) {
+                    for (int m = l; m < end; ++m) {
+                        const int ib = first + m;
+                        const float t = interactions::SPRINGS[r].tension(q[m], interactions::Params(intbond.PARBO, ib));
+                        const Vec3 f = t * Vec3{ux[m], uy[m], uz[m]};
+                        add_force(intbond.IB1(ib), f);
+                        add_force(intbond.IB2(ib), Vec3{0.0f, 0.0f, 0.0f} - f);
+                    }
+                    return 0.0f;
+                },
+                [ib0] { spring_type_error(ib0); });
+            l = end;
+        }
+    }
+}
+#endif
+
 void spring() {
+#if defined(__SSE2__)
+    if (!(walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f)) return open_springs();
+#endif
     for (int ib = 1; ib <= intbond.NBOND; ++ib) {
-        const std::int32_t i1 = intbond.IB1(ib);
-        const std::int32_t i2 = intbond.IB2(ib);
         float q;
         FArray<float, 3> u;
-        distijbond(ib, i1, i2, q, u);
-        const interactions::Params p(intbond.PARBO, ib);
-        const float t = interactions::with_type<interactions::SPRINGS>(
-            intbond.IBOTYPE(ib), [&](auto r) { return interactions::SPRINGS[r].tension(q, p); },
-            [ib] { spring_type_error(ib); });
-        const Vec3 f = t * from(u);
-        add_force(i1, f);
-        add_force(i2, Vec3{0.0f, 0.0f, 0.0f} - f);
+        distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q, u);
+        spring_force(ib, q, from(u));
     }
 }
 

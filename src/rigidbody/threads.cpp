@@ -3,7 +3,11 @@
 #include <sched.h>
 #include <sys/mman.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
 
 #if defined(__SSE__)
@@ -109,6 +113,94 @@ void set_fp_state(unsigned state) {
 #else
     (void)state;
 #endif
+}
+
+namespace {
+
+// The team behind team_run. Each thread has a ticket of its own: a call that gives it a share
+// publishes the task and then advances the tickets of the threads it uses, which run their
+// shares and count themselves off; threads a call does not use are not disturbed. The task stays
+// in place until every share has been counted off.
+class Team {
+  public:
+    ~Team() {
+        stop_.store(true);
+        for (auto& m : members_) {
+            m->ticket.fetch_add(1);
+            m->ticket.notify_one();
+        }
+        for (auto& m : members_) m->thread.join();
+    }
+
+    // False when another call holds the team.
+    bool run(int n, void (*call)(void*, int), void* task) {
+        std::unique_lock<std::mutex> lock(busy_, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        while (static_cast<int>(members_.size()) < n - 1) {
+            members_.push_back(std::make_unique<Member>());
+            Member& m = *members_.back();
+            const int index = static_cast<int>(members_.size());
+            m.thread = std::thread([this, &m, index] { work(m, index); });
+        }
+        call_ = call;
+        task_ = task;
+        fp_ = fp_state();
+        pending_.store(n - 1);
+        for (int t = 1; t < n; ++t) {
+            Member& m = *members_[static_cast<std::size_t>(t - 1)];
+            m.ticket.fetch_add(1);
+            if (m.sleeping.load()) m.ticket.notify_one();
+        }
+        call(task, 0);
+        spin_until([this] { return pending_.load(std::memory_order_acquire) == 0; });
+        return true;
+    }
+
+  private:
+    struct Member {
+        std::thread thread;
+        alignas(64) std::atomic<std::uint64_t> ticket{0};
+        std::atomic<bool> sleeping{false};
+    };
+
+    void work(Member& m, int index) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            // A short spin first: the calls of a refresh follow one another within microseconds.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SPIN_US);
+            while (m.ticket.load() == seen && std::chrono::steady_clock::now() < until) {
+#if defined(__SSE__)
+                _mm_pause();
+#endif
+            }
+            while (m.ticket.load() == seen) {
+                m.sleeping.store(true);
+                m.ticket.wait(seen);
+                m.sleeping.store(false);
+            }
+            seen = m.ticket.load();
+            if (stop_.load()) return;
+            set_fp_state(fp_);
+            call_(task_, index);
+            pending_.fetch_sub(1, std::memory_order_release);
+        }
+    }
+
+    static constexpr int SPIN_US = 20;
+    std::mutex busy_;
+    std::vector<std::unique_ptr<Member>> members_;
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stop_{false};
+    void (*call_)(void*, int) = nullptr;
+    void* task_ = nullptr;
+    unsigned fp_ = 0;
+};
+
+}  // namespace
+
+void team_run_erased(int n, void (*call)(void*, int), void* task) {
+    static Team team;
+    if (!team.run(n, call, task)) fork_join(n, [&](int t) { call(task, t); });
 }
 
 WorkArray::~WorkArray() { std::free(p_); }

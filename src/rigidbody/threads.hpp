@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,25 @@ void fork_join(int n, Task&& task) {
         });
     task(0);
     for (std::thread& h : helpers) h.join();
+}
+
+// A team of helper threads kept for the life of the program, for work split among cores many
+// times a second (the refreshes of a Brownian-dynamics run), where creating threads at each call
+// (fork_join) would cost as much as the work. team_run(n, task) runs task(0) .. task(n-1),
+// task(0) on the calling thread and the others on the team's threads (started as needed, with
+// the caller's floating-point state at every call), and returns when all are done. Between
+// calls the team's threads spin for a few microseconds and then sleep. A call made while
+// another thread's call is running takes fork_join. Tasks must not throw.
+void team_run_erased(int n, void (*call)(void*, int), void* task);
+template <class Task>
+void team_run(int n, Task&& task) {
+    if (n <= 1) {
+        task(0);
+        return;
+    }
+    using T = std::remove_reference_t<Task>;
+    team_run_erased(
+        n, [](void* p, int t) { (*static_cast<T*>(p))(t); }, const_cast<void*>(static_cast<const void*>(&task)));
 }
 
 // Waits until ready() holds, spinning, for waits of microseconds to a few milliseconds on

@@ -9,47 +9,9 @@ namespace vardolin {
 
 namespace {
 
-// X(., J) - X(., I) and the periodic box lengths along x, y, z.
-struct Separation {
-    float d[3];
-    float box[3];
-};
-
-Separation separation(std::int32_t I, std::int32_t J) {
-    Separation s;
-    for (int k = 1; k <= 3; ++k) {
-        s.d[k - 1] = pos.X(k, J) - pos.X(k, I);
-        s.box[k - 1] = walldata.BOX(k);
-    }
-    return s;
-}
-
-float length(const float (&d)[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
-
-// Length of d and its unit vector d x (1 / length).
-void length_and_direction(const float (&d)[3], float& len, FArray<float, 3>& U) {
-    len = length(d);
-    const float inv = 1.0f / len;
-    for (int k = 1; k <= 3; ++k) U(k) = d[k - 1] * inv;
-}
-
-}  // namespace
-
-void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q, FArray<float, 3>& U) {
-    Separation s = separation(I, J);
-    // The bond index is looked at only along a periodic axis.
-    const FArray<std::int32_t, MAXBONDS>* shifts[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
-    for (int k = 0; k < 3; ++k) {
-        if (s.box[k] > 0.0f) s.d[k] = s.d[k] + static_cast<float>((*shifts[k])(IB)) * s.box[k];
-    }
-    length_and_direction(s.d, Q, U);
-}
-
-namespace {
-
 // The separation of I and J under the minimum-image rule.
-Separation minimum_image(std::int32_t I, std::int32_t J) {
-    Separation s = separation(I, J);
+vectors_detail::Separation minimum_image(std::int32_t I, std::int32_t J) {
+    vectors_detail::Separation s = vectors_detail::separation(I, J);
     for (int k = 0; k < 3; ++k) {
         if (s.box[k] > 0.0f) s.d[k] = s.d[k] - s.box[k] * nint_away(s.d[k] / s.box[k]);
     }
@@ -59,11 +21,13 @@ Separation minimum_image(std::int32_t I, std::int32_t J) {
 }  // namespace
 
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U) {
-    const Separation s = minimum_image(I, J);
-    length_and_direction(s.d, R, U);
+    const vectors_detail::Separation s = minimum_image(I, J);
+    vectors_detail::length_and_direction(s.d, R, U);
 }
 
-float pair_distance(const std::int32_t& I, const std::int32_t& J) { return length(minimum_image(I, J).d); }
+float pair_distance(const std::int32_t& I, const std::int32_t& J) {
+    return vectors_detail::length(minimum_image(I, J).d);
+}
 
 namespace {
 

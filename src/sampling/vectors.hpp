@@ -2,16 +2,56 @@
 // Lengths in the case's reduced units, on the bead coordinates X of record pos.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "records/sampling_records.hpp"
 #include "runtime/farray.hpp"
 
 namespace vardolin {
 
+namespace vectors_detail {
+
+// X(., J) - X(., I) and the periodic box lengths along x, y, z.
+struct Separation {
+    float d[3];
+    float box[3];
+};
+
+inline Separation separation(std::int32_t I, std::int32_t J) {
+    Separation s;
+    for (int k = 1; k <= 3; ++k) {
+        s.d[k - 1] = pos.X(k, J) - pos.X(k, I);
+        s.box[k - 1] = walldata.BOX(k);
+    }
+    return s;
+}
+
+inline float length(const float (&d)[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
+
+// Length of d and its unit vector d x (1 / length).
+inline void length_and_direction(const float (&d)[3], float& len, FArray<float, 3>& U) {
+    len = length(d);
+    const float inv = 1.0f / len;
+    for (int k = 1; k <= 3; ++k) U(k) = d[k - 1] * inv;
+}
+
+}  // namespace vectors_detail
+
 // Vector from bead I to bead J of bond IB, continued through the periodic box by the bond's
 // image shifts (record periodic) along every axis whose box length is above 0.
-// Q: its length; U: its unit vector.
-void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q, FArray<float, 3>& U);
+// Q: its length; U: its unit vector. Inline: the spring loops of the energy and the forces
+// call it once a bond.
+inline void distijbond(const std::int32_t& IB, const std::int32_t& I, const std::int32_t& J, float& Q,
+                       FArray<float, 3>& U) {
+    vectors_detail::Separation s = vectors_detail::separation(I, J);
+    // The bond index is looked at only along a periodic axis.
+    const FArray<std::int32_t, MAXBONDS>* shifts[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
+    for (int k = 0; k < 3; ++k) {
+        if (s.box[k] > 0.0f) s.d[k] = s.d[k] + static_cast<float>((*shifts[k])(IB)) * s.box[k];
+    }
+    vectors_detail::length_and_direction(s.d, Q, U);
+}
 
 // Vector from bead I to bead J under the minimum-image rule. R: its length; U: unit vector.
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U);

@@ -103,13 +103,16 @@ void reference_matrix(std::vector<float>& S, std::vector<float>& G) {
 TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
     struct Case {
         int inter;
-        bool twin;  // coincident beads, which only Rotne-Prager-Yamakawa interaction takes
+        bool twin;   // coincident beads, which only Rotne-Prager-Yamakawa interaction takes
+        float side;  // of the box the beads are strewn in: crowded (most groups of pairs hold
+                     // an overlapping one) or sparse (most hold none, and take the far forms)
     };
     const float sentinel = 12345.0f;
-    for (const Case c : {Case{1, false}, Case{2, false}, Case{2, true}}) {
-        SCOPED_TRACE(c.inter);
+    for (const Case c : {Case{1, false, 8.0f}, Case{2, false, 8.0f}, Case{2, true, 8.0f}, Case{1, false, 40.0f},
+                         Case{2, false, 40.0f}}) {
+        SCOPED_TRACE(::testing::Message() << "INTER " << c.inter << ", side " << c.side);
         const int n = 70, m = 3 * n;
-        random_beads(n, 8.0f, c.twin);
+        random_beads(n, c.side, c.twin);
         bddata.INTER = c.inter;
         bddata.DELTAT = 0.013f;
         std::vector<float> P(m * (m + 1) / 2), G(m), R(P), RG(G);
@@ -135,7 +138,10 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
                 }
             EXPECT_EQ(wrong, 0);
             for (int k = 0; k < m; ++k) EXPECT_EQ(bits(GF[k]), bits(G[k])) << k;
-            EXPECT_EQ(std::memcmp(rij.data(), parfue.RIJ.data(), rij.size() * sizeof(float)), 0);
+            // The pair vectors are kept for the Oseen divergence term only.
+            if (c.inter == 1) {
+                EXPECT_EQ(std::memcmp(rij.data(), parfue.RIJ.data(), rij.size() * sizeof(float)), 0);
+            }
         }
     }
     // Oseen interaction stops on coincident beads in both forms.

@@ -81,3 +81,43 @@ TEST(HydroThreads, HelperTaskEndsWithTheHelper) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(state, expected);
 }
+
+// The team runs every share once per call with the caller's floating-point state, call after
+// call, with fewer and more threads than before and with the team asleep between calls; a call
+// made from another thread while one runs is served too (by threads of its own).
+TEST(HydroThreads, TeamRunsEveryShareOncePerCall) {
+    const unsigned caller = rigid::fp_state();
+    rigid::set_fp_state(caller | 0x8040u);  // flush to zero and denormals are zero
+    const unsigned expected = rigid::fp_state();
+    for (const int n : {3, 7, 2, 7, 5}) {
+        SCOPED_TRACE(n);
+        std::vector<int> runs(8, 0);
+        std::vector<unsigned> states(8, 0);
+        rigid::team_run(n, [&](int t) {
+            ++runs[t];
+            states[t] = rigid::fp_state();
+        });
+        for (int t = 0; t < 8; ++t) EXPECT_EQ(runs[t], t < n ? 1 : 0) << t;
+        for (int t = 0; t < n; ++t) EXPECT_EQ(states[t], expected) << t;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past the team's spin
+    }
+    rigid::set_fp_state(caller);
+
+    std::atomic<int> outer{0}, inner{0};
+    std::atomic<bool> inside{false}, served{false};
+    std::thread other([&] {
+        rigid::spin_until([&] { return inside.load(); });
+        rigid::team_run(4, [&](int) { ++inner; });
+        served.store(true);
+    });
+    rigid::team_run(3, [&](int t) {
+        ++outer;
+        if (t == 0) {
+            inside.store(true);
+            rigid::spin_until([&] { return served.load(); });
+        }
+    });
+    other.join();
+    EXPECT_EQ(outer.load(), 3);
+    EXPECT_EQ(inner.load(), 4);
+}

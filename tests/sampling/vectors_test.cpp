@@ -60,8 +60,9 @@ TEST(PairVectors, PlainAndPeriodicImages) {
     place(2, 9, 5, 6);
     FArray<float, 3> u;
     float q;
-    // No periodic axis: the plain difference; the bond index is not looked at.
-    distijbond(0, 1, 2, q, u);
+    // No periodic axis: the plain difference; the bond's image shifts are not looked at.
+    periodic.IMGX(1) = 5;
+    distijbond(1, 1, 2, q, u);
     EXPECT_FLOAT_EQ(q, std::sqrt(64.0f + 9.0f + 16.0f));
     EXPECT_FLOAT_EQ(u(1), 8.0f / q);
     distijnonbond(1, 2, q, u);
