@@ -76,17 +76,20 @@ void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
 
 }  // namespace
 
-// The threads of a Brownian step with hydrodynamic interaction, from the order of the matrix:
-// from order 600 the library's calls (SPOTRF, SSYMV, the batched STRMM) take every core of the
-// budget, since there they finish in a fraction of one core's time; below it one thread, since
-// the few microseconds a step that more threads save are less than their workers' spinning
-// costs. The build of the matrix is shared among the cores from order 1500, where it is long
-// enough to pay for starting the helper threads at every refresh. The figures behind both
-// thresholds are in bench/RESULTS.md.
+// The threads of a Brownian step with hydrodynamic interaction, from the order of the matrix.
+// Below order 600 one thread: the few microseconds a step that more threads save are less than
+// their workers' spinning costs. From order 600 the library's calls (SPOTRF, SSYMV, the batched
+// STRMM) take the budget but one core (from a budget of 3): that core draws the deviates of the
+// batch during the factorisation and takes half of the build, and the step's serial work does
+// not share a core with one of the library's workers, which spin between calls. The build is
+// split in two from order 600 and over the whole budget from order 1500, where it is long
+// enough to pay for waking all the team's threads at every refresh. The figures behind these
+// choices are in bench/RESULTS.md.
 BrownianThreads brownian_threads(int order, int budget) {
     const int all = std::max(1, budget);
-    const int blas = order >= 600 ? all : 1;
-    return {order >= 1500 ? all : 1, blas, blas};
+    if (order < 600 || all == 1) return {1, 1, 1};
+    const int blas = all >= 3 ? all - 1 : all;
+    return {order >= 1500 ? all : 2, blas, blas};
 }
 
 void browdyn() {

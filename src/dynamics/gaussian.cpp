@@ -30,15 +30,20 @@ void gau11(const std::int32_t& ISEED, const std::int32_t& N, float* X) {
     for (std::int32_t k = 1; k <= N; k += 2 * CHUNK) {
         const int pairs = static_cast<int>(std::min<std::int32_t>(CHUNK, (N - k) / 2 + 1));
         int got = 0;
+        // The pool's position in a local while the loop reads the pool, written back around
+        // a refill and at the end.
+        std::int32_t ipool = st.IPOOL;
         while (got < pairs) {
             float u[2];
-            if (st.IPOOL + 2 > NPOOL) {
+            if (ipool + 2 > NPOOL) {
+                st.IPOOL = ipool;
                 const std::int32_t two = 2;
                 ranuni(ISEED, two, u);
+                ipool = st.IPOOL;
             } else {
-                u[0] = pool[st.IPOOL];
-                u[1] = pool[st.IPOOL + 1];
-                st.IPOOL += 2;
+                u[0] = pool[ipool];
+                u[1] = pool[ipool + 1];
+                ipool += 2;
             }
             const float x = 2.0f * u[0] - 1.0f;
             const float y = 2.0f * u[1] - 1.0f;
@@ -50,6 +55,7 @@ void gau11(const std::int32_t& ISEED, const std::int32_t& N, float* X) {
             s[got] = r;
             got += !(r >= 1.0f || r == 0.0f);
         }
+        st.IPOOL = ipool;
         for (int p = 0; p < pairs; ++p) f[p] = std::log(s[p]);
         int p = 0;
 #if defined(__SSE2__)
