@@ -233,11 +233,16 @@ void browdyn() {
                 mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
                 rigid::keep_blas_threads(threads.factor);
                 if (threads.factor > 1) {
-                    // The batch's deviates on a helper thread, in the gaps that the threaded
-                    // factorisation leaves on the cores.
-                    auto task = [&] { draw(n); };
-                    const rigid::Helper helper(task);
-                    cholesky_full(COVMAT, m);
+                    // The batch's deviates on a thread of the team (the core that the library
+                    // leaves, which has just taken half of the build) during the factorisation.
+                    int info = 0;
+                    rigid::team_run(2, [&](int t) {
+                        if (t == 0)
+                            info = cholesky_full_info(COVMAT, m);
+                        else
+                            draw(n);
+                    });
+                    cholesky_failed(info);
                 } else {
                     cholesky_full(COVMAT, m);
                     draw(n);

@@ -25,6 +25,10 @@ void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& N
 // matrix of order n in full storage (leading dimension n; SPOTRF on the BLAS threads set). A
 // matrix that is not positive definite stops the run with the message of vecvaco_lapack.
 void cholesky_full(float* U, int n);
+// The same without the stop: SPOTRF's INFO (0 when it succeeded); cholesky_failed(INFO) stops
+// the run as cholesky_full does when INFO is not 0.
+int cholesky_full_info(float* U, int n);
+void cholesky_failed(int INFO);
 
 // The correlated displacements of k steps at once. gaussian_columns: column c of Z (leading
 // dimension ldz, at least n + 1 for an odd n) gets the n deviates of the c-th call of gau11, the

@@ -97,10 +97,15 @@ void vecvaco_lapack(const std::int32_t& ISEED, float* COV, const std::int32_t& /
     stpmv_("U", "T", "N", &n, COV, X, &inc, 1, 1, 1);
 }
 
-void cholesky_full(float* U, int n) {
-    if (n < 1) return;
+int cholesky_full_info(float* U, int n) {
     int INFO = 0;
-    spotrf_("U", &n, U, &n, &INFO, 1);
+    if (n >= 1) spotrf_("U", &n, U, &n, &INFO, 1);
+    return INFO;
+}
+
+void cholesky_full(float* U, int n) { cholesky_failed(cholesky_full_info(U, n)); }
+
+void cholesky_failed(int INFO) {
     if (INFO != 0) factorisation_failed(INFO);
 }
 
