@@ -14,6 +14,9 @@ void sspmv_(const char* uplo, const int* n, const float* alpha, const float* ap,
 // y := alpha A x + beta y, A symmetric in full storage (the triangle uplo is read).
 void ssymv_(const char* uplo, const int* n, const float* alpha, const float* a, const int* lda, const float* x,
             const int* incx, const float* beta, float* y, const int* incy, std::size_t uplo_len);
+// x := op(A) x, A triangular in full storage.
+void strmv_(const char* uplo, const char* trans, const char* diag, const int* n, const float* a, const int* lda,
+            float* x, const int* incx, std::size_t uplo_len, std::size_t trans_len, std::size_t diag_len);
 // B := alpha op(A) B (side "L"), A triangular in full storage.
 void strmm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
             const float* alpha, const float* a, const int* lda, float* b, const int* ldb, std::size_t side_len,

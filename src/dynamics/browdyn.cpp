@@ -208,11 +208,30 @@ void browdyn() {
         batch_next = 0;
         gaussian_columns(bddata.ISEED, m, batch_end, hydro.deviates.data(), ldz);
     };
-    auto displacement = [&](std::int64_t n) {
+    // On a threaded refresh step of the second order the step's own displacement is made at
+    // once (one column, STRMV) and those of the later steps of the batch beside the build of the
+    // corrector's matrix, on the cores that the build leaves (`multiply_later`).
+    bool later = false;
+    const bool defer = iorder != 1 && threads.factor > 1 && !held;
+    auto multiply_later = [&] {
+        if (!later) return;
+        rigid::keep_blas_threads(threads.products);
+        factor_times(COVMAT, m, batch_end - 1, hydro.deviates.data() + ldz, ldz);
+        later = false;
+    };
+    auto displacement = [&](std::int64_t n, bool refresh) {
         if (batch_next == batch_end) draw(n);
         if (batch_next == 0) {  // drawn here or at the refresh, not multiplied yet
             rigid::keep_blas_threads(threads.products);
-            factor_times(COVMAT, m, batch_end, hydro.deviates.data(), ldz);
+            if (defer && refresh && batch_end > 1) {
+                const int inc = 1;
+                strmv_("U", "T", "N", &m, COVMAT, &m, hydro.deviates.data(), &inc, 1, 1, 1);
+                later = true;
+            } else {
+                factor_times(COVMAT, m, batch_end, hydro.deviates.data(), ldz);
+            }
+        } else {
+            multiply_later();  // if the corrector has not made them
         }
         std::memcpy(st.VEC0.data(), hydro.deviates.data() + static_cast<std::size_t>(batch_next) * ldz,
                     sizeof(float) * static_cast<std::size_t>(m));
@@ -249,7 +268,7 @@ void browdyn() {
                 }
             }
             st.IMAT = refresh ? 1 : 0;
-            displacement(n);
+            displacement(n, refresh);
             drift(SIGMA, st.PROD0.data());
         } else {
             inter_not_valid(inter);
@@ -275,7 +294,10 @@ void browdyn() {
             for (int j = 0; j < n3; ++j) st.PROD.data()[j] = st.VARIAN0(j / 3 + 1) * 0.5f * F[j];
             for (int j = 1; j <= n3; ++j) st.GRAD(j) = 0.0f;
         } else if (refresh) {
-            mobility(SIGOLD, nullptr, st.GRAD.data(), held_corr);
+            if (later)
+                diften_full(SIGOLD, nullptr, m, st.GRAD.data(), threads.build - 1, multiply_later);
+            else
+                mobility(SIGOLD, nullptr, st.GRAD.data(), held_corr);
             drift(SIGOLD, st.PROD.data());
         } else {
             drift(SIGMA, st.PROD.data());

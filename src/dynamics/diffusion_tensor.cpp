@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -253,18 +254,40 @@ void diften(float* S, float* G) {
     diften_divergence(G);
 }
 
+namespace {
+
+// Part t of `parts` of the columns of 2 DELTAT D: the parts end where the triangle's area is
+// shared evenly (bead i has i blocks in its columns).
+void build_part(const UpperOut& out, const BeadArrays& beads, int t, int parts) {
+    const int N = pos.N;
+    auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
+    const int first = edge(t) + 1, last = edge(t + 1);
+    if (first <= last) diften_columns(out, beads, first, last);
+}
+
+int build_parts(int threads) { return std::max(1, std::min(threads, pos.N / 16)); }
+
+}  // namespace
+
 void diften_full(float* S, float* T, int ld, float* G, int threads) {
     check_order();
-    const int N = pos.N;
     const UpperOut out{S, T, ld};
     const BeadArrays& beads = bead_arrays();
-    // Bead i has i blocks in its columns: the parts end where the triangle's area is shared
-    // evenly.
-    const int parts = std::max(1, std::min(threads, N / 16));
-    rigid::team_run(parts, [&](int t) {
-        auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
-        const int first = edge(t) + 1, last = edge(t + 1);
-        if (first <= last) diften_columns(out, beads, first, last);
+    const int parts = build_parts(threads);
+    rigid::team_run(parts, [&](int t) { build_part(out, beads, t, parts); });
+    diften_divergence(G);
+}
+
+void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside) {
+    check_order();
+    const UpperOut out{S, T, ld};
+    const BeadArrays& beads = bead_arrays();
+    const int parts = build_parts(threads);
+    rigid::team_run(parts + 1, [&](int t) {
+        if (t == 0)
+            beside();
+        else
+            build_part(out, beads, t - 1, parts);
     });
     diften_divergence(G);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vardolin {
@@ -47,6 +48,9 @@ void diften(float* S, float* G);
 // overwrites); the strict lower triangles are not written. The columns are built on up to
 // `threads` threads; every value is that of diften, bit for bit.
 void diften_full(float* S, float* T, int ld, float* G, int threads);
+// The same with `beside` run on the calling thread meanwhile, the columns built on up to
+// `threads` threads of the team (at least one).
+void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside);
 
 // The beads that move and the beads held still (special interaction of type 1) of a Brownian
 // step with hydrodynamic interaction, and what holding them still does to the flow: W, of

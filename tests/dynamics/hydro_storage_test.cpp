@@ -305,3 +305,34 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
         EXPECT_EQ(far, 0);
     }
 }
+
+// Second order on threads (210 beads, order 630, on four cores): on a refresh step the
+// displacements of the later steps of the batch are made beside the build of the corrector's
+// matrix; every step still takes its own, and the block ends where the one-thread block ends,
+// within the rounding of the library's products, with the generator in the same state.
+TEST(HydroStorage, SecondOrderOnThreadsFollowsTheOneThreadBlock) {
+    for (const int npadif : {3, 1, 0}) {
+        SCOPED_TRACE(npadif);
+        bead_chain(210, 7, npadif);
+        bddata.IORDER = 2;
+        hydropar.NTHREADS = 1;
+        browdyn();
+        const auto expected = pos.X;
+        float next_expected;
+        ranuni(bddata.ISEED, 1, &next_expected);
+
+        bead_chain(210, 7, npadif);
+        bddata.IORDER = 2;
+        hydropar.NTHREADS = 4;
+        browdyn();
+        hydropar.NTHREADS = 0;
+        float next_got;
+        ranuni(bddata.ISEED, 1, &next_got);
+        EXPECT_EQ(next_got, next_expected);
+        int far = 0;
+        for (int i = 1; i <= 210; ++i)
+            for (int a = 1; a <= 3; ++a)
+                far += std::fabs(pos.X(a, i) - expected(a, i)) > 2e-5f * (1.0f + std::fabs(expected(a, i)));
+        EXPECT_EQ(far, 0);
+    }
+}
