@@ -64,6 +64,17 @@ void hold_against_flow(const HeldBeads& h, float* vel) {
     }
 }
 
+// X := R0 + prod + vec + grad (+ vel when it is not null) over n coordinates, summed in that
+// order; the arrays are distinct, so the loop takes the processor's vectors.
+void advance(int n, float* __restrict X, const float* __restrict R0, const float* __restrict prod,
+             const float* __restrict vec, const float* __restrict grad, const float* __restrict vel) {
+    if (vel == nullptr) {
+        for (int c = 0; c < n; ++c) X[c] = R0[c] + prod[c] + vec[c] + grad[c];
+    } else {
+        for (int c = 0; c < n; ++c) X[c] = R0[c] + prod[c] + vec[c] + grad[c] + vel[c];
+    }
+}
+
 // Whether bead i is held fixed by a special interaction of type 1.
 void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
     for (int i = 1; i <= pos.N; ++i) fixed(i) = false;
@@ -111,6 +122,8 @@ void browdyn() {
     const bool flowing = flowdata.NPFLOW != 0 && flowfield.ITYPEFLOW != 0;
     FArray<bool, MAXBEADS> fixed;
     fixed_beads(fixed);
+    bool any_fixed = false;
+    for (int i = 1; i <= N; ++i) any_fixed = any_fixed || fixed(i);
 
     // With hydrodynamic interaction a fixed bead takes whatever force keeps it still, and that
     // force moves the others through the interaction: the free beads then drift, diffuse and
@@ -169,6 +182,8 @@ void browdyn() {
                 if (flowing) x = x + vel[c];
                 X[c] = x;
             }
+        } else if (!any_fixed) {
+            advance(n3, X, st.R0.data(), prod, vec, grad, flowing ? vel : nullptr);
         } else {
             for (int i = 1; i <= N; ++i) {
                 if (fixed(i)) continue;
