@@ -1,5 +1,6 @@
 // The packed diffusion matrix 2 DELTAT D of the Brownian step, and its divergence term.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -282,12 +283,13 @@ void diften_full(float* S, float* T, int ld, float* G, int threads, const std::f
     check_order();
     const UpperOut out{S, T, ld};
     const BeadArrays& beads = bead_arrays();
-    const int parts = build_parts(threads);
-    rigid::team_run(parts + 1, [&](int t) {
-        if (t == 0)
-            beside();
-        else
-            build_part(out, beads, t - 1, parts);
+    // The columns in pieces of equal area, taken in turn by the team's threads and, once
+    // `beside` has returned, by the calling thread.
+    constexpr int PIECES = 16;
+    std::atomic<int> next{0};
+    rigid::team_run(build_parts(threads) + 1, [&](int t) {
+        if (t == 0) beside();
+        for (int k = next.fetch_add(1); k < PIECES; k = next.fetch_add(1)) build_part(out, beads, k, PIECES);
     });
     diften_divergence(G);
 }

@@ -121,11 +121,17 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
         EXPECT_EQ(std::memcmp(P.data(), R.data(), P.size() * sizeof(float)), 0);
         EXPECT_EQ(std::memcmp(G.data(), RG.data(), G.size() * sizeof(float)), 0);
         const std::vector<float> rij(parfue.RIJ.data(), parfue.RIJ.data() + 3 * n * (n - 1) / 2);
-        for (int threads : {1, 4}) {
+        // On the calling thread, on four, and on the team beside other work (which runs once).
+        for (int threads : {1, 4, -1, -3}) {
             SCOPED_TRACE(threads);
             std::vector<float> S(std::size_t(m) * m, sentinel), T(S), GF(m, sentinel);
             parfue.RIJ(1, 1) = sentinel;
-            diften_full(S.data(), T.data(), m, GF.data(), threads);
+            int beside = 0;
+            if (threads > 0)
+                diften_full(S.data(), T.data(), m, GF.data(), threads);
+            else
+                diften_full(S.data(), T.data(), m, GF.data(), -threads, [&] { ++beside; });
+            EXPECT_EQ(beside, threads > 0 ? 0 : 1);
             int wrong = 0;
             for (int q = 0; q < m; ++q)
                 for (int p = 0; p < m; ++p) {
