@@ -121,8 +121,12 @@ inline void store_interleaved(V a, V b, V c, float* out) { interleave3(a.v, b.v,
 // nor any other is compiled with fused multiply-adds, which would round differently.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VARDOLIN_DIFTEN_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 constexpr int LANES = 8;
 struct V {
@@ -149,7 +153,11 @@ inline void store_interleaved(V a, V b, V c, float* out) {
 }
 #include "dynamics/diften_lanes.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
