@@ -91,7 +91,7 @@ void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
 // Below order 600 one thread: the few microseconds a step that more threads save are less than
 // their workers' spinning costs. From order 600 the library's calls (SPOTRF, SSYMV, the batched
 // STRMM) take the budget but one core (from a budget of 3): that core draws the deviates of the
-// batch during the factorisation and takes half of the build, and the step's serial work does
+// batch during the factorisation and shares the build, and the step's serial work does
 // not share a core with one of the library's workers, which spin between calls. The build is
 // split in two from order 600 and over the whole budget from order 1500, where it is long
 // enough to pay for waking all the team's threads at every refresh. The figures behind these
@@ -268,7 +268,7 @@ void browdyn() {
                 rigid::keep_blas_threads(threads.factor);
                 if (threads.factor > 1) {
                     // The batch's deviates on a thread of the team (the core that the library
-                    // leaves, which has just taken half of the build) during the factorisation.
+                    // leaves, which has just shared the build) during the factorisation.
                     int info = 0;
                     rigid::team_run(2, [&](int t) {
                         if (t == 0)

@@ -278,27 +278,34 @@ int build_parts(int threads) { return std::max(1, std::min(threads, pos.N / 16))
 
 }  // namespace
 
-void diften_full(float* S, float* T, int ld, float* G, int threads) {
-    check_order();
+namespace {
+
+// The columns of 2 DELTAT D on `threads` threads of the team (the calling thread among them,
+// after `beside` when there is one), in pieces of equal area taken in turn: a thread that
+// starts late takes fewer.
+void build_in_pieces(float* S, float* T, int ld, int threads, const std::function<void()>* beside) {
     const UpperOut out{S, T, ld};
     const BeadArrays& beads = bead_arrays();
-    const int parts = build_parts(threads);
-    rigid::team_run(parts, [&](int t) { build_part(out, beads, t, parts); });
+    const int builders = build_parts(threads) + (beside != nullptr ? 1 : 0);
+    const int pieces = builders == 1 ? 1 : 8 * builders;
+    std::atomic<int> next{0};
+    rigid::team_run(builders, [&](int t) {
+        if (beside != nullptr && t == 0) (*beside)();
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) build_part(out, beads, k, pieces);
+    });
+}
+
+}  // namespace
+
+void diften_full(float* S, float* T, int ld, float* G, int threads) {
+    check_order();
+    build_in_pieces(S, T, ld, threads, nullptr);
     diften_divergence(G);
 }
 
 void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside) {
     check_order();
-    const UpperOut out{S, T, ld};
-    const BeadArrays& beads = bead_arrays();
-    // The columns in pieces of equal area, taken in turn by the team's threads and, once
-    // `beside` has returned, by the calling thread.
-    constexpr int PIECES = 16;
-    std::atomic<int> next{0};
-    rigid::team_run(build_parts(threads) + 1, [&](int t) {
-        if (t == 0) beside();
-        for (int k = next.fetch_add(1); k < PIECES; k = next.fetch_add(1)) build_part(out, beads, k, PIECES);
-    });
+    build_in_pieces(S, T, ld, threads, &beside);
     diften_divergence(G);
 }
 
