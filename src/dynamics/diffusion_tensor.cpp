@@ -183,18 +183,15 @@ const BeadArrays& bead_arrays() {
     return b;
 }
 
-// The columns of beads first..last (1-based) of 2 DELTAT D (under Oseen interaction also the
-// pair vectors and distances of their pairs, in RIJ and DIJ of record parfue), the pairs of a
-// bead taken eight, then four at a time where the processor allows, and the rest one by one.
+// The columns of beads first..last (1-based) of 2 DELTAT D, with the pair vectors and distances
+// of their pairs (RIJ and DIJ of record parfue), the pairs of a bead taken eight, then four at a
+// time where the processor allows, and the rest one by one.
 // Every element is the value of the pair coefficients times 2 DELTAT, rounded once more, as
 // the scaling of the whole matrix after the build rounds it.
 void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int last) {
     const int inter = bddata.INTER;
     const float sigma1 = pos.SIGMA(1);
     const float twodt = 2.0f * bddata.DELTAT;
-    // The pair vectors and distances are kept for the divergence term, which only Oseen
-    // interaction has.
-    const bool keep_pairs = inter == 1;
 #if defined(VARDOLIN_DIFTEN_AVX2)
     const bool wide = has_avx2();
 #endif
@@ -202,13 +199,12 @@ void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int las
         int j = 0;
 #if defined(VARDOLIN_DIFTEN_AVX2)
         if (wide)
-            for (; j + avx2::LANES <= i; j += avx2::LANES)
-                avx2::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
+            for (; j + avx2::LANES <= i; j += avx2::LANES) avx2::pair_group(out, b, inter, sigma1, twodt, i, j);
 #endif
 #if defined(__SSE2__)
-        for (; j + sse2::LANES <= i; j += sse2::LANES) sse2::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
+        for (; j + sse2::LANES <= i; j += sse2::LANES) sse2::pair_group(out, b, inter, sigma1, twodt, i, j);
 #endif
-        for (; j < i; ++j) scalar::pair_group(out, b, inter, sigma1, twodt, keep_pairs, i, j);
+        for (; j < i; ++j) scalar::pair_group(out, b, inter, sigma1, twodt, i, j);
         const float diag = twodt * (sigma1 / b.s[i]);
         for (int c = 0; c < 3; ++c)
             for (int a = 0; a <= c; ++a) out.put(3 * i + a, 3 * i + c, a == c ? diag : twodt * 0.0f);

@@ -26,7 +26,6 @@ struct sig_t {
 
 // Bead forces, and the bead-pair vectors and distances of the last diffusion-matrix evaluation.
 struct parfue_t {
-    // Written by the build of the diffusion matrix under Oseen interaction only.
     FArray2<float, 3, MAXPAIRS> RIJ;   // vector from bead i to bead j of pair k
     FArray<float, MAXPAIRS> DIJ;       // its length
     FArray2<float, 3, MAXBEADS> FUER;  // FUER(axis, bead): force on each bead

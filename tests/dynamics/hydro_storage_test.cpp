@@ -144,10 +144,7 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
                 }
             EXPECT_EQ(wrong, 0);
             for (int k = 0; k < m; ++k) EXPECT_EQ(bits(GF[k]), bits(G[k])) << k;
-            // The pair vectors are kept for the Oseen divergence term only.
-            if (c.inter == 1) {
-                EXPECT_EQ(std::memcmp(rij.data(), parfue.RIJ.data(), rij.size() * sizeof(float)), 0);
-            }
+            EXPECT_EQ(std::memcmp(rij.data(), parfue.RIJ.data(), rij.size() * sizeof(float)), 0);
         }
     }
     // Oseen interaction stops on coincident beads in both forms.
