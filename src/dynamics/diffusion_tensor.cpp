@@ -261,20 +261,14 @@ void diften(float* S, float* G) {
 
 namespace {
 
-// Part t of `parts` of the columns of 2 DELTAT D: the parts end where the triangle's area is
+// Piece k of `pieces` of the columns of 2 DELTAT D: the pieces end where the triangle's area is
 // shared evenly (bead i has i blocks in its columns).
-void build_part(const UpperOut& out, const BeadArrays& beads, int t, int parts) {
+void build_piece(const UpperOut& out, const BeadArrays& beads, int k, int pieces) {
     const int N = pos.N;
-    auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / parts))); };
-    const int first = edge(t) + 1, last = edge(t + 1);
+    auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / pieces))); };
+    const int first = edge(k) + 1, last = edge(k + 1);
     if (first <= last) diften_columns(out, beads, first, last);
 }
-
-int build_parts(int threads) { return std::max(1, std::min(threads, pos.N / 16)); }
-
-}  // namespace
-
-namespace {
 
 // The columns of 2 DELTAT D on `threads` threads of the team (the calling thread among them,
 // after `beside` when there is one), in pieces of equal area taken in turn: a thread that
@@ -282,12 +276,13 @@ namespace {
 void build_in_pieces(float* S, float* T, int ld, int threads, const std::function<void()>* beside) {
     const UpperOut out{S, T, ld};
     const BeadArrays& beads = bead_arrays();
-    const int builders = build_parts(threads) + (beside != nullptr ? 1 : 0);
+    // At most one builder for 16 beads.
+    const int builders = std::max(1, std::min(threads, pos.N / 16)) + (beside != nullptr ? 1 : 0);
     const int pieces = builders == 1 ? 1 : 8 * builders;
     std::atomic<int> next{0};
     rigid::team_run(builders, [&](int t) {
         if (beside != nullptr && t == 0) (*beside)();
-        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) build_part(out, beads, k, pieces);
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) build_piece(out, beads, k, pieces);
     });
 }
 

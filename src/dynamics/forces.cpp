@@ -39,28 +39,18 @@ inline void add_force(int i, Vec3 f) {
 }
 
 // Springs: tension T along the unit vector from the first bead to the second; a positive
-// tension pulls the beads together. T = dV/dQ of the spring energy.
-void spring_force(int ib, float q, Vec3 u) {
-    const interactions::Params p(intbond.PARBO, ib);
-    const float t = interactions::with_type<interactions::SPRINGS>(
-        intbond.IBOTYPE(ib), [&](auto r) { return interactions::SPRINGS[r].tension(q, p); },
-        [ib] { spring_type_error(ib); });
-    const Vec3 f = t * u;
-    add_force(intbond.IB1(ib), f);
-    add_force(intbond.IB2(ib), Vec3{0.0f, 0.0f, 0.0f} - f);
-}
-
-// The bond vectors without periodic axes, four bonds at a time: their lengths and unit
-// vectors with the operations of distijbond, lane by lane (the same bits), ahead of the
-// tensions and the sums, which follow bond by bond in the order of the bond list, each run of
-// bonds of one type under one dispatch.
-#if defined(__SSE2__)
+// tension pulls the beads together. T = dV/dQ of the spring energy. The bonds go in chunks: first
+// the lengths and unit vectors of a chunk's bonds (as distijbond gives them; without a periodic
+// axis four bonds at a time, lane by lane with distijbond's operations, so the same bits), then
+// the tensions and the sums bond by bond in the order of the bond list, each run of bonds of one
+// type under one dispatch.
 constexpr int SPRING_CHUNK = 64;
-void open_springs() {
-    alignas(16) float dx[SPRING_CHUNK], dy[SPRING_CHUNK], dz[SPRING_CHUNK];
-    alignas(16) float q[SPRING_CHUNK], ux[SPRING_CHUNK], uy[SPRING_CHUNK], uz[SPRING_CHUNK];
-    for (int first = 1; first <= intbond.NBOND; first += SPRING_CHUNK) {
-        const int count = std::min(SPRING_CHUNK, intbond.NBOND - first + 1);
+
+// Lengths q and unit vectors u of the bonds first .. first + count - 1.
+void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* uz) {
+#if defined(__SSE2__)
+    if (!(walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f)) {
+        alignas(16) float dx[SPRING_CHUNK], dy[SPRING_CHUNK], dz[SPRING_CHUNK];
         for (int l = 0; l < count; ++l) {
             const std::int32_t i1 = intbond.IB1(first + l), i2 = intbond.IB2(first + l);
             dx[l] = pos.X(1, i2) - pos.X(1, i1);
@@ -78,6 +68,24 @@ void open_springs() {
             _mm_store_ps(uy + l, _mm_mul_ps(y, inv));
             _mm_store_ps(uz + l, _mm_mul_ps(z, inv));
         }
+        return;
+    }
+#endif
+    for (int l = 0; l < count; ++l) {
+        const int ib = first + l;
+        FArray<float, 3> u;
+        distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q[l], u);
+        ux[l] = u(1);
+        uy[l] = u(2);
+        uz[l] = u(3);
+    }
+}
+
+void spring() {
+    alignas(16) float q[SPRING_CHUNK], ux[SPRING_CHUNK], uy[SPRING_CHUNK], uz[SPRING_CHUNK];
+    for (int first = 1; first <= intbond.NBOND; first += SPRING_CHUNK) {
+        const int count = std::min(SPRING_CHUNK, intbond.NBOND - first + 1);
+        bond_geometry(first, count, q, ux, uy, uz);
         for (int l = 0; l < count;) {
             const std::int32_t type = intbond.IBOTYPE(first + l);
             int end = l + 1;
@@ -98,19 +106,6 @@ void open_springs() {
                 [ib0] { spring_type_error(ib0); });
             l = end;
         }
-    }
-}
-#endif
-
-void spring() {
-#if defined(__SSE2__)
-    if (!(walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f)) return open_springs();
-#endif
-    for (int ib = 1; ib <= intbond.NBOND; ++ib) {
-        float q;
-        FArray<float, 3> u;
-        distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q, u);
-        spring_force(ib, q, from(u));
     }
 }
 

@@ -122,16 +122,20 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
         EXPECT_EQ(std::memcmp(G.data(), RG.data(), G.size() * sizeof(float)), 0);
         const std::vector<float> rij(parfue.RIJ.data(), parfue.RIJ.data() + 3 * n * (n - 1) / 2);
         // On the calling thread, on four, and on the team beside other work (which runs once).
-        for (int threads : {1, 4, -1, -3}) {
-            SCOPED_TRACE(threads);
+        struct Build {
+            int threads;
+            bool beside;
+        };
+        for (const Build b : {Build{1, false}, Build{4, false}, Build{1, true}, Build{3, true}}) {
+            SCOPED_TRACE(::testing::Message() << b.threads << (b.beside ? " beside other work" : ""));
             std::vector<float> S(std::size_t(m) * m, sentinel), T(S), GF(m, sentinel);
             parfue.RIJ(1, 1) = sentinel;
             int beside = 0;
-            if (threads > 0)
-                diften_full(S.data(), T.data(), m, GF.data(), threads);
+            if (b.beside)
+                diften_full(S.data(), T.data(), m, GF.data(), b.threads, [&] { ++beside; });
             else
-                diften_full(S.data(), T.data(), m, GF.data(), -threads, [&] { ++beside; });
-            EXPECT_EQ(beside, threads > 0 ? 0 : 1);
+                diften_full(S.data(), T.data(), m, GF.data(), b.threads);
+            EXPECT_EQ(beside, b.beside ? 1 : 0);
             int wrong = 0;
             for (int q = 0; q < m; ++q)
                 for (int p = 0; p < m; ++p) {
