@@ -117,10 +117,12 @@ void set_fp_state(unsigned state) {
 
 namespace {
 
-// The team behind team_run. Each thread has a ticket of its own: a call that gives it a share
-// publishes the task and then advances the tickets of the threads it uses, which run their
-// shares and count themselves off; threads a call does not use are not disturbed. The task stays
-// in place until every share has been counted off.
+// The team behind team_run. Each thread has a ticket and a state of its own: a call that gives
+// it a share publishes the task, marks the share posted and advances the ticket; the thread
+// takes the share (posted to running) when it wakes, runs it and marks itself idle. A share
+// that its thread has not taken by the time the caller has run its own, the caller takes back
+// and runs itself: a thread that wakes late (tens of microseconds on a busy machine) then holds
+// nobody up. Threads a call does not use are not disturbed.
 class Team {
   public:
     ~Team() {
@@ -145,23 +147,33 @@ class Team {
         call_ = call;
         task_ = task;
         fp_ = fp_state();
-        pending_.store(n - 1);
         for (int t = 1; t < n; ++t) {
-            Member& m = *members_[static_cast<std::size_t>(t - 1)];
+            Member& m = member(t);
+            m.state.store(POSTED);
             m.ticket.fetch_add(1);
             if (m.sleeping.load()) m.ticket.notify_one();
         }
         call(task, 0);
-        spin_until([this] { return pending_.load(std::memory_order_acquire) == 0; });
+        for (int t = 1; t < n; ++t) {
+            int posted = POSTED;
+            if (member(t).state.compare_exchange_strong(posted, IDLE)) call(task, t);
+        }
+        for (int t = 1; t < n; ++t) {
+            Member& m = member(t);
+            spin_until([&m] { return m.state.load(std::memory_order_acquire) == IDLE; });
+        }
         return true;
     }
 
   private:
+    enum { IDLE, POSTED, RUNNING };
     struct Member {
         std::thread thread;
         alignas(64) std::atomic<std::uint64_t> ticket{0};
+        std::atomic<int> state{IDLE};
         std::atomic<bool> sleeping{false};
     };
+    Member& member(int t) { return *members_[static_cast<std::size_t>(t - 1)]; }
 
     void work(Member& m, int index) {
         std::uint64_t seen = 0;
@@ -180,16 +192,17 @@ class Team {
             }
             seen = m.ticket.load();
             if (stop_.load()) return;
+            int posted = POSTED;
+            if (!m.state.compare_exchange_strong(posted, RUNNING, std::memory_order_acquire)) continue;  // taken back
             set_fp_state(fp_);
             call_(task_, index);
-            pending_.fetch_sub(1, std::memory_order_release);
+            m.state.store(IDLE, std::memory_order_release);
         }
     }
 
     static constexpr int SPIN_US = 20;
     std::mutex busy_;
     std::vector<std::unique_ptr<Member>> members_;
-    std::atomic<int> pending_{0};
     std::atomic<bool> stop_{false};
     void (*call_)(void*, int) = nullptr;
     void* task_ = nullptr;

@@ -102,11 +102,13 @@ void fork_join(int n, Task&& task) {
 
 // A team of helper threads kept for the life of the program, for work split among cores many
 // times a second (the refreshes of a Brownian-dynamics run), where creating threads at each call
-// (fork_join) would cost as much as the work. team_run(n, task) runs task(0) .. task(n-1),
-// task(0) on the calling thread and the others on the team's threads (started as needed, with
-// the caller's floating-point state at every call), and returns when all are done. Between
-// calls the team's threads spin for a few microseconds and then sleep. A call made while
-// another thread's call is running takes fork_join. Tasks must not throw.
+// (fork_join) would cost as much as the work. team_run(n, task) runs task(0) .. task(n-1) once
+// each, task(0) on the calling thread and the others on the team's threads (started as needed,
+// with the caller's floating-point state at every call), and returns when all are done. A
+// task that its thread has not begun when task(0) returns, the calling thread runs itself (so
+// task(0) must not wait for another task). Between calls the team's threads spin for a few
+// microseconds and then sleep. A call made while another thread's call is running takes
+// fork_join. Tasks must not throw.
 void team_run_erased(int n, void (*call)(void*, int), void* task);
 template <class Task>
 void team_run(int n, Task&& task) {
