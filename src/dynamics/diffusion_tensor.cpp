@@ -33,12 +33,13 @@ namespace {
 }
 
 // Where the upper triangle of a symmetric matrix goes: packed (ld 0), or full storage with
-// leading dimension ld, and then also into the second full matrix t when it is not null.
-// Indices are 0-based, p <= q.
+// leading dimension ld, and then also into the second full matrix t when it is not null; and
+// whether the build writes the pair vectors and distances too. Indices are 0-based, p <= q.
 struct UpperOut {
     float* s;
     float* t;
     int ld;
+    bool pairs = true;
     // Rows 0.. of column q (contiguous in both layouts) in s, and in t (null when there is none).
     float* column(int q) const {
         return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q) * ld);
@@ -273,8 +274,7 @@ void build_piece(const UpperOut& out, const BeadArrays& beads, int k, int pieces
 // The columns of 2 DELTAT D on `threads` threads of the team (the calling thread among them,
 // after `beside` when there is one), in pieces of equal area taken in turn: a thread that
 // starts late takes fewer.
-void build_in_pieces(float* S, float* T, int ld, int threads, const std::function<void()>* beside) {
-    const UpperOut out{S, T, ld};
+void build_in_pieces(const UpperOut& out, int threads, const std::function<void()>* beside) {
     const BeadArrays& beads = bead_arrays();
     // At most one builder for 16 beads.
     const int builders = std::max(1, std::min(threads, pos.N / 16)) + (beside != nullptr ? 1 : 0);
@@ -290,13 +290,28 @@ void build_in_pieces(float* S, float* T, int ld, int threads, const std::functio
 
 void diften_full(float* S, float* T, int ld, float* G, int threads) {
     check_order();
-    build_in_pieces(S, T, ld, threads, nullptr);
+    build_in_pieces(UpperOut{S, T, ld}, threads, nullptr);
     diften_divergence(G);
 }
 
 void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside) {
     check_order();
-    build_in_pieces(S, T, ld, threads, &beside);
+    build_in_pieces(UpperOut{S, T, ld}, threads, &beside);
+    diften_divergence(G);
+}
+
+void diften_matrix(float* S, int ld, int threads) {
+    check_order();
+    build_in_pieces(UpperOut{S, nullptr, ld, false}, threads, nullptr);
+}
+
+void diften_rest(float* S, int ld) {
+    check_order();
+    diften_columns(UpperOut{S, nullptr, ld}, bead_arrays(), 1, pos.N);
+}
+
+void diften_divergence_term(float* G) {
+    check_order();
     diften_divergence(G);
 }
 

@@ -51,6 +51,13 @@ void diften_full(float* S, float* T, int ld, float* G, int threads);
 // The same with `beside` run on the calling thread meanwhile, the columns built on up to
 // `threads` threads of the team (at least one).
 void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside);
+// diften_full in three calls, for a caller that overlaps the second with other work:
+// diften_matrix puts the upper triangle into S alone (no pair vectors), on up to `threads`
+// threads; diften_rest, on the calling thread, puts it into S again with the pair vectors and
+// distances, and diften_divergence_term makes G from them.
+void diften_matrix(float* S, int ld, int threads);
+void diften_rest(float* S, int ld);
+void diften_divergence_term(float* G);
 
 // The beads that move and the beads held still (special interaction of type 1) of a Brownian
 // step with hydrodynamic interaction, and what holding them still does to the flow: W, of

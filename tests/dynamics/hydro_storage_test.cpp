@@ -243,12 +243,15 @@ TEST(HydroStorage, DisplacementsOfSeveralStepsAreThoseOfOneAtATime) {
 namespace {
 
 // A chain of n beads on Gaussian springs (a zigzag of bonds about 1.3 long), first order with
-// Rotne-Prager-Yamakawa interaction.
-void bead_chain(int n, std::int64_t steps, int npadif) {
+// Rotne-Prager-Yamakawa interaction; or, with `overlap`, bonds of 1 to 1.1 between beads of
+// radius 0.55 (every bonded pair overlaps) under Oseen interaction, whose divergence term is
+// then not zero.
+void bead_chain(int n, std::int64_t steps, int npadif, bool overlap = false) {
     start_model();
-    for (int i = 0; i < n; ++i) bead(1.2f * i, 0.5f * (i % 2), 0.3f * (i % 3), 0.5f);
+    const float dx = overlap ? 0.8f : 1.2f, radius = overlap ? 0.55f : 0.5f;
+    for (int i = 0; i < n; ++i) bead(dx * i, 0.5f * (i % 2), 0.3f * (i % 3), radius);
     for (int i = 1; i < n; ++i) add_spring(i, i + 1, 2, {3.0f});
-    dynamics_case(2, 1, 0.01f, steps, npadif);
+    dynamics_case(overlap ? 1 : 2, 1, 0.01f, steps, npadif);
     bddata.ISEED = 77;
 }
 
@@ -286,13 +289,16 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
         int beads;
         std::int64_t steps;
         int npadif, budget;
+        bool overlap = false;
     };
     // Five beads; and 210 beads (order 630) on four cores, whose factorisation is threaded and
-    // whose deviates are drawn on a helper thread meanwhile.
+    // whose deviates, drift matrix and pair vectors are made on a helper thread meanwhile (with
+    // overlapping Oseen beads, the divergence term from those pair vectors).
     for (const Case c : {Case{5, 8, 3, 1}, Case{5, 5, 1, 1}, Case{5, 6, 0, 1}, Case{5, 4, 10, 1}, Case{5, 70, 0, 1},
-                         Case{5, 300, 200, 1}, Case{210, 5, 2, 4}}) {
-        SCOPED_TRACE(::testing::Message() << c.beads << " beads, " << c.steps << " steps, refresh every " << c.npadif);
-        bead_chain(c.beads, c.steps, c.npadif);
+                         Case{5, 300, 200, 1}, Case{210, 5, 2, 4}, Case{210, 4, 2, 4, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.beads << " beads, " << c.steps << " steps, refresh every " << c.npadif
+                                          << (c.overlap ? ", Oseen" : ""));
+        bead_chain(c.beads, c.steps, c.npadif, c.overlap);
         hydropar.NTHREADS = c.budget;
         browdyn();
         EXPECT_EQ(rigid::blas_threads(), 1);  // the rest of the program runs BLAS on one thread
@@ -300,7 +306,7 @@ TEST(HydroStorage, BlockFollowsTheStepByStepScheme) {
         float next_got;
         ranuni(bddata.ISEED, 1, &next_got);
 
-        bead_chain(c.beads, c.steps, c.npadif);
+        bead_chain(c.beads, c.steps, c.npadif, c.overlap);
         packed_block();
         float next_expected;
         ranuni(bddata.ISEED, 1, &next_expected);
