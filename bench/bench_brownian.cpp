@@ -119,9 +119,9 @@ BENCHMARK(BM_BareProducts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->
 // (one refresh) from the same start conformation and the floor of that block, first with a
 // budget of one core (hydropar.NTHREADS = 1) and then with every core of the machine. The floor
 // is the bare library calls of the block, with the thread counts the step takes at that order
-// (brownian_threads), each timed block following an untimed one as in a run: SPOTRF of order 3N
-// (on a copy of the diffusion matrix, the copy not
-// timed), one STRMM per batch of displacements (batches of at most 128 steps) and one SSYMV per
+// (brownian_threads), timed in turn before and after the step, once the pass has run blocks
+// back to back as in a run (WARM_UP_S): SPOTRF of order 3N (on a copy of the diffusion matrix,
+// the copy not timed), one STRMM per batch of displacements (batches of at most 128 steps) and one SSYMV per
 // drift (two per step in second order). The packed floor is the same factorisation with the
 // products the step made before, STPMV and SSPMV on packed storage.
 //
@@ -222,6 +222,9 @@ void wake_workers(FloorData& fd, const BrownianThreads& th) {
     ssymv_("U", &n3, &half, fd.D.data(), &n3, fd.f.data(), &inc, &zero, fd.y.data(), &inc, 1);
 }
 
+// How long a pass runs blocks untimed before it times one.
+constexpr double WARM_UP_S = 0.15;
+
 void BM_BrownianVsFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int npadif = static_cast<int>(state.range(1));
@@ -235,24 +238,44 @@ void BM_BrownianVsFloor(benchmark::State& state) {
     floor_data(fd, n);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     Timing step[2], bare[2], packed[2];
+    int turn = 0;
     for (auto _ : state) {
+        ++turn;
         const double all_before = step[1].wall;
         for (int pass = 0; pass < 2; ++pass) {
             const int budget = pass == 0 ? 1 : cores;
             hydropar.NTHREADS = budget;
             const BrownianThreads th = brownian_threads(3 * n, budget);
-            // As in a run, the timed block follows a block: the library's workers are awake and
-            // the matrices of the step in the caches.
-            std::copy(start.begin(), start.end(), pos.X.data());
-            browdyn();
-            std::copy(start.begin(), start.end(), pos.X.data());
-            wake_workers(fd, th);
-            timed(step[pass], [] { browdyn(); });
-            for (int p = 0; p < 2; ++p) {
-                std::copy(fd.D.begin(), fd.D.end(), fd.A.begin());
-                fd.z = fd.z0;
+            // As in a run, the timed block follows blocks run back to back for a while: the
+            // library's workers are awake, the matrices of the step in the caches, and the
+            // cores back at their speed, which after the pause between passes takes this
+            // machine tens of milliseconds (timed right after one untimed block, the step took
+            // 1.5 x its time in a long run, and the floor, timed after the step, did not).
+            const double warm_until = wall_now() + WARM_UP_S;
+            do {
+                std::copy(start.begin(), start.end(), pos.X.data());
+                browdyn();
+            } while (wall_now() < warm_until);
+            auto time_step = [&] {
+                std::copy(start.begin(), start.end(), pos.X.data());
                 wake_workers(fd, th);
-                timed(p == 0 ? bare[pass] : packed[pass], [&] { floor_block(fd, npadif, iorder, th, p == 1); });
+                timed(step[pass], [] { browdyn(); });
+            };
+            auto time_floors = [&] {
+                for (int p = 0; p < 2; ++p) {
+                    std::copy(fd.D.begin(), fd.D.end(), fd.A.begin());
+                    fd.z = fd.z0;
+                    wake_workers(fd, th);
+                    timed(p == 0 ? bare[pass] : packed[pass], [&] { floor_block(fd, npadif, iorder, th, p == 1); });
+                }
+            };
+            // The step and its floor in turn first, so that neither always follows the other.
+            if (turn % 2 == 0) {
+                time_step();
+                time_floors();
+            } else {
+                time_floors();
+                time_step();
             }
             // The library's idle workers spin for about 0.1 s before they sleep: the next
             // pass starts once they are asleep, so that none of it is counted there.
