@@ -81,7 +81,34 @@ void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* 
     }
 }
 
+// The sums of the spring forces, term by term in the order of the bond list. The bead last
+// added to is held here and stored when another bead's turn comes: the beads of a chain take
+// their two terms one after the other, and the second then need not wait for the first to be
+// stored and read back. The values are those of adding into FUER term by term.
+class SpringSums {
+  public:
+    void add(int i, Vec3 f) {
+        if (i != bead_) {
+            store();
+            bead_ = i;
+            sum_ = {parfue.FUER(1, i), parfue.FUER(2, i), parfue.FUER(3, i)};
+        }
+        sum_ = sum_ + f;
+    }
+    void store() const {
+        if (bead_ == 0) return;
+        parfue.FUER(1, bead_) = sum_.x;
+        parfue.FUER(2, bead_) = sum_.y;
+        parfue.FUER(3, bead_) = sum_.z;
+    }
+
+  private:
+    int bead_ = 0;
+    Vec3 sum_{0.0f, 0.0f, 0.0f};
+};
+
 void spring() {
+    SpringSums sums;
     alignas(16) float q[SPRING_CHUNK], ux[SPRING_CHUNK], uy[SPRING_CHUNK], uz[SPRING_CHUNK];
     for (int first = 1; first <= intbond.NBOND; first += SPRING_CHUNK) {
         const int count = std::min(SPRING_CHUNK, intbond.NBOND - first + 1);
@@ -98,8 +125,8 @@ void spring() {
                         const int ib = first + m;
                         const float t = interactions::SPRINGS[r].tension(q[m], interactions::Params(intbond.PARBO, ib));
                         const Vec3 f = t * Vec3{ux[m], uy[m], uz[m]};
-                        add_force(intbond.IB1(ib), f);
-                        add_force(intbond.IB2(ib), Vec3{0.0f, 0.0f, 0.0f} - f);
+                        sums.add(intbond.IB1(ib), f);
+                        sums.add(intbond.IB2(ib), Vec3{0.0f, 0.0f, 0.0f} - f);
                     }
                     return 0.0f;
                 },
@@ -107,6 +134,7 @@ void spring() {
             l = end;
         }
     }
+    sums.store();
 }
 
 // Valence angles. c is the scalar product of the two (signed) bond unit vectors, as in the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "sampling/energy.hpp"
 #include "sampling/interactions.hpp"
 #include "sampling/pair_types.hpp"
+#include "sampling/vectors.hpp"
 #include "sampling/model_builder.hpp"
 #include "sampling/stops.hpp"
 #include "support/console.hpp"
@@ -111,6 +113,51 @@ TEST(Forces, SpringsAreMinusTheGradientOfTheirEnergy) {
         put_parameters(intbond.PARBO, intbond.NPARBO, k, par);
         expect_minus_gradient(("spring type " + std::to_string(type)).c_str());
     }
+}
+
+// The spring terms are added bead by bead in the order of the bond list, whatever the
+// topology: a branched model of 75 beads whose 80 bonds (more than one chunk of the loop) are
+// listed out of order, beads taking terms from bonds far apart in the list, two spring types
+// mixed. Against the terms summed one by one in list order, bit for bit.
+TEST(Forces, SpringTermsAddInTheOrderOfTheBondList) {
+    start_model();
+    std::uint32_t seed = 12345u;
+    auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 75; ++i) bead(3.0f * uniform(), 3.0f * uniform(), 3.0f * uniform());
+    std::vector<std::pair<int, int>> bonds;
+    for (int k = 60; k >= 31; --k) bonds.emplace_back(k, k - 1);             // half a chain, backwards
+    for (int k = 1; k <= 30; ++k) bonds.emplace_back(k, k + 1);              // the other half, forwards
+    for (int b = 61; b <= 75; ++b) bonds.emplace_back(1 + (7 * b) % 60, b);  // side beads
+    for (int b = 62; b <= 66; ++b) bonds.emplace_back(b, 61);                // a star at bead 61
+    ASSERT_EQ(bonds.size(), 80u);
+    std::vector<float> p0;
+    for (std::size_t k = 0; k < bonds.size(); ++k) {
+        p0.push_back(0.5f + uniform());
+        if (k % 3 == 2)
+            add_spring(bonds[k].first, bonds[k].second, 1, {p0.back(), 1.0f});
+        else
+            add_spring(bonds[k].first, bonds[k].second, 2, {p0.back()});
+    }
+    std::vector<float> F(3 * 75, 0.0f);
+    for (int k = 1; k <= intbond.NBOND; ++k) {
+        const int i1 = intbond.IB1(k), i2 = intbond.IB2(k);
+        float q = 0.0f;
+        FArray<float, 3> u;
+        distijbond(k, i1, i2, q, u);
+        const float t = intbond.IBOTYPE(k) == 1 ? p0[k - 1] * (q - 1.0f) : p0[k - 1] * q;
+        for (int a = 1; a <= 3; ++a) {
+            const float f = t * u(a);
+            F[3 * (i1 - 1) + a - 1] += f;
+            F[3 * (i2 - 1) + a - 1] += 0.0f - f;
+        }
+    }
+    forces();
+    for (int i = 1; i <= 75; ++i)
+        for (int a = 1; a <= 3; ++a)
+            EXPECT_EQ(parfue.FUER(a, i), F[3 * (i - 1) + a - 1]) << "bead " << i << " axis " << a;
 }
 
 TEST(Forces, SpringLawsWithoutEnergy) {
