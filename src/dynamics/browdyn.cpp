@@ -264,12 +264,17 @@ void browdyn() {
             for (int j = 1; j <= n3; ++j) st.GRAD0(j) = 0.0f;
         } else if (inter == 1 || inter == 2) {
             if (refresh) {
-                if (threads.factor > 1 && !held) {
-                    // Only the copy that the factorisation reads is built before it; the
-                    // drift's copy with the pair vectors, and the batch's deviates, are made on
-                    // a thread of the team (the core that the library leaves, which has just
-                    // shared the build) during the factorisation.
-                    diften_matrix(COVMAT, m, threads.build);
+                if (threads.factor > 1) {
+                    // The batch's deviates on a thread of the team (the core that the library
+                    // leaves, which has just shared the build) during the factorisation.
+                    // Without held beads only the copy that the factorisation reads is built
+                    // before it, and the drift's copy with the pair vectors beside it, by the
+                    // same thread.
+                    const bool apart = !held;
+                    if (apart)
+                        diften_matrix(COVMAT, m, threads.build);
+                    else
+                        mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
                     rigid::keep_blas_threads(threads.factor);
                     int info = 0;
                     rigid::team_run(2, [&](int t) {
@@ -277,21 +282,10 @@ void browdyn() {
                             info = cholesky_full_info(COVMAT, m);
                         } else {
                             draw(n);
-                            diften_rest(SIGMA, m);
+                            if (apart) diften_rest(SIGMA, m);
                         }
                     });
-                    diften_divergence_term(st.GRAD0.data());
-                    cholesky_failed(info);
-                } else if (threads.factor > 1) {
-                    mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
-                    rigid::keep_blas_threads(threads.factor);
-                    int info = 0;
-                    rigid::team_run(2, [&](int t) {
-                        if (t == 0)
-                            info = cholesky_full_info(COVMAT, m);
-                        else
-                            draw(n);
-                    });
+                    if (apart) diften_divergence_term(st.GRAD0.data());
                     cholesky_failed(info);
                 } else {
                     mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);

@@ -15,6 +15,7 @@
 #include "rigidbody/rigidbody.hpp"
 #include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
+#include "runtime/processor.hpp"
 
 namespace vardolin {
 
@@ -160,10 +161,6 @@ inline void store_interleaved(V a, V b, V c, float* out) {
 #pragma GCC pop_options
 #endif
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
 #endif
 
 // The beads' coordinates and radii, one array each, for the build.
@@ -194,7 +191,7 @@ void diften_columns(const UpperOut& out, const BeadArrays& b, int first, int las
     const float sigma1 = pos.SIGMA(1);
     const float twodt = 2.0f * bddata.DELTAT;
 #if defined(VARDOLIN_DIFTEN_AVX2)
-    const bool wide = has_avx2();
+    const bool wide = processor::has_avx2();
 #endif
     for (int i = first - 1; i < last; ++i) {
         int j = 0;

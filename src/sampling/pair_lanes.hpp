@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "records/run_records.hpp"
+#include "runtime/processor.hpp"
 #include "sampling/pair_grid.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -21,10 +22,7 @@ namespace vardolin::pairlanes {
 
 constexpr int LANES = 8;
 
-inline bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
+using processor::has_avx2;
 
 // The bead coordinates axis by axis (bead i at index i - 1), so that eight beads of
 // consecutive indices are one load.
