@@ -120,6 +120,10 @@ void browdyn() {
     if (inter == 0)
         for (int i = 1; i <= N; ++i) st.VARIAN0(i) = (2.0f * deltat * pos.SIGMA(1)) / pos.SIGMA(i);
     const bool flowing = flowdata.NPFLOW != 0 && flowfield.ITYPEFLOW != 0;
+    // The corrector restarts from the start positions: in a periodic box it restarts from
+    // their image counters as well, so that a crossing counts once.
+    const bool restart_images = iorder != 1 && periodic_walls();
+    static ImageCounters images;
     FArray<bool, MAXBEADS> fixed;
     fixed_beads(fixed);
     bool any_fixed = false;
@@ -257,6 +261,7 @@ void browdyn() {
         const bool refresh = n == 1 || (npadif != 0 && (n - 1) % npadif == 0);
         // Predictor.
         std::memcpy(st.R0.data(), X, sizeof(float) * n3);
+        if (restart_images) images.keep();
         forces();
         std::memcpy(st.FUER0.data(), F, sizeof(float) * n3);
         if (inter == 0) {
@@ -347,6 +352,7 @@ void browdyn() {
                 for (int j = 0; j < n3; ++j) st.VELDEL.data()[j] = (v[j] * deltat + st.VELDE0.data()[j]) * 0.5f;
             }
         }
+        if (restart_images) images.put_back();
         move(st.PROD.data(), st.VEC0.data(), st.GRAD.data(), st.VELDEL.data());
     }
 }

@@ -93,6 +93,19 @@ void bounce();
 void bouncewall();
 // A case without walls: the walls step does nothing and no axis is periodic.
 void no_walls();
+// Whether the walls step folds some axis (a wall of type 6, 7 or 8 in force).
+bool periodic_walls();
+// The image counters of the beads and springs of the molecule (record periodic), kept at the
+// start of a step and put back before a stage that restarts from the start positions, so that
+// the walls step of that stage counts the crossings from those positions once.
+class ImageCounters {
+  public:
+    void keep();
+    void put_back() const;
+
+  private:
+    std::vector<std::int32_t> beads_, springs_;
+};
 // The room a wall of type 1 to 5 with parameters a and e leaves to the centre of a bead of
 // radius sigma: lo <= q <= hi for a pair of planes (q the coordinate along their normal), and
 // lo <= r <= hi for the cylinder and the sphere (r the distance from the axis or the centre;

@@ -1,5 +1,7 @@
 // Spring pull-back, walls and periodic boundaries after each position update.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -152,6 +154,33 @@ void bouncewall() {
             }
         }
     }
+}
+
+bool periodic_walls() {
+    if (walldata.itypewall(1) == 0) return false;
+    for (int w = 1; w <= walldata.NWALL; ++w) {
+        const int t = walldata.itypewall(w);
+        if (t >= 6 && t <= 8) return true;
+    }
+    return false;
+}
+
+void ImageCounters::keep() {
+    const std::int32_t* b = periodic.IMGB.data();
+    beads_.assign(b, b + 3 * static_cast<std::size_t>(pos.N));
+    const std::size_t nb = static_cast<std::size_t>(intbond.NBOND);
+    springs_.resize(3 * nb);
+    std::copy_n(periodic.IMGX.data(), nb, springs_.begin());
+    std::copy_n(periodic.IMGY.data(), nb, springs_.begin() + nb);
+    std::copy_n(periodic.IMGZ.data(), nb, springs_.begin() + 2 * nb);
+}
+
+void ImageCounters::put_back() const {
+    std::copy(beads_.begin(), beads_.end(), periodic.IMGB.data());
+    const std::size_t nb = springs_.size() / 3;
+    std::copy_n(springs_.begin(), nb, periodic.IMGX.data());
+    std::copy_n(springs_.begin() + nb, nb, periodic.IMGY.data());
+    std::copy_n(springs_.begin() + 2 * nb, nb, periodic.IMGZ.data());
 }
 
 void no_walls() {

@@ -148,47 +148,61 @@ TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
 }
 
 TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
-    // 500 Gaussian dumbbells (H = 1), free draining, first order, dt = 0.02, in a box periodic
-    // along x, y and z of side 2, smaller than a dumbbell (rms length 1.7), so that beads leave
-    // the box all the time. Unfolded through the image counters the spring vector keeps the
-    // exact discrete <Q^2> = 3/(H (1 - H dt)), and the centre of mass, on which the spring
-    // forces cancel, moves with D = 1/2: <dr^2> = 6 D t = 3 t.
-    start_model();
-    const int m = 500;
-    const float L = 2.0f, H = 1.0f, dt = 0.02f;
-    gaussian_dumbbells(m, H);
-    for (int w = 1; w <= 3; ++w) {
-        walldata.itypewall(w) = 5 + w;
-        walldata.PARW(w, 1) = L;
-        walldata.BOX(w) = L;
-    }
-    walldata.NWALL = 3;
-    dynamics_case(0, 1, dt, 50);  // one unit of time per block
-    auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
-    auto centre = [&](int a, int d) { return 0.5 * (unfolded(a, 2 * d + 1) + unfolded(a, 2 * d + 2)); };
-    for (int b = 0; b < 5; ++b) browdyn();
-    std::vector<double> q2, dr2;
-    double r0[m][3];
-    for (int s = 0; s < 120; ++s) {
-        for (int d = 0; d < m; ++d)
-            for (int a = 1; a <= 3; ++a) r0[d][a - 1] = centre(a, d);
-        browdyn();
-        double sq = 0;
-        for (int d = 0; d < m; ++d) {
-            double dr = 0;
-            for (int a = 1; a <= 3; ++a) {
-                sq += std::pow(unfolded(a, 2 * d + 2) - unfolded(a, 2 * d + 1), 2);
-                dr += std::pow(centre(a, d) - r0[d][a - 1], 2);
-            }
-            dr2.push_back(dr);
+    // 500 Gaussian dumbbells (H = 1), free draining, in a box periodic along x, y and z, in
+    // both orders: of side 2 at dt = 0.02, smaller than a dumbbell (rms length 1.7), so that
+    // beads leave the box all the time, and of side 8 at dt = 0.01. Unfolded through the image
+    // counters the spring vector keeps the exact discrete <Q^2> of each order (h = 2 H dt):
+    // 3/(H (1 - H dt)) in first order (3.0612 and 3.0303), (3/H) (1 - h/2)/(1 - h/2 + h^2/4) in
+    // second (2.9988 and 2.9997); the centre of mass, on which the spring forces cancel, moves
+    // in both orders by the mean of the two beads' random displacements, so D = 1/2 exactly:
+    // <dr^2> = 6 D t = 3 t. The corrector restarts from the start positions, so a crossing of
+    // its predictor must not count as well.
+    const float H = 1.0f;
+    struct Case {
+        float L, dt;
+        int iorder;
+    };
+    for (const Case c : {Case{2.0f, 0.02f, 1}, Case{2.0f, 0.02f, 2}, Case{8.0f, 0.01f, 1}, Case{8.0f, 0.01f, 2}}) {
+        const float L = c.L;
+        const double h = 2.0 * H * c.dt;
+        const double exact = c.iorder == 1 ? 3.0 / (H * (1.0 - H * c.dt))
+                                           : 3.0 / H * (1.0 - h / 2.0) / (1.0 - h / 2.0 + h * h / 4.0);
+        start_model();
+        const int m = 500;
+        gaussian_dumbbells(m, H);
+        for (int w = 1; w <= 3; ++w) {
+            walldata.itypewall(w) = 5 + w;
+            walldata.PARW(w, 1) = L;
+            walldata.BOX(w) = L;
         }
-        q2.push_back(sq / m);
-        for (int i = 1; i <= pos.N; ++i)
-            for (int a = 1; a <= 3; ++a) ASSERT_LE(std::fabs(pos.X(a, i)), 0.5f * L) << "folded into the box";
+        walldata.NWALL = 3;
+        dynamics_case(0, c.iorder, c.dt, std::lround(1.0f / c.dt));  // one unit of time per block
+        auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
+        auto centre = [&](int a, int d) { return 0.5 * (unfolded(a, 2 * d + 1) + unfolded(a, 2 * d + 2)); };
+        for (int b = 0; b < 5; ++b) browdyn();
+        std::vector<double> q2, dr2;
+        std::vector<double> r0(3 * m);
+        for (int s = 0; s < 100; ++s) {
+            for (int d = 0; d < m; ++d)
+                for (int a = 1; a <= 3; ++a) r0[3 * d + a - 1] = centre(a, d);
+            browdyn();
+            double sq = 0;
+            for (int d = 0; d < m; ++d) {
+                double dr = 0;
+                for (int a = 1; a <= 3; ++a) {
+                    sq += std::pow(unfolded(a, 2 * d + 2) - unfolded(a, 2 * d + 1), 2);
+                    dr += std::pow(centre(a, d) - r0[3 * d + a - 1], 2);
+                }
+                dr2.push_back(dr);
+            }
+            q2.push_back(sq / m);
+            for (int i = 1; i <= pos.N; ++i)
+                for (int a = 1; a <= 3; ++a) ASSERT_LE(std::fabs(pos.X(a, i)), 0.5f * L) << "folded into the box";
+        }
+        const Estimate eq = estimate(q2), ed = estimate(dr2);
+        EXPECT_NEAR(eq.mean, exact, 4.0 * eq.error) << "L " << L << " order " << c.iorder;
+        EXPECT_NEAR(ed.mean, 3.0 * 1.0, 4.0 * ed.error) << "L " << L << " order " << c.iorder;
     }
-    const Estimate eq = estimate(q2), ed = estimate(dr2);
-    EXPECT_NEAR(eq.mean, 3.0 / (H * (1.0 - H * dt)), 4.0 * eq.error);
-    EXPECT_NEAR(ed.mean, 3.0 * 1.0, 4.0 * ed.error);
 }
 
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {
