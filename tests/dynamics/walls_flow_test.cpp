@@ -197,7 +197,10 @@ TEST(PullBack, CountsPerMoleculeGoToTheLog) {
 
 // The initial conformation of a molecule must lie inside the walls (its bead centres a bead
 // radius inside each); a molecule that continues from the last one is not looked at again.
+// The message also goes to the log channel, which nothing has opened here: its default file is
+// written in a folder of the test's own.
 TEST(Walls, InitialConformationOutsideAWallIsRefused) {
+    const vardolin::testing::TempDir dir;
     struct Case {
         int type;
         float a, e;
@@ -235,6 +238,7 @@ TEST(Walls, InitialConformationOutsideAWallIsRefused) {
         "*** ERROR: bead    1 of the initial conformation, of radius  1.000E+00 at  0.000E+00  0.000E+00  9.500E+00\n"
         "    lies outside wall  1 of type 3 with parameters  0.000E+00  1.000E+01\n"
         "    (its centre must keep a bead radius inside the walls): move the bead or the wall\n");
+    fio::close(8);
 }
 
 TEST(Flow, IntervalsAndVelocityFields) {
