@@ -163,8 +163,11 @@ void trv_adv(int IVOLG, int& IND, int IP, int NDIM, int& N, float* X, float* E, 
     int INFO1 = 0, INFO2 = 0;
     float* full = rigid::invert_packed(B, N6, INFO1, INFO2);
     if (INFO1 != 0 || INFO2 != 0) {
+        // Beads that overlap too far for the coupled mobility to stay positive definite: the
+        // notice, and the failure counted in invinfo, so that this conformation's diffusion
+        // coefficients have no value (its size, from cenrad_d, stands); the run goes on.
         fio::write(fio::SCREEN, "(' ERROR. SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE')");
-        stop_run();
+        return;
     }
     rigid::fill_lower(full, N6);
     Mat3 DIF, CDI;

@@ -32,6 +32,33 @@ ChainCase extended_case(const std::string& generic, int icase, int propsmode) {
 
 std::vector<double> summary(const std::string& generic) { return numbers_of(TempDir::read_file(generic + "-val.txt")); }
 
+// A deeply overlapping dumbbell of two beads of radius 1 (a Gaussian spring of H = 300 kT/L^2:
+// <r^2> = 3/H = 0.01), whose hydrodynamic supermatrix no method can factorise, in a
+// property-mode-4 case of two molecules of five stored conformations.
+ChainCase overlapping_dumbbell(const std::string& generic, int icase) {
+    ChainCase c = extended_case(generic, icase, 4);
+    c.beads = {"0 0 0 1.0", "0.1 0 0 1.0"};
+    c.spring_h = "300.0";
+    c.deltamc = "0.02";
+    return c;
+}
+
+// The diffusion coefficient and the viscosity of the case lack a value in each of the 2 x 5
+// conformations: the results file and the screen (`out`) say so for each, with no other
+// " No value:" line and no number that is not one.
+void expect_no_value_of_diffusion_and_viscosity(const std::string& res, const std::string& out) {
+    for (const std::string& text : {res, out}) {
+        EXPECT_EQ(count_of(text, " No value: property"), 2) << text;
+        for (const char* ip : {"3", "4"})
+            EXPECT_NE(text.find(std::string(" No value: property  ") + ip +
+                                " in       10 of       10 conformations;      2 of      2 molecules left out of its "
+                                "average\n"),
+                      std::string::npos)
+                << text;
+        EXPECT_EQ(text.find("NaN"), std::string::npos);
+    }
+}
+
 // Every calculation type of the direct method runs a property-mode-4 case; free beads (types
 // 90 and 91) give Dt = kT/(6 pi eta L sum(sigma)) for every conformation.
 TEST(ExtendedCases, CalculationTypesOfTheDirectMethod) {
@@ -131,12 +158,7 @@ TEST(ExtendedCases, TranslationRotationTypes) {
 // many conformations and molecules lacked them; the sizes average as usual.
 TEST(ExtendedCases, SupermatrixThatCannotBeFactorisedLeavesNoValueAndSaysSo) {
     TempDir dir;
-    ChainCase c = extended_case("os", 0, 4);
-    c.beads = {"0 0 0 1.0", "0.1 0 0 1.0"};
-    c.spring_h = "300.0";
-    c.deltamc = "0.02";
-    c.unite = "4.1415E-14";
-    TempDir::write_file("in.dat", c.text() + "*\n");
+    TempDir::write_file("in.dat", overlapping_dumbbell("os", 0).text() + "*\n");
     const RunResult r = run_in_process("in.dat\n", 3, 1);
     ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
     EXPECT_EQ(count_of(r.out, " ERROR: INFO1="), 10);
@@ -146,17 +168,33 @@ TEST(ExtendedCases, SupermatrixThatCannotBeFactorisedLeavesNoValueAndSaysSo) {
     EXPECT_LT(v[0], 0.1);
     for (int k : {4, 5, 6, 7}) EXPECT_FLOAT_EQ(static_cast<float>(v[k]), -8.8f) << k;
     const std::string res = TempDir::read_file("os-res.txt");
-    for (const std::string& text : {res, r.out}) {
-        EXPECT_EQ(count_of(text, " No value: property"), 2) << text;
-        for (const char* ip : {"3", "4"})
-            EXPECT_NE(text.find(std::string(" No value: property  ") + ip +
-                                " in       10 of       10 conformations;      2 of      2 molecules left out of its "
-                                "average\n"),
-                      std::string::npos);
-        EXPECT_EQ(text.find("NaN"), std::string::npos);
-    }
+    expect_no_value_of_diffusion_and_viscosity(res, r.out);
     // After the standard errors, in the results file.
     EXPECT_LT(res.find(" 4 Std.Errors:"), res.find(" No value: property  3"));
+}
+
+// The translation-rotation method (calculation type 20) on the same deeply overlapping
+// dumbbell (centre distance about 0.1 of the radius of 1): the 6N x 6N supermatrix cannot be
+// factorised in any conformation. Each gets the notice and the no-value mark for its diffusion
+// coefficient (the method computes no viscosity in any case); the run goes on to its end, the
+// sizes average as usual (the square radius of gyration of two equal beads, volume-corrected as
+// this method takes it: (r/2)^2 + 3/5 sigma^2, in cm^2 with L = 1e-7 cm), and the " No value:"
+// lines count the 2 x 5 conformations.
+TEST(ExtendedCases, TranslationRotationSupermatrixThatCannotBeFactorisedLeavesNoValue) {
+    TempDir dir;
+    TempDir::write_file("in.dat", overlapping_dumbbell("tro", 20).text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n", 3, 1);
+    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(count_of(r.out, " ERROR. SEE INSTRUCTIONS FOR INVSTO_D SUBROUTINE\n"), 10);
+    EXPECT_NE(r.out.find("END OF CALCULATIONS"), std::string::npos);
+    const std::vector<double> v = summary("tro");
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_GT(v[0], 0.0);  // square end-to-end distance, about 3/H = 0.01 L^2
+    EXPECT_LT(v[0], 0.1e-14);
+    const double rg2 = v[0] / 4.0 + 0.6e-14;  // its size stands
+    EXPECT_NEAR(v[2], rg2, 1e-5 * rg2);
+    for (int k : {4, 5, 6, 7}) EXPECT_FLOAT_EQ(static_cast<float>(v[k]), -8.8f) << k;
+    expect_no_value_of_diffusion_and_viscosity(TempDir::read_file("tro-res.txt"), r.out);
 }
 
 }  // namespace
