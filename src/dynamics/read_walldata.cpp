@@ -1,4 +1,4 @@
-// The wall file reader: one record per wall (type and parameters) up to a record of negative
+// The wall file reader: one line per wall (type and parameters) up to a line of negative
 // type; echo, test and copy.
 #include <algorithm>
 #include <cmath>
@@ -27,6 +27,13 @@ template <class T>
                file, i, type, fio::arr(par, np));
     fio::write({fio::SCREEN, IOUT}, why_format, value);
     stop_run();
+}
+
+// What parameter k of a wall of the given type gives.
+const char* parameter_name(std::int32_t type, int k) {
+    if (type <= 3) return k == 1 ? "lower plane" : "upper plane";
+    if (type <= 5) return k == 1 ? "inner radius" : "outer radius";
+    return "box length";
 }
 
 // The largest bead radius of the case's molecule: every bead must fit between the walls.
@@ -107,8 +114,20 @@ void readwalldata(int IOUT, int IIN, int ITRA) {
         const std::int32_t np = w.NPARW(type);
         float par[5] = {};
         for (int k = 1; k <= np; ++k) par[k - 1] = w.PARW(i, k);
+        // The type and its parameters from the type's own line: a parameter that the line does
+        // not give (it ends, or a value is null) is refused rather than taken from the next line
+        // or kept from an earlier file.
         fio::backspace(IIN);
-        fio::read_list(IIN, w.itypewall(i), fio::arr(par, np));
+        const int given = fio::read_list_record(IIN, w.itypewall(i), fio::arr(par, np));
+        if (given < 1 + np) {
+            const int k = std::max(given, 1);
+            fio::write({SCREEN, IOUT},
+                       "('*** ERROR in wall file ', A, ', line', I6, ': wall', I3, ' of type', I2, /, "
+                       "'    the line gives no ', A, ' (parameter', I2, ' of', I2, ')')",
+                       file, static_cast<std::int64_t>(fio::record_number(IIN)), i, type, parameter_name(type, k), k,
+                       np);
+            stop_run();
+        }
         check_wall(IOUT, file, i, type, par, np, sigma);
         for (int k = 1; k <= np; ++k) w.PARW(i, k) = par[k - 1];
         reader::copy_record(out, ITRA, w.itypewall(i), fio::arr(par, np));

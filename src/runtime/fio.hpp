@@ -132,6 +132,7 @@ inline Item target(const MutArrI& a) { return {Kind::arr_i32, a.p, a.n}; }
 void write_items(int ch, const char* fmt, const Item* items, int n);
 void write_list_items(int ch, const Item* items, int n);
 bool read_list_items(int ch, const Item* items, int n, bool eof_is_data);
+int read_list_record_items(int ch, const Item* items, int n);
 bool read_items(int ch, const char* fmt, const Item* items, int n, bool eof_is_data);
 void write_unformatted_items(int ch, const Item* items, int n);
 bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data);
@@ -166,6 +167,16 @@ template <class... Ts>
 [[nodiscard]] bool read_list_eof(int ch, Ts&&... v) {
     const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
     return read_list_items(ch, items, static_cast<int>(sizeof...(Ts)), true);
+}
+
+// A free-format read confined to one record (line): the items take the values that the record
+// holds, and those it leaves without one keep theirs. Returns the number of leading items (the
+// elements of an array one by one) that took a value before the end of the record, a slash or
+// a null value: all of them when the record gives them all; -1 at the end of the file.
+template <class... Ts>
+[[nodiscard]] int read_list_record(int ch, Ts&&... v) {
+    const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
+    return read_list_record_items(ch, items, static_cast<int>(sizeof...(Ts)));
 }
 
 // Formatted input ("(A30)").

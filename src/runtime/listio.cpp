@@ -9,6 +9,7 @@
 // (a null value), a slash ends the read and leaves the remaining items unchanged, r*value
 // repeats a value and r* stands for r null values. Unquoted text ends at a blank, comma or
 // slash; quoted text ('...' or "...", a doubled quote inside standing for one) may hold them.
+// A read confined to one record stops at its end instead of going on to the next line.
 #include "runtime/channels.hpp"
 #include "runtime/edit.hpp"
 #include "runtime/items.hpp"
@@ -26,9 +27,13 @@ bool ends_value(char ch) { return is_blank(ch) || ch == ',' || ch == '/'; }
 
 class ListReader {
   public:
-    ListReader(Channel& c) : c_(c) {}
+    ListReader(Channel& c, bool one_record) : c_(c), one_record_(one_record) {}
 
     enum class Result { done, end_of_file };
+
+    // The leading elements that took a value before a null value, a slash or (in a read
+    // confined to one record) the end of the record.
+    int given() const { return given_; }
 
     Result run(const Item* items, int n) {
         if (!read_record(c_, line_)) return Result::end_of_file;  // each read starts on a new record
@@ -38,36 +43,50 @@ class ListReader {
             const Elem e = cur.next();
             if (repeat_left_ > 0) {
                 --repeat_left_;
-                if (!repeat_null_) store_value(c_, e, repeat_value_);
+                if (repeat_null_) {
+                    leading_ = false;
+                } else {
+                    store_value(c_, e, repeat_value_);
+                    note_given();
+                }
                 continue;
             }
+            const Result ended = one_record_ ? Result::done : Result::end_of_file;
             if (started_) {  // the separator: blanks and line ends, at most one comma among them
-                if (!skip_space()) return Result::end_of_file;
+                if (!skip_space()) return ended;
                 if (line_[pos_] == ',') {
                     ++pos_;
-                    if (!skip_space()) return Result::end_of_file;
+                    if (!skip_space()) return ended;
                 }
             } else if (!skip_space()) {
-                return Result::end_of_file;
+                return ended;
             }
             started_ = true;
             const char ch = line_[pos_];
             if (ch == '/') return Result::done;
-            if (ch == ',') continue;  // null value: the item keeps its value
+            if (ch == ',') {  // null value: the item keeps its value
+                leading_ = false;
+                continue;
+            }
             value(e);
         }
         return Result::done;
     }
 
   private:
-    // Skips blanks and line ends up to the next character; false at the end of the file.
+    // Skips blanks and line ends up to the next character; false at the end of the file, or
+    // at the end of the record in a read confined to one.
     bool skip_space() {
         for (;;) {
             while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
             if (pos_ < line_.size()) return true;
-            if (!read_record(c_, line_)) return false;
+            if (one_record_ || !read_record(c_, line_)) return false;
             pos_ = 0;
         }
+    }
+
+    void note_given() {
+        if (leading_) ++given_;
     }
 
     void value(const Elem& e) {
@@ -83,12 +102,17 @@ class ListReader {
             pos_ = q + 1;
             repeat_left_ = r - 1;
             repeat_null_ = pos_ >= line_.size() || ends_value(line_[pos_]);
-            if (repeat_null_) return;
+            if (repeat_null_) {
+                leading_ = false;
+                return;
+            }
             repeat_value_.assign(token(e.kind == Kind::text));
             store_value(c_, e, repeat_value_);
+            note_given();
             return;
         }
         store_value(c_, e, token(e.kind == Kind::text));
+        note_given();
     }
 
     // The next value's text: a quoted text for a text item, otherwise up to a separator.
@@ -118,6 +142,9 @@ class ListReader {
     }
 
     Channel& c_;
+    const bool one_record_;
+    int given_ = 0;
+    bool leading_ = true;
     std::string_view line_;
     std::size_t pos_ = 0;
     bool started_ = false;
@@ -131,10 +158,17 @@ class ListReader {
 
 bool read_list_items(int ch, const Item* items, int n, bool eof_is_data) {
     Channel& c = input_channel(ch, Form::formatted);
-    ListReader reader(c);
+    ListReader reader(c, false);
     if (reader.run(items, n) == ListReader::Result::done) return true;
     if (!eof_is_data) fail(c, "end of file");
     return false;
+}
+
+int read_list_record_items(int ch, const Item* items, int n) {
+    Channel& c = input_channel(ch, Form::formatted);
+    ListReader reader(c, true);
+    if (reader.run(items, n) == ListReader::Result::end_of_file) return -1;
+    return reader.given();
 }
 
 void write_list_items(int ch, const Item* items, int n) {

@@ -265,6 +265,32 @@ TEST_F(CaseFiles, WallRefusals) {
     EXPECT_EQ(walldata.PARW(10, 2), 1.0f);
 }
 
+// A wall record is its own line: a parameter that the line does not give is refused, naming the
+// file, the line, the wall and the parameter, however the next line reads.
+TEST_F(CaseFiles, WallRecordWithoutItsParametersIsRefused) {
+    mode.extendedmode = 1;
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"6\n7 5.0\n-1\n",
+         "*** ERROR in wall file w.wall, line     1: wall  1 of type 6\n"
+         "    the line gives no box length (parameter 1 of 1)"},
+        {"7\n-1\n", "line     1: wall  1 of type 7\n    the line gives no box length (parameter 1 of 1)"},
+        {"3 -5 5\n1 0.0\n10.0\n-1\n",
+         "line     2: wall  2 of type 1\n    the line gives no upper plane (parameter 2 of 2)"},
+        {"\n5,,9.0\n-1\n", "line     2: wall  1 of type 5\n    the line gives no inner radius (parameter 1 of 2)"},
+        {"4 1.0 /\n-1\n", "line     1: wall  1 of type 4\n    the line gives no outer radius (parameter 2 of 2)"},
+        {"8\n", "line     1: wall  1 of type 8\n    the line gives no box length"},  // and no closing line
+        {"2 -5.0\nslab\n", "line     1: wall  1 of type 2\n    the line gives no upper plane"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen_.str("");
+        expect_refused("w.wall", c.text, readwalldata, c.message);
+        EXPECT_NE(log().find(c.message), std::string::npos) << log();
+    }
+}
+
 // Walls that cannot hold a bead of the molecule (the largest radius is 1.0) and periodic walls
 // without a usable box length are refused, naming the wall and its parameters.
 TEST_F(CaseFiles, WallsThatCannotHoldABeadAreRefused) {
@@ -291,8 +317,6 @@ TEST_F(CaseFiles, WallsThatCannotHoldABeadAreRefused) {
          "wall  1 of type 3 with parameters -5.000E+00   Infinity\n"
          "    cannot hold a bead: parameter 2 is not a finite number"},
         {"6 0.0\n-1\n", "wall  1 of type 6 with parameters  0.000E+00\n    its box length must be above 0"},
-        // A periodic wall written without its box length reads the next line's number.
-        {"7\n-1\n", "wall  1 of type 7 with parameters -1.000E+00\n    its box length must be above 0"},
         {"8 10\n1 -5 5\n8 10\n-1\n",
          "wall  3 of type 8 with parameters  1.000E+01\n"
          "    a second periodic wall along the same axis"},

@@ -116,6 +116,41 @@ TEST(ListRead, EndOfFile) {
     }
 }
 
+// A read confined to one record takes what the line holds and counts the leading items that
+// took a value; the next read starts on the next line.
+TEST(ListRead, ConfinedToOneRecord) {
+    const struct {
+        const char* input;
+        int given;
+        std::int32_t i;
+        float x, y;
+    } cases[] = {
+        {"1 2.5 3.5 rest\n9\n", 3, 1, 2.5f, 3.5f},
+        {"1 2.5\n9 9\n", 2, 1, 2.5f, kNoReal},  // the line ends: y keeps its value
+        {"1\n", 1, 1, kNoReal, kNoReal},
+        {"\n1 2 3\n", 0, kNoInt, kNoReal, kNoReal},  // an empty line gives nothing
+        {"1,,3.5\n", 1, 1, kNoReal, 3.5f},           // a null value ends the leading items
+        {"1 2.5 /\n", 2, 1, 2.5f, kNoReal},
+        {"1 2*4\n", 3, 1, 4.0f, 4.0f},
+        {"1 2*\n", 1, 1, kNoReal, kNoReal},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture con(c.input);
+        std::int32_t i = kNoInt;
+        float v[2] = {kNoReal, kNoReal};
+        EXPECT_EQ(read_list_record(KEYBOARD, i, arr(v, 2)), c.given) << c.input;
+        EXPECT_EQ(i, c.i) << c.input;
+        EXPECT_EQ(v[0], c.x) << c.input;
+        EXPECT_EQ(v[1], c.y) << c.input;
+    }
+    ConsoleCapture con("1\n7 8\n");
+    std::int32_t a = 0, b = 0;
+    EXPECT_EQ(read_list_record(KEYBOARD, a, b), 1);
+    EXPECT_EQ(read_list_record(KEYBOARD, b), 1);
+    EXPECT_EQ(b, 7);
+    EXPECT_EQ(read_list_record(KEYBOARD, a), -1);  // the end of the file
+}
+
 TEST(ListRead, UnreadableValuesAreErrors) {
     const struct {
         const char* input;
