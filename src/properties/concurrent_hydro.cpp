@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "properties/hydrodynamics.hpp"
+#include "properties/property_sets.hpp"
 #include "records/properties_records.hpp"
 #include "records/run_records.hpp"
 #include "rigidbody/rigidbody.hpp"
@@ -99,7 +100,10 @@ void HydroAhead::work() {
 void HydroAhead::submit() {
     auto job = std::make_shared<Job>();
     job->N = pos.N;
-    brotohyd(pos.N, job->X, job->E);
+    {
+        const WholeMolecule whole;
+        brotohyd(pos.N, job->X, job->E);
+    }
     order_.push_back(job);
     {
         const std::lock_guard lock(m_);

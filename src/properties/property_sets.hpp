@@ -1,11 +1,29 @@
 // The instantaneous property set of the current conformation, by property mode.
 #pragma once
 
+#include <vector>
+
 #include "records/properties_records.hpp"
 
 namespace vardolin {
 
-// Property set of the conformation in pos for mode.propsmode: NPROPS gets the count of the
+// For its lifetime the coordinates of pos are those of the molecule as one piece: along each
+// periodic axis (box length above 0) every bead is put back by its image counter (IMGB of record
+// periodic) less bead 1's, so that a molecule that straddles a face of the box is whole and
+// bead 1 stays where the walls step left it. The folded coordinates are back at its end.
+// Without a periodic axis it does nothing.
+class WholeMolecule {
+  public:
+    WholeMolecule();
+    ~WholeMolecule();
+    WholeMolecule(const WholeMolecule&) = delete;
+    WholeMolecule& operator=(const WholeMolecule&) = delete;
+
+  private:
+    std::vector<float> folded_;
+};
+
+// Property set of the conformation in pos (the molecule as one piece, WholeMolecule) for mode.propsmode: NPROPS gets the count of the
 // mode (7, 7, 2 or 4) and PP(1..NPROPS) the values, which are also copied to props.PROPS.
 // Any other property mode stops the run with "ERRONEOUS propsmode=".
 void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dynamics/dynamics.hpp"
+#include "properties/property_sets.hpp"
 #include "records/records.hpp"
 #include "dynamics/dynamics_case.hpp"
 #include "sampling/model_builder.hpp"
@@ -203,6 +204,59 @@ TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
         EXPECT_NEAR(eq.mean, exact, 4.0 * eq.error) << "L " << L << " order " << c.iorder;
         EXPECT_NEAR(ed.mean, 3.0 * 1.0, 4.0 * ed.error) << "L " << L << " order " << c.iorder;
     }
+}
+
+TEST(BrownianStep, ChainInAPeriodicBoxHasThePropertiesOfTheWholeChain) {
+    // A Gaussian chain of 10 beads of radius 0.5 (H = 1, <b^2> = 3/H = 3), free draining, in a
+    // cubic periodic box of side 12, larger than the chain, though most of its conformations
+    // straddle a face. The properties are those of the chain as one piece: <R^2> = 9 <b^2> = 27
+    // and the volume-corrected <Rg^2> = <b^2> (N^2 - 1)/(6 N) + 0.6 sigma^2 = 4.95 + 0.15 = 5.10.
+    // Of the predictor-corrector scheme at dt = 0.05 (Rouse modes a_p = 4 H sin^2(p pi/2N), each
+    // with the dumbbell's discrete variance (1 - c/2)/(a_p (1 - c/2 + c^2/4)), c = a_p dt): 26.996
+    // and 5.096. Samples 2 time units apart, their errors from means of 25 (the slowest mode
+    // relaxes in 10).
+    start_model();
+    mode.propsmode = 3;
+    units.UNITL = 1.0f;
+    const int nb = 10;
+    const float L = 12.0f;
+    for (int j = 0; j < nb; ++j) {
+        const int i = bead(1.0f * j - 4.5f, 0, 0, 0.5f);
+        if (j > 0) add_spring(i - 1, i, 2, {1.0f});
+    }
+    for (int w = 1; w <= 3; ++w) {
+        walldata.itypewall(w) = 5 + w;
+        walldata.PARW(w, 1) = L;
+        walldata.BOX(w) = L;
+    }
+    walldata.NWALL = 3;
+    dynamics_case(0, 2, 0.05f, 40);
+    for (int b = 0; b < 20; ++b) browdyn();
+    std::vector<double> r2, rg2;
+    double sr = 0, sg = 0;
+    int straddling = 0;
+    const int samples = 3000, batch = 25;
+    for (int s = 1; s <= samples; ++s) {
+        browdyn();
+        int n = 0;
+        FArray<float, MAXPROPS> pp{};
+        instpro(n, pp);
+        sr += pp(1);
+        sg += pp(2);
+        if (s % batch == 0) {
+            r2.push_back(sr / batch);
+            rg2.push_back(sg / batch);
+            sr = sg = 0;
+        }
+        bool whole = true;
+        for (int i = 2; i <= nb; ++i)
+            for (int a = 1; a <= 3; ++a) whole = whole && periodic.IMGB(a, i) == periodic.IMGB(a, 1);
+        if (!whole) ++straddling;
+    }
+    EXPECT_GT(straddling, samples / 3);
+    const Estimate er = estimate(r2), eg = estimate(rg2);
+    EXPECT_NEAR(er.mean, 26.996, 4.0 * er.error) << er.mean << " +- " << er.error;
+    EXPECT_NEAR(eg.mean, 5.096, 4.0 * eg.error) << eg.mean << " +- " << eg.error;
 }
 
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {

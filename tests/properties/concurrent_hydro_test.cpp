@@ -9,6 +9,7 @@
 
 #include "properties/concurrent_hydro.hpp"
 #include "properties/hydrodynamics.hpp"
+#include "properties/property_sets.hpp"
 #include "rigidbody/threads.hpp"
 #include "records/records.hpp"
 #include "support/console.hpp"
@@ -112,4 +113,30 @@ TEST(HydroAhead, NoticesAndResultsInTheOrderOfTheConformations) {
     ASSERT_EQ(seq.values.size(), par.values.size());
     EXPECT_EQ(std::memcmp(seq.values.data(), par.values.data(), seq.values.size() * sizeof(float)), 0);
     EXPECT_EQ(hydropar.NAHEAD, 2);
+}
+
+// In a periodic box a conformation computed ahead is the molecule as one piece, as the one
+// computed in its turn: the third bead of a bent three-bead chain folded across the face of a
+// box of side 2.5 along x gives the properties of the whole chain.
+TEST(HydroAhead, PeriodicBoxTakesTheMoleculeAsOnePiece) {
+    const Conformation whole = make(0.5f);
+    setup();
+    place(whole);
+    int n = 0;
+    FArray<float, MAXPROPS> expected{}, pp{};
+    instpro(n, expected);
+
+    setup();
+    walldata.BOX(1) = 2.5f;
+    place(whole);
+    pos.X(1, 3) -= 2.5f;  // x = 2 folded to -0.5
+    periodic.IMGB(1, 3) = 1;
+    {
+        HydroAhead pool(2);
+        pool.submit();
+        const HydroAhead::Turn turn = pool.next();
+        instpro(n, pp);
+    }
+    EXPECT_EQ(hydropar.NAHEAD, 1);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(pp(i), expected(i)) << i;
 }

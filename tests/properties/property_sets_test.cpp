@@ -168,3 +168,62 @@ TEST_F(PropertySets, Mode4OneBead) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a periodic box the walls step folds each bead into the box and counts the box lengths it
+// took away (IMGB of record periodic): every property is of the molecule as one piece, whatever
+// faces it straddles and wherever its bead 1 has travelled. A bent chain of five beads, whole
+// in the open space, and the same chain folded into a cubic box of side 4 (bead 1 inside the box
+// and, as a second placing, one box length further along x): every property of every mode is
+// the whole chain's, to the bit (the unfolded coordinates are those of the whole chain exactly).
+TEST_F(PropertySets, PeriodicBoxTakesTheMoleculeAsOnePiece) {
+    codeprop.ICODE(22) = 12;
+    units.UNITL = 1.0e-7f;
+    units.UNITE = 4.11e-14f;
+    soldata.VISC = 0.01f;
+    soldata.MOLW = 1.0e5f;
+    const float L = 4.0f;
+    const float whole[5][3] = {{1.5f, 0, 0}, {2.5f, 0.5f, 0}, {3.25f, 1.5f, 0.5f}, {4.0f, 1.75f, 1.5f}, {4.5f, 2.5f, 2.0f}};
+    auto place_whole = [&] {
+        beads({{whole[0][0], whole[0][1], whole[0][2], 0.5f},
+               {whole[1][0], whole[1][1], whole[1][2], 0.5f},
+               {whole[2][0], whole[2][1], whole[2][2], 0.5f},
+               {whole[3][0], whole[3][1], whole[3][2], 0.5f},
+               {whole[4][0], whole[4][1], whole[4][2], 0.5f}});
+    };
+    // Folded as the walls step folds (nearest whole number of box lengths, halves away from 0),
+    // after a shift of `shift` box lengths along x.
+    auto place_folded = [&](int shift) {
+        place_whole();
+        for (int i = 1; i <= 5; ++i)
+            for (int a = 1; a <= 3; ++a) {
+                const float q = pos.X(a, i) + (a == 1 ? L * shift : 0.0f);
+                const int n = static_cast<int>(std::round(q / L));
+                pos.X(a, i) = q - L * n;
+                periodic.IMGB(a, i) = n;
+            }
+    };
+    for (int propsmode = 1; propsmode <= 4; ++propsmode) {
+        mode.propsmode = propsmode;
+        codeprop.ICODE(22) = 12;  // mode 2 sets its own
+        for (int a = 1; a <= 3; ++a) walldata.BOX(a) = 0.0f;
+        place_whole();
+        int n = 0;
+        FArray<float, MAXPROPS> expected{}, pp{};
+        instpro(n, expected);
+        for (int a = 1; a <= 3; ++a) walldata.BOX(a) = L;
+        for (int shift : {0, 1}) {
+            codeprop.ICODE(22) = 12;
+            place_folded(shift);
+            ASSERT_NE(periodic.IMGB(1, 5), periodic.IMGB(1, 1));
+            const auto folded = pos.X;
+            instpro(n, pp);
+            for (int i = 1; i <= n; ++i) EXPECT_EQ(pp(i), expected(i)) << "mode " << propsmode << " property " << i;
+            for (int i = 1; i <= 5; ++i)
+                for (int a = 1; a <= 3; ++a) EXPECT_EQ(pos.X(a, i), folded(a, i)) << "the folded coordinates stay";
+        }
+    }
+}
+
+}  // namespace
