@@ -75,16 +75,6 @@ void advance(int n, float* __restrict X, const float* __restrict R0, const float
     }
 }
 
-// Whether bead i is held fixed by a special interaction of type 1.
-void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
-    for (int i = 1; i <= pos.N; ++i) fixed(i) = false;
-    for (int k = 1; k <= intatom.NAT; ++k)
-        if (intatom.IATTYPE(k) == 1) {
-            const std::int32_t i = intatom.IAT(k);
-            if (i >= 1 && i <= pos.N) fixed(i) = true;
-        }
-}
-
 }  // namespace
 
 // The threads of a Brownian step with hydrodynamic interaction, from the order of the matrix.

@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "records/run_records.hpp"
+#include "runtime/farray.hpp"
+
 namespace vardolin {
 
 // --- Gaussian deviates -------------------------------------------------------------------
@@ -86,8 +89,11 @@ void forces();
 // --- Flow, walls, pull-back --------------------------------------------------------------
 // VFLOW of record flowdata := solvent velocity at every bead at the current time.
 void flow();
+// fixed(i) := whether bead i is held fixed by a special interaction of type 1.
+void fixed_beads(FArray<bool, MAXBEADS>& fixed);
 // Pulls back springs stretched beyond 0.9 of their allowed range, counting the springs looked
-// at and the pull-backs made since the start of the molecule.
+// at and the pull-backs made since the start of the molecule. A fixed bead never moves: the
+// free side is moved (a spring between two fixed beads is left as it is).
 void bounce();
 // Applies the walls of the case and the periodic boundaries, counting box crossings.
 void bouncewall();

@@ -13,7 +13,54 @@
 
 namespace vardolin {
 
+void fixed_beads(FArray<bool, MAXBEADS>& fixed) {
+    for (int i = 1; i <= pos.N; ++i) fixed(i) = false;
+    for (int k = 1; k <= intatom.NAT; ++k)
+        if (intatom.IATTYPE(k) == 1) {
+            const std::int32_t i = intatom.IAT(k);
+            if (i >= 1 && i <= pos.N) fixed(i) = true;
+        }
+}
+
+namespace {
+
+// The side of spring ib that the pull-back moves, its end bead on the spring and the sign of
+// its move along the spring's unit vector: the side without fixed beads (the smaller one, the
+// second on a tie, when both have none); when both hold fixed beads, that of a free end bead
+// (by the same rule when both ends are free), whose fixed beads then stay. null when both end
+// beads are fixed.
+struct PullSide {
+    const sidelist_t* side;
+    std::int32_t end;
+    float sign;
+};
+PullSide pull_side(int ib, const FArray<bool, MAXBEADS>* fixed) {
+    const PullSide first{&bounceleft, intbond.IB1(ib), 1.0f}, second{&bounceright, intbond.IB2(ib), -1.0f};
+    const bool smaller_first = bounceleft.NCHILD(ib) < bounceright.NCHILD(ib);
+    if (fixed == nullptr) return smaller_first ? first : second;
+    auto holds_fixed = [&](const PullSide& p) {
+        if ((*fixed)(p.end)) return true;
+        for (int m = 1; m <= p.side->NCHILD(ib); ++m)
+            if ((*fixed)(p.side->LCHILD(ib, m))) return true;
+        return false;
+    };
+    const bool held1 = holds_fixed(first), held2 = holds_fixed(second);
+    if (held1 != held2) return held1 ? second : first;
+    if (held1) {
+        const bool end1 = (*fixed)(first.end), end2 = (*fixed)(second.end);
+        if (end1 && end2) return {nullptr, 0, 0.0f};
+        if (end1 != end2) return end1 ? second : first;
+    }
+    return smaller_first ? first : second;
+}
+
+}  // namespace
+
 void bounce() {
+    // The fixed beads, looked up at the first pull-back of the call when some special bead is
+    // fixed.
+    FArray<bool, MAXBEADS> fixed;
+    bool any_fixed = false, looked = false;
     for (int ib = 1; ib <= intbond.NBOND; ++ib) {
         const float qmax = springsqmax.QMAX(ib);
         if (qmax < 0.0f) continue;
@@ -27,16 +74,21 @@ void bounce() {
         ++dynamicsstate.NBOUNCECHECK;
         if (!(q > limit)) continue;
         ++dynamicsstate.NBOUNCE;
-        const float d = q - limit;
-        const bool first_side = bounceleft.NCHILD(ib) < bounceright.NCHILD(ib);
-        const sidelist_t& side = first_side ? bounceleft : bounceright;
-        const std::int32_t end = first_side ? intbond.IB1(ib) : intbond.IB2(ib);
-        const float sign = first_side ? d : -d;
+        if (!looked) {
+            looked = true;
+            for (int k = 1; k <= intatom.NAT && !any_fixed; ++k) any_fixed = intatom.IATTYPE(k) == 1;
+            if (any_fixed) fixed_beads(fixed);
+        }
+        // A fixed bead never moves: the spring is pulled back from its free side.
+        const PullSide p = pull_side(ib, any_fixed ? &fixed : nullptr);
+        if (p.side == nullptr) continue;
+        const float sign = p.sign * (q - limit);
         auto shift = [&](std::int32_t i) {
+            if (any_fixed && fixed(i)) return;
             for (int a = 1; a <= 3; ++a) pos.X(a, i) += sign * u(a);
         };
-        shift(end);
-        for (int m = 1; m <= side.NCHILD(ib); ++m) shift(side.LCHILD(ib, m));
+        shift(p.end);
+        for (int m = 1; m <= p.side->NCHILD(ib); ++m) shift(p.side->LCHILD(ib, m));
     }
 }
 

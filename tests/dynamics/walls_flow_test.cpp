@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dynamics/dynamics.hpp"
+#include "dynamics/dynamics_case.hpp"
 #include "records/records.hpp"
 #include "sampling/model_builder.hpp"
 #include "sampling/sidelists.hpp"
@@ -170,6 +171,71 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
             EXPECT_EQ(pos.X(1, n), beforen);
         }
     }
+}
+
+// A fixed bead never moves: the spring is pulled back from its free side. A chain 1-...-5
+// along x, spring 2-3 (QMAX 10) 9.5 long; sides {1, 2} (the smaller) and {3, 4, 5}.
+TEST(PullBack, FixedBeadsStayAndTheFreeSideMoves) {
+    const struct {
+        std::vector<int> fixed;
+        float moves[5];  // the move of each bead along x
+    } cases[] = {
+        {{}, {0.5f, 0.5f, 0, 0, 0}},
+        {{1}, {0, 0, -0.5f, -0.5f, -0.5f}},        // the smaller side holds a fixed bead
+        {{2}, {0, 0, -0.5f, -0.5f, -0.5f}},        // the spring's own bead
+        {{4}, {0.5f, 0.5f, 0, 0, 0}},              // the larger side holds it
+        {{2, 3}, {0, 0, 0, 0, 0}},                 // between two fixed beads: left alone
+        {{1, 5}, {0, 0.5f, 0, 0, 0}},              // both sides: the free beads of the smaller
+        {{2, 5}, {0, 0, -0.5f, -0.5f, 0}},         // both sides, one end fixed: the other end's
+    };
+    for (const auto& c : cases) {
+        start_model();
+        for (int i = 1; i <= 5; ++i) bead(static_cast<float>(i), 0.25f, 0);
+        for (int i = 1; i < 5; ++i) add_spring(i, i + 1, 1, {1.0f, 1.0f});
+        for (int i = 3; i <= 5; ++i) pos.X(1, i) += 8.5f;
+        for (int i : c.fixed) add_special(i, 1);
+        add_special(3, 2, 1.0f);  // a pulled bead moves as any free one
+        bouncelist();
+        for (int k = 1; k <= intbond.NBOND; ++k) springsqmax.QMAX(k) = k == 2 ? 10.0f : -9.0f;
+        springsqmax.IBOUNCE = 1;
+        float before[5];
+        for (int i = 1; i <= 5; ++i) before[i - 1] = pos.X(1, i);
+        bounce();
+        for (int i = 1; i <= 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << "fixed " << ::testing::PrintToString(c.fixed) << ", bead " << i);
+            if (c.moves[i - 1] == 0.0f)
+                EXPECT_EQ(pos.X(1, i), before[i - 1]);
+            else
+                EXPECT_NEAR(pos.X(1, i), before[i - 1] + c.moves[i - 1], 1e-5);
+            EXPECT_EQ(pos.X(2, i), 0.25f);
+        }
+    }
+}
+
+// A three-bead FENE chain (limiting length 1.5) held at bead 1 with Rotne-Prager-Yamakawa
+// interaction and a step of 0.05, long enough for its springs to be pulled back often: bead 1
+// stays where it started, to the last bit, and no spring is longer than 0.9 of its limit.
+TEST(PullBack, TetheredFeneChainKeepsItsFixedBead) {
+    start_model();
+    for (int i = 0; i < 3; ++i) bead(static_cast<float>(i), 0, 0, 0.5f);
+    for (int i = 1; i < 3; ++i) add_spring(i, i + 1, 3, {1.0f, 1.5f});
+    add_special(1, 1);
+    bouncelist();
+    for (int k = 1; k <= 2; ++k) springsqmax.QMAX(k) = 1.5f;
+    springsqmax.IBOUNCE = 1;
+    dynamics_case(2, 1, 0.05f, 100);
+    dynamicsstate.NBOUNCE = 0;
+    for (int b = 0; b < 20; ++b) {
+        browdyn();
+        for (int a = 1; a <= 3; ++a) ASSERT_EQ(pos.X(a, 1), 0.0f) << "block " << b;
+        for (int k = 1; k <= 2; ++k) {
+            float q;
+            FArray<float, 3> u;
+            distijbond(k, k, k + 1, q, u);
+            EXPECT_LE(q, 1.35f * (1.0f + 1e-6f));
+        }
+    }
+    EXPECT_GT(dynamicsstate.NBOUNCE, 100);
 }
 
 TEST(PullBack, CountsPerMoleculeGoToTheLog) {
