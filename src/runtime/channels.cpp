@@ -1,7 +1,7 @@
 // The channel table: which file each channel number is connected to, and the record-level
-// reads and writes on it. Files are C streams opened for reading and writing, so reads and
-// writes may alternate on one channel; a write truncates the file behind the record it
-// writes, as sequential files do.
+// reads and writes on it. Files are C streams; an input file (status "old") is opened for
+// reading only, every other file for reading and writing, so reads and writes may alternate on
+// one channel; a write truncates the file behind the record it writes, as sequential files do.
 #include "runtime/channels.hpp"
 
 #include <sys/stat.h>
@@ -91,6 +91,10 @@ void close_channel(Channel& c) {
         if (std::fclose(c.f) != 0) err = errno;
         c.f = nullptr;
     }
+    if (c.source) {
+        std::fclose(c.source);
+        c.source = nullptr;
+    }
     std::free(c.line);
     c.line = nullptr;
     if (err != 0) throw IoError("write error: " + system_error_text(err), c.number, display_name(c));
@@ -99,6 +103,7 @@ void close_channel(Channel& c) {
 // Before a write: sync the stream after reading and cut the file behind the position.
 void begin_write(Channel& c) {
     if (c.dir == Channel::Dir::writing) return;
+    if (c.input) detail::fail(c, "write to an input file, which is open for reading only");
     const off_t pos = ftello(c.f);
     if (pos < 0 || fseeko(c.f, pos, SEEK_SET) != 0) detail::fail(c, system_error_text(errno));
     struct stat st {};
@@ -143,33 +148,88 @@ void check_screen(std::ostream& out, int err) {
     detail::fail(screen_channel(), err != 0 ? "write error: " + system_error_text(err) : "write error");
 }
 
+// An input that cannot seek: what is read from it is kept in a nameless temporary file, which
+// the channel reads in its place.
+void keep_unseekable_input(Channel& c) {
+    if (lseek(fileno(c.f), 0, SEEK_CUR) >= 0 || errno != ESPIPE) return;
+    std::FILE* kept = std::tmpfile();
+    if (!kept) {
+        const int err = errno;
+        std::fclose(c.f);
+        c.f = nullptr;
+        detail::fail(c, "cannot keep what is read from the file (it cannot seek): " + system_error_text(err));
+    }
+    c.source = c.f;
+    c.f = kept;
+}
+
+// Reads the next piece of an input that cannot seek and keeps it at the end of c.f, with c.f
+// left where it was; false at the end of the input (or for a channel that has no such input).
+bool read_more(Channel& c) {
+    if (!c.source) return false;
+    char buf[1 << 16];
+    ssize_t n = 0;
+    do {
+        n = ::read(fileno(c.source), buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) detail::fail(c, "read error: " + system_error_text(errno));
+    if (n == 0) {
+        std::fclose(c.source);
+        c.source = nullptr;
+        return false;
+    }
+    const off_t at = ftello(c.f);
+    for (ssize_t done = 0; done < n;) {
+        const ssize_t w = pwrite(fileno(c.f), buf + done, static_cast<std::size_t>(n - done), c.kept + done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) detail::fail(c, "cannot keep what is read from the file (it cannot seek): " + system_error_text(errno));
+        done += w;
+    }
+    c.kept += n;
+    std::clearerr(c.f);
+    if (at < 0 || fseeko(c.f, at, SEEK_SET) != 0) detail::fail(c, "read error: " + system_error_text(errno));
+    return true;
+}
+
+// Holds the lock of a C stream for a run of unlocked reads.
+class StreamLock {
+  public:
+    explicit StreamLock(std::FILE* f) : f_(f) { flockfile(f_); }
+    ~StreamLock() { funlockfile(f_); }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+  private:
+    std::FILE* f_;
+};
+
 // One text line of a file into c.line, without its line end; false at the end of the file.
 // A line longer than MAX_RECORD ends the run.
 bool read_file_line(Channel& c, std::size_t& n) {
     n = 0;
     bool any = false;
     int ch = EOF;
-    flockfile(c.f);
-    while ((ch = getc_unlocked(c.f)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (n == c.line_cap) {
-            if (n >= detail::MAX_RECORD) {
-                funlockfile(c.f);
-                detail::record_too_long(c);
+    {
+        const StreamLock lock(c.f);
+        for (;;) {
+            ch = getc_unlocked(c.f);
+            if (ch == EOF) {
+                if (!std::ferror(c.f) && read_more(c)) continue;
+                break;
             }
-            const std::size_t cap = c.line_cap < 256 ? 256 : std::min(2 * c.line_cap, detail::MAX_RECORD);
-            char* p = static_cast<char*>(std::realloc(c.line, cap));
-            if (!p) {
-                funlockfile(c.f);
-                detail::fail(c, "out of memory for a record");
+            any = true;
+            if (ch == '\n') break;
+            if (n == c.line_cap) {
+                if (n >= detail::MAX_RECORD) detail::record_too_long(c);
+                const std::size_t cap = c.line_cap < 256 ? 256 : std::min(2 * c.line_cap, detail::MAX_RECORD);
+                char* p = static_cast<char*>(std::realloc(c.line, cap));
+                if (!p) detail::fail(c, "out of memory for a record");
+                c.line = p;
+                c.line_cap = cap;
             }
-            c.line = p;
-            c.line_cap = cap;
+            c.line[n++] = static_cast<char>(ch);
         }
-        c.line[n++] = static_cast<char>(ch);
     }
-    funlockfile(c.f);
     if (ch == EOF && (!any || std::ferror(c.f))) {
         note_short_read(c);  // a read error is reported; the end of the file remembered
         if (!any) return false;
@@ -338,7 +398,8 @@ void write_bytes(Channel& c, const void* p, std::size_t n) {
 std::size_t read_bytes(Channel& c, void* p, std::size_t n) {
     if (c.console) fail(c, "unformatted transfer on the console");
     begin_read(c);
-    const std::size_t got = std::fread(p, 1, n, c.f);
+    std::size_t got = std::fread(p, 1, n, c.f);
+    while (got < n && !std::ferror(c.f) && read_more(c)) got += std::fread(static_cast<char*>(p) + got, 1, n - got, c.f);
     if (got < n) note_short_read(c);
     return got;
 }
@@ -376,9 +437,10 @@ void open(int ch, std::string_view name, Status status, Form form) {
         if (present && S_ISDIR(st.st_mode)) throw IoError("is a directory", ch, c->name);
         if (status == Status::old) {
             if (!present) throw IoError("file not found", ch, c->name);
-            c->f = std::fopen(c->name.c_str(), "r+");
-            // An input file the user may not write is still readable.
-            if (!c->f && (errno == EACCES || errno == EROFS)) c->f = std::fopen(c->name.c_str(), "r");
+            // Read only: the program is no writer of an input (a named pipe it reads ends when
+            // the pipe's writer closes it).
+            c->f = std::fopen(c->name.c_str(), "r");
+            c->input = true;
         } else {
             c->f = std::fopen(c->name.c_str(), present ? "r+" : "w+");
         }
@@ -388,6 +450,7 @@ void open(int ch, std::string_view name, Status status, Form form) {
                 err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err), ch,
                 c->name);
         }
+        if (c->input) keep_unseekable_input(*c);
     }
     table()[ch] = std::move(c);
 }
@@ -428,8 +491,9 @@ void backspace(int ch) {
         return;
     }
     const off_t p = ftello(c->f);
+    if (p < 0) detail::fail(*c, "cannot step back one record: " + system_error_text(errno));
     if (std::fflush(c->f) != 0) detail::fail(*c, "write error: " + system_error_text(errno));
-    if (p <= 0) return;
+    if (p == 0) return;
     const off_t start = c->form == Form::formatted ? previous_text_record(*c, p) : previous_unformatted_record(*c, p);
     if (fseeko(c->f, start, SEEK_SET) != 0) detail::fail(*c, system_error_text(errno));
     c->dir = Channel::Dir::none;

@@ -2,6 +2,8 @@
 // unformatted engines build on. Internal to the run-time layer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
@@ -19,6 +21,12 @@ struct Channel {
     bool console = false;  // the keyboard (5) or the screen (6) while not opened on a file
     Form form = Form::formatted;
     std::FILE* f = nullptr;
+    bool input = false;  // opened "old": read only
+    // An input that cannot seek (a named pipe, a terminal): f is a nameless temporary file that
+    // keeps what has been read from `source`, which is read as the reads need it, so that
+    // backspace and rewind work as on a regular file.
+    std::FILE* source = nullptr;
+    off_t kept = 0;  // bytes of `source` kept in f
     enum class Dir { none, reading, writing } dir = Dir::none;
     bool at_end = false;       // the last read met the end of the file
     long long record = 0;      // records before the current position (for messages)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/fio.hpp"
+#include "support/child.hpp"
 #include "support/console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -13,6 +14,7 @@ namespace vardolin::fio {
 namespace {
 
 using testing::ConsoleCapture;
+using testing::FedPipe;
 using testing::TempDir;
 
 class Channels : public ::testing::Test {
@@ -154,6 +156,60 @@ TEST_F(Channels, BackspaceReReadsTheLineJustRead) {
     backspace(10);
     read_list(10, n);
     EXPECT_EQ(n, 2);
+}
+
+// A named pipe as an input file: opened for reading only, so that it ends when its writer
+// closes it, and read as far as the reads need, with every step back and rewind as on a
+// regular file. The text is longer than the pieces the pipe is read in.
+TEST_F(Channels, ANamedPipeIsReadOnlyAndStepsBackAsARegularFile) {
+    const testing::Watchdog watchdog(120);
+    const int n = 9000;
+    std::string text = std::to_string(n) + "\n";
+    for (int k = 1; k <= n; ++k) text += std::to_string(k) + " " + std::to_string(k + 1) + " 2 " + std::to_string(k) + ".5\n";
+    ASSERT_GT(text.size(), 2u * 65536u);
+    FedPipe pipe("entries.fifo", text);
+    open(10, "entries.fifo", Status::old);
+    std::int32_t count = 0, i = 0, j = 0, type = 0;
+    float p = 0;
+    read_list(10, count);
+    ASSERT_EQ(count, n);
+    for (int k = 1; k <= n; ++k) {
+        read_list(10, i, j, type);
+        backspace(10);
+        read_list(10, i, j, type, p);
+        ASSERT_EQ(j, k + 1);
+        ASSERT_EQ(p, static_cast<float>(k) + 0.5f);
+    }
+    EXPECT_FALSE(read_list_eof(10, i));
+    EXPECT_TRUE(pipe.finished());
+    rewind(10);
+    read_list(10, count, i);
+    EXPECT_EQ(count, n);
+    EXPECT_EQ(i, 1);
+    try {
+        write(10, "('x')");
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file, "entries.fifo");
+        EXPECT_STREQ(e.what(), "write to an input file, which is open for reading only");
+    }
+
+    // Unformatted records through a pipe: read, stepped back over and read again.
+    open(9, "tra.bin", Status::unknown, Form::unformatted);
+    for (std::int32_t k = 1; k <= 3; ++k) write_unformatted(9, k, 0.25f * static_cast<float>(k));
+    close(9);
+    FedPipe records("tra.fifo", TempDir::read_file("tra.bin"));
+    open(9, "tra.fifo", Status::old, Form::unformatted);
+    float x = 0;
+    ASSERT_TRUE(read_unformatted_eof(9, i, x));
+    ASSERT_TRUE(read_unformatted_eof(9, i, x));
+    backspace(9);
+    ASSERT_TRUE(read_unformatted_eof(9, i, x));
+    EXPECT_EQ(i, 2);
+    ASSERT_TRUE(read_unformatted_eof(9, i, x));
+    EXPECT_EQ(x, 0.75f);
+    EXPECT_FALSE(read_unformatted_eof(9, i, x));
+    EXPECT_TRUE(records.finished());
 }
 
 TEST_F(Channels, EmptyLinesAndCarriageReturnsAreRecords) {
