@@ -46,7 +46,9 @@ inline void add_force(int i, Vec3 f) {
 // type under one dispatch.
 constexpr int SPRING_CHUNK = 64;
 
-// Lengths q and unit vectors u of the bonds first .. first + count - 1.
+// Lengths q and unit vectors u of the bonds first .. first + count - 1. A bond of length 0 has
+// no direction: its unit vector is 0, so that its force is 0 (the Gaussian, FENE, worm-like and
+// Pade laws have no tension there; the others push in no direction that the two beads define).
 void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* uz) {
 #if defined(__SSE2__)
     if (!(walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f)) {
@@ -62,7 +64,8 @@ void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* 
             const __m128 x = _mm_load_ps(dx + l), y = _mm_load_ps(dy + l), z = _mm_load_ps(dz + l);
             const __m128 len =
                 _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-            const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), len);
+            // 1/0 is infinite and 0 times it not a number: the lanes of length 0 take 0.
+            const __m128 inv = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), len), _mm_cmpneq_ps(len, _mm_setzero_ps()));
             _mm_store_ps(q + l, len);
             _mm_store_ps(ux + l, _mm_mul_ps(x, inv));
             _mm_store_ps(uy + l, _mm_mul_ps(y, inv));
@@ -75,9 +78,10 @@ void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* 
         const int ib = first + l;
         FArray<float, 3> u;
         distijbond(ib, intbond.IB1(ib), intbond.IB2(ib), q[l], u);
-        ux[l] = u(1);
-        uy[l] = u(2);
-        uz[l] = u(3);
+        const bool along = q[l] != 0.0f;
+        ux[l] = along ? u(1) : 0.0f;
+        uy[l] = along ? u(2) : 0.0f;
+        uz[l] = along ? u(3) : 0.0f;
     }
 }
 

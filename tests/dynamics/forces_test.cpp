@@ -160,6 +160,30 @@ TEST(Forces, SpringTermsAddInTheOrderOfTheBondList) {
             EXPECT_EQ(parfue.FUER(a, i), F[3 * (i - 1) + a - 1]) << "bead " << i << " axis " << a;
 }
 
+// A spring of length 0 has no direction: its force is 0, not a number, whatever its law (the
+// Gaussian, FENE, worm-like and Pade laws have no tension there), with and without a periodic
+// axis (two ways to the bond vectors), among bonds of other lengths (the four-at-a-time form).
+TEST(Forces, SpringOfLengthZeroGivesNoForce) {
+    for (float box : {0.0f, 20.0f}) {
+        for (int type : {1, 2, 3, 4, 5, 6}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", box " << box);
+            start_model();
+            walldata.BOX(1) = box;
+            bead(0.5f, 0.25f, 0.0f);
+            bead(0.5f, 0.25f, 0.0f);
+            bead(1.5f, 0.25f, 0.0f);
+            add_spring(1, 2, type, {2.0f, 1.5f, 3.0f});
+            add_spring(2, 3, 2, {2.0f});
+            forces();
+            EXPECT_EQ(parfue.FUER(1, 1), 0.0f);
+            EXPECT_EQ(parfue.FUER(2, 1), 0.0f);
+            EXPECT_EQ(parfue.FUER(3, 1), 0.0f);
+            EXPECT_EQ(parfue.FUER(1, 2), 2.0f);  // the Gaussian spring 2-3 of length 1
+            EXPECT_EQ(parfue.FUER(1, 3), -2.0f);
+        }
+    }
+}
+
 TEST(Forces, SpringLawsWithoutEnergy) {
     // Type 4 (worm-like chain) and 5 (Pade): tensions by hand at Q = 1, p1 = 2, p2 = 2.
     const double x = 0.5;

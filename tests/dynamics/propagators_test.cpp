@@ -242,6 +242,38 @@ TEST(Propagators, LangevinWithoutMemoryAndItsEquilibrium) {
     EXPECT_NEAR(e.mean, 3.0, 4.0 * e.error + 0.02 * 3.0);
 }
 
+// Gaussian dumbbells (H = 1) whose two beads start at one point: the spring of length 0 has no
+// tension, so the first step is pure noise, and every free-draining and Langevin propagator
+// samples <Q^2> = 3/H from there, as the Monte Carlo sampling does.
+TEST(Propagators, DumbbellsStartedAtOnePointRunFromThere) {
+    const struct {
+        int inter, iorder;
+        void (*block)();
+    } cases[] = {{0, 1, browdyn}, {0, 2, browdyn}, {0, 3, berendsen}, {8, 1, bbkarplus}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "INTER " << c.inter << " IORDER " << c.iorder);
+        start_model();
+        const int m = 200;
+        for (int d = 0; d < m; ++d) {
+            bead(0, 0, 0);
+            bead(0, 0, 0);
+            add_spring(2 * d + 1, 2 * d + 2, 2, {1.0f});
+        }
+        dynamics_case(c.inter, c.iorder, 0.01f, 100);
+        start_dynamics_molecule(true);
+        for (int b = 0; b < 5; ++b) c.block();
+        std::vector<double> means;
+        for (int s = 0; s < 40; ++s) {
+            c.block();
+            for (int i = 1; i <= pos.N; ++i)
+                for (int a = 1; a <= 3; ++a) ASSERT_TRUE(std::isfinite(pos.X(a, i))) << "bead " << i;
+            means.push_back(mean_q2(m));
+        }
+        const Estimate e = estimate(means);
+        EXPECT_NEAR(e.mean, 3.0, 4.0 * e.error + 0.03 * 3.0);
+    }
+}
+
 TEST(Propagators, LangevinEquilibriumOfHeavierBeadsIsStillBoltzmann) {
     // Bead 1 of radius 1 alone sets the units; 300 dumbbells of beads of radius 2 (mass 8,
     // friction 2) on Gaussian springs H = 1. Whatever the mass and the friction, the
