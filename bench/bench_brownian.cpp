@@ -307,3 +307,79 @@ BENCHMARK(BM_BrownianVsFloor)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ---- A refresh with fixed beads beside one without ---------------------------------------
+//
+// BM_BrownianRefreshFixed/N/FIXED times in turn, in the same loop, a block of one step (one
+// refresh: the diffusion matrix, its factorisation, the deviates and the step) of the chain of
+// N beads with no bead fixed and with FIXED beads fixed by special interactions of type 1
+// (spread evenly along the chain, the first one bead 1), on one core (hydropar.NTHREADS = 1)
+// and on every core of the machine. Counters: free_1_ms and fixed_1_ms, the two blocks on one
+// core, ratio_1 the second over the first; the same with _all on every core.
+namespace {
+
+void fix_beads(int n, int fixed) {
+    intatom.NAT = fixed;
+    for (int k = 1; k <= fixed; ++k) {
+        intatom.IAT(k) = 1 + static_cast<int>(static_cast<long>(k - 1) * n / fixed);
+        intatom.IATTYPE(k) = 1;
+    }
+}
+
+void BM_BrownianRefreshFixed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int fixed = static_cast<int>(state.range(1));
+    chain(n);
+    bddata.NPADIF = 1;
+    bddata.NPASOS = 1;
+    bddata.IORDER = 1;
+    const std::vector<float> start(pos.X.data(), pos.X.data() + 3 * n);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    Timing free_block[2], fixed_block[2];
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        const double all_before = fixed_block[1].wall;
+        for (int pass = 0; pass < 2; ++pass) {
+            hydropar.NTHREADS = pass == 0 ? 1 : cores;
+            auto block = [&](int k, Timing& t) {
+                fix_beads(n, k);
+                // One untimed block first: the matrices of that order allocated, the caches
+                // and the library's workers as in a run.
+                std::copy(start.begin(), start.end(), pos.X.data());
+                browdyn();
+                std::copy(start.begin(), start.end(), pos.X.data());
+                timed(t, [] { browdyn(); });
+            };
+            // Either order in turn, so that neither always follows the other.
+            if (turn % 2 == 0) {
+                block(0, free_block[pass]);
+                block(fixed, fixed_block[pass]);
+            } else {
+                block(fixed, fixed_block[pass]);
+                block(0, free_block[pass]);
+            }
+            rigid::keep_blas_threads(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        state.SetIterationTime(fixed_block[1].wall - all_before);
+    }
+    hydropar.NTHREADS = 0;
+    intatom.NAT = 0;
+    const double it = static_cast<double>(state.iterations());
+    const char* tag[2] = {"_1", "_all"};
+    for (int pass = 0; pass < 2; ++pass) {
+        state.counters[std::string("free") + tag[pass] + "_ms"] = 1e3 * free_block[pass].wall / it;
+        state.counters[std::string("fixed") + tag[pass] + "_ms"] = 1e3 * fixed_block[pass].wall / it;
+        state.counters[std::string("ratio") + tag[pass]] = fixed_block[pass].wall / free_block[pass].wall;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrownianRefreshFixed)
+    ->ArgsProduct({{1000}, {20, 200}})
+    ->ArgNames({"N", "FIXED"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

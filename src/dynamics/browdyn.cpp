@@ -194,10 +194,12 @@ void browdyn() {
     // The diffusion matrix and divergence term of the moving coordinates (into T as well when
     // T is not null), and the drift.
     auto mobility = [&](float* S, float* T, float* G, HeldBeads& h) {
-        if (held)
-            constrained_diften_full(S, T, m, G, h);
-        else
+        if (held) {
+            rigid::keep_blas_threads(threads.factor);
+            constrained_diften_full(S, T, m, G, h, threads.build);
+        } else {
             diften_full(S, T, m, G, threads.build);
+        }
     };
     auto drift = [&](const float* S, float* Y) {
         rigid::keep_blas_threads(threads.products);
@@ -281,11 +283,11 @@ void browdyn() {
                         }
                     });
                     if (apart) diften_divergence_term(st.GRAD0.data());
-                    cholesky_failed(info);
+                    diffusion_factor_failed(info, held ? &held_pred : nullptr);
                 } else {
                     mobility(SIGMA, COVMAT, st.GRAD0.data(), held_pred);
                     rigid::keep_blas_threads(threads.factor);
-                    cholesky_full(COVMAT, m);
+                    diffusion_factor_failed(cholesky_full_info(COVMAT, m), held ? &held_pred : nullptr);
                     draw(n);
                 }
             }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "dynamics/blas.hpp"
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "rigidbody/rigidbody.hpp"
@@ -35,17 +37,22 @@ namespace {
 
 // Where the upper triangle of a symmetric matrix goes: packed (ld 0), or full storage with
 // leading dimension ld, and then also into the second full matrix t when it is not null; and
-// whether the build writes the pair vectors and distances too. Indices are 0-based, p <= q.
+// whether the build writes the pair vectors and distances too. In full storage the first
+// column stored is column q0 (the columns of a trailing block alone). Indices are 0-based,
+// p <= q.
 struct UpperOut {
     float* s;
     float* t;
     int ld;
     bool pairs = true;
+    int q0 = 0;
     // Rows 0.. of column q (contiguous in both layouts) in s, and in t (null when there is none).
     float* column(int q) const {
-        return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q) * ld);
+        return s + (ld == 0 ? static_cast<std::size_t>(q) * (q + 1) / 2 : static_cast<std::size_t>(q - q0) * ld);
     }
-    float* copy_column(int q) const { return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q) * ld; }
+    float* copy_column(int q) const {
+        return t == nullptr || ld == 0 ? nullptr : t + static_cast<std::size_t>(q - q0) * ld;
+    }
     void put(int p, int q, float v) const {
         column(q)[p] = v;
         if (float* c = copy_column(q)) c[p] = v;
@@ -163,8 +170,9 @@ inline void store_interleaved(V a, V b, V c, float* out) {
 
 #endif
 
-// The beads' coordinates and radii, one array each, for the build.
-const BeadArrays& bead_arrays() {
+// The beads' coordinates and radii, one array each, for the build: bead i + 1 at i, or, when
+// `order` is not null, bead order[i] (1-based) at i.
+const BeadArrays& bead_arrays(const std::vector<int>* order = nullptr) {
     static BeadArrays b;
     const int N = pos.N;
     // Room for the widest vector load.
@@ -173,10 +181,11 @@ const BeadArrays& bead_arrays() {
     b.z.resize(N + 8);
     b.s.resize(N + 8);
     for (int i = 0; i < N; ++i) {
-        b.x[i] = pos.X(1, i + 1);
-        b.y[i] = pos.X(2, i + 1);
-        b.z[i] = pos.X(3, i + 1);
-        b.s[i] = pos.SIGMA(i + 1);
+        const int bead = order != nullptr ? (*order)[i] : i + 1;
+        b.x[i] = pos.X(1, bead);
+        b.y[i] = pos.X(2, bead);
+        b.z[i] = pos.X(3, bead);
+        b.s[i] = pos.SIGMA(bead);
     }
     return b;
 }
@@ -259,27 +268,26 @@ void diften(float* S, float* G) {
 
 namespace {
 
-// Piece k of `pieces` of the columns of 2 DELTAT D: the pieces end where the triangle's area is
-// shared evenly (bead i has i blocks in its columns).
-void build_piece(const UpperOut& out, const BeadArrays& beads, int k, int pieces) {
-    const int N = pos.N;
-    auto edge = [&](int u) { return static_cast<int>(std::lround(N * std::sqrt(double(u) / pieces))); };
+// Piece k of `pieces` of the columns of the first n beads of 2 DELTAT D: the pieces end where
+// the triangle's area is shared evenly (bead i has i blocks in its columns).
+void build_piece(const UpperOut& out, const BeadArrays& beads, int n, int k, int pieces) {
+    auto edge = [&](int u) { return static_cast<int>(std::lround(n * std::sqrt(double(u) / pieces))); };
     const int first = edge(k) + 1, last = edge(k + 1);
     if (first <= last) diften_columns(out, beads, first, last);
 }
 
-// The columns of 2 DELTAT D on `threads` threads of the team (the calling thread among them,
-// after `beside` when there is one), in pieces of equal area taken in turn: a thread that
-// starts late takes fewer.
-void build_in_pieces(const UpperOut& out, int threads, const std::function<void()>* beside) {
-    const BeadArrays& beads = bead_arrays();
+// The columns of the first n beads of 2 DELTAT D on `threads` threads of the team (the calling
+// thread among them, after `beside` when there is one), in pieces of equal area taken in turn:
+// a thread that starts late takes fewer.
+void build_in_pieces(const UpperOut& out, const BeadArrays& beads, int n, int threads,
+                     const std::function<void()>* beside) {
     // At most one builder for 16 beads.
-    const int builders = std::max(1, std::min(threads, pos.N / 16)) + (beside != nullptr ? 1 : 0);
+    const int builders = std::max(1, std::min(threads, n / 16)) + (beside != nullptr ? 1 : 0);
     const int pieces = builders == 1 ? 1 : 8 * builders;
     std::atomic<int> next{0};
     rigid::team_run(builders, [&](int t) {
         if (beside != nullptr && t == 0) (*beside)();
-        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) build_piece(out, beads, k, pieces);
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) build_piece(out, beads, n, k, pieces);
     });
 }
 
@@ -287,19 +295,19 @@ void build_in_pieces(const UpperOut& out, int threads, const std::function<void(
 
 void diften_full(float* S, float* T, int ld, float* G, int threads) {
     check_order();
-    build_in_pieces(UpperOut{S, T, ld}, threads, nullptr);
+    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(), pos.N, threads, nullptr);
     diften_divergence(G);
 }
 
 void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside) {
     check_order();
-    build_in_pieces(UpperOut{S, T, ld}, threads, &beside);
+    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(), pos.N, threads, &beside);
     diften_divergence(G);
 }
 
 void diften_matrix(float* S, int ld, int threads) {
     check_order();
-    build_in_pieces(UpperOut{S, nullptr, ld, false}, threads, nullptr);
+    build_in_pieces(UpperOut{S, nullptr, ld, false}, bead_arrays(), pos.N, threads, nullptr);
 }
 
 void diften_rest(float* S, int ld) {
@@ -311,6 +319,7 @@ void diften_divergence_term(float* G) {
     check_order();
     diften_divergence(G);
 }
+
 
 namespace {
 
@@ -352,134 +361,148 @@ Pair pair(int i, int j) {
     return p;
 }
 
-// The 3 x 3 block of D between beads i and j (row-major), the diagonal block when i = j.
-void block(int inter, int i, int j, double (&t)[9]) {
-    const double sigma1 = pos.SIGMA(1);
-    for (double& v : t) v = 0.0;
-    if (i == j) {
-        for (int a = 0; a < 3; ++a) t[4 * a] = sigma1 / double(pos.SIGMA(i));
-        return;
+// v += the divergence of the pair block of beads i and j with respect to the position of j,
+// (c1' + c2' + 2 c2 / r) u. It is zero for beads that do not overlap (in both far forms
+// c1' + c2' = -2 c2 / r): a pair clearly apart is passed over before any square root. Coincident
+// beads have no direction and add nothing (under Oseen interaction they have stopped the run).
+void add_pair_divergence(int inter, int i, int j, double* v) {
+    double r2 = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        const double d = double(pos.X(a + 1, j)) - double(pos.X(a + 1, i));
+        r2 += d * d;
     }
+    const double s = double(pos.SIGMA(i)) + double(pos.SIGMA(j));
+    if (r2 > 1.000001 * s * s) return;
     const Pair p = pair(i, j);
-    const PairBlock c = pair_block(inter, p.r, pos.SIGMA(i), pos.SIGMA(j), sigma1);
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) t[3 * a + b] = (a == b ? c.c1 : 0.0) + c.c2 * p.u[a] * p.u[b];
-}
-
-// The divergence of the pair block of i and j with respect to the position of j:
-// (c1' + c2' + 2 c2 / r) u; zero for coincident beads, which have no direction.
-void pair_divergence(int inter, int i, int j, double (&v)[3]) {
-    const Pair p = pair(i, j);
+    if (!(p.r > 0.0)) return;
     const PairBlock c = pair_block(inter, p.r, pos.SIGMA(i), pos.SIGMA(j), pos.SIGMA(1));
-    const double f = p.r > 0.0 ? c.dc1 + c.dc2 + 2.0 * c.c2 / p.r : 0.0;
-    for (int a = 0; a < 3; ++a) v[a] = f * p.u[a];
+    const double f = c.dc1 + c.dc2 + 2.0 * c.c2 / p.r;
+    for (int a = 0; a < 3; ++a) v[a] += f * p.u[a];
 }
 
-// In place, the lower Cholesky factor of the symmetric positive definite n x n matrix a
-// (row-major); false when it is not positive definite.
-bool cholesky(std::vector<double>& a, int n) {
-    for (int j = 0; j < n; ++j) {
-        double d = a[std::size_t(j) * n + j];
-        for (int k = 0; k < j; ++k) d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
-        if (!(d > 0.0)) return false;
-        d = std::sqrt(d);
-        a[std::size_t(j) * n + j] = d;
-        for (int i = j + 1; i < n; ++i) {
-            double v = a[std::size_t(i) * n + j];
-            for (int k = 0; k < j; ++k) v -= a[std::size_t(i) * n + k] * a[std::size_t(j) * n + k];
-            a[std::size_t(i) * n + j] = v / d;
-        }
-    }
-    return true;
+// Whether beads i and j are at distance 0, as the build finds it.
+bool coincide(int i, int j) {
+    const float d0 = pos.X(1, j) - pos.X(1, i), d1 = pos.X(2, j) - pos.X(2, i), d2 = pos.X(3, j) - pos.X(3, i);
+    return d0 * d0 + d1 * d1 + d2 * d2 == 0.0f;
 }
 
-// x := A^-1 x with A = L L^T from `cholesky`.
-void cholesky_solve(const std::vector<double>& l, int n, double* x) {
-    for (int i = 0; i < n; ++i) {
-        double v = x[i];
-        for (int k = 0; k < i; ++k) v -= l[std::size_t(i) * n + k] * x[k];
-        x[i] = v / l[std::size_t(i) * n + i];
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        double v = x[i];
-        for (int k = i + 1; k < n; ++k) v -= l[std::size_t(k) * n + i] * x[k];
-        x[i] = v / l[std::size_t(i) * n + i];
-    }
+// Under Oseen interaction the first pair of coincident beads, in the order of `diften`, stops the
+// run as it stops `diften`.
+void check_coincident_oseen() {
+    for (int i = 2; i <= pos.N; ++i)
+        for (int j = 1; j < i; ++j)
+            if (coincide(j, i)) coincident_beads(j, i);
 }
 
-}  // namespace
+// When a factorisation over the coordinates of the beads `order` (3 rows each) failed at row
+// INFO (1-based) and that row's bead lies at distance 0 from a bead before it in `order` or from
+// one of the beads `also`, the screen line that names the two.
+void name_coincident_beads(int INFO, const std::vector<int>& order, const std::vector<int>& also) {
+    const int k = (INFO - 1) / 3;
+    if (INFO < 1 || k >= static_cast<int>(order.size())) return;
+    const int bead = order[k];
+    int other = 0;
+    for (int l = 0; l < k && other == 0; ++l)
+        if (coincide(order[l], bead)) other = order[l];
+    for (int b : also)
+        if (other == 0 && coincide(b, bead)) other = b;
+    if (other == 0) return;
+    const int first = std::min(bead, other), second = std::max(bead, other);
+    if (bddata.INTER == 1)
+        fio::write(fio::SCREEN, "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Oseen interaction:')",
+                   first, second);
+    else
+        fio::write(fio::SCREEN,
+                   "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Rotne-Prager-Yamakawa "
+                   "interaction:')",
+                   first, second);
+}
 
-namespace {
+// Scratch arrays of the constrained build, kept from call to call: the held beads' columns of
+// 2 DELTAT D (3N x 3 held, single precision), the factor of their block, Z and its single
+// precision copy.
+struct ConstrainedScratch {
+    std::vector<float> columns, zf;
+    std::vector<double> uhh, z;
+};
+ConstrainedScratch scratch;
 
-void constrained_build(const UpperOut& out, float* G, HeldBeads& h) {
+void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
+    check_order();
     const int inter = bddata.INTER;
-    const double deltat = bddata.DELTAT;
+    if (inter == 1) check_coincident_oseen();
+    const int N = pos.N;
     const int nm = static_cast<int>(h.moving.size()), nh = static_cast<int>(h.held.size());
-    const int m = 3 * nm, c = 3 * nh;
-    double t[9];
+    const int m = 3 * nm, c = 3 * nh, n3 = 3 * N;
+    std::vector<int> order(h.moving);
+    order.insert(order.end(), h.held.begin(), h.held.end());
+    const BeadArrays& beads = bead_arrays(&order);
 
-    // D_hh, factorised, and D_hm.
-    std::vector<double> dhh(std::size_t(c) * c), dhm(std::size_t(c) * m);
-    for (int k = 0; k < nh; ++k) {
-        for (int l = 0; l < nh; ++l) {
-            block(inter, h.held[k], h.held[l], t);
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) dhh[std::size_t(3 * k + a) * c + 3 * l + b] = t[3 * a + b];
-        }
-        for (int j = 0; j < nm; ++j) {
-            block(inter, h.held[k], h.moving[j], t);
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) dhm[std::size_t(3 * k + a) * m + 3 * j + b] = t[3 * a + b];
-        }
+    // 2 DELTAT D with the moving beads first and the held beads last, in single precision as in
+    // `diften` (each element with its bits there): its moving block into S, the held beads'
+    // columns (D_mh above D_hh) into the scratch columns.
+    build_in_pieces(UpperOut{S, nullptr, ld, false}, beads, nm, threads, nullptr);
+    ConstrainedScratch& w = scratch;
+    w.columns.resize(static_cast<std::size_t>(n3) * c);
+    diften_columns(UpperOut{w.columns.data(), nullptr, n3, false, m}, beads, nm + 1, N);
+
+    // U^T U = 2 DELTAT D_hh and Z = U^-T 2 DELTAT D_hm, in double precision: S -= Z^T Z then
+    // makes the Schur complement, and W^T = U^-1 Z = D_hh^-1 D_hm.
+    w.uhh.assign(static_cast<std::size_t>(c) * c, 0.0);
+    w.z.resize(static_cast<std::size_t>(c) * m);
+    for (int k = 0; k < c; ++k) {
+        const float* col = w.columns.data() + static_cast<std::size_t>(k) * n3;
+        for (int l = 0; l <= k; ++l) w.uhh[l + static_cast<std::size_t>(k) * c] = col[m + l];
+        for (int p = 0; p < m; ++p) w.z[k + static_cast<std::size_t>(p) * c] = col[p];
     }
-    if (!cholesky(dhh, c)) {
+    int info = 0;
+    dpotrf_("U", &c, w.uhh.data(), &c, &info, 1);
+    if (info != 0) {
+        name_coincident_beads(info, h.held, {});
         fio::write_list(fio::SCREEN, "Fail in Cholesky decomposition of the fixed beads' diffusion matrix");
         stop_run();
     }
-    // Y := D_hh^-1 D_hm, column by column; W := Y^T.
-    std::vector<double> y(dhm), col(c);
-    for (int q = 0; q < m; ++q) {
-        for (int k = 0; k < c; ++k) col[k] = y[std::size_t(k) * m + q];
-        cholesky_solve(dhh, c, col.data());
-        for (int k = 0; k < c; ++k) y[std::size_t(k) * m + q] = col[k];
+    const double one = 1.0;
+    dtrsm_("L", "U", "T", "N", &c, &m, &one, w.uhh.data(), &c, w.z.data(), &c, 1, 1, 1, 1);
+    w.zf.assign(w.z.begin(), w.z.end());
+    const float minus = -1.0f, plus = 1.0f;
+    ssyrk_("U", "T", &m, &c, &minus, w.zf.data(), &c, &plus, S, &ld, 1, 1);
+    if (T != nullptr) {
+        // The copy in pieces of equal area, as the build.
+        const int copiers = std::max(1, std::min(threads, nm / 16));
+        rigid::team_run(copiers, [&](int t) {
+            auto edge = [&](int u) { return static_cast<int>(std::lround(m * std::sqrt(double(u) / copiers))); };
+            for (int q = edge(t); q < edge(t + 1); ++q)
+                std::memcpy(T + static_cast<std::size_t>(q) * ld, S + static_cast<std::size_t>(q) * ld,
+                            sizeof(float) * static_cast<std::size_t>(q + 1));
+        });
     }
-    h.W.assign(std::size_t(m) * c, 0.0);
-    for (int p = 0; p < m; ++p)
-        for (int k = 0; k < c; ++k) h.W[std::size_t(p) * c + k] = y[std::size_t(k) * m + p];
-
-    // S := 2 DELTAT (D_mm - D_mh Y), packed.
-    for (int i = 0; i < nm; ++i)
-        for (int j = 0; j <= i; ++j) {
-            block(inter, h.moving[j], h.moving[i], t);
-            for (int b = 0; b < 3; ++b)
-                for (int a = 0; a < 3; ++a) {
-                    const int p = 3 * j + a, q = 3 * i + b;
-                    if (p > q) continue;
-                    double v = t[3 * a + b];
-                    for (int k = 0; k < c; ++k) v -= dhm[std::size_t(k) * m + p] * y[std::size_t(k) * m + q];
-                    out.put(p, q, static_cast<float>(2.0 * deltat * v));
-                }
-        }
+    h.W = w.z;
+    dtrsm_("L", "U", "N", "N", &c, &m, &one, w.uhh.data(), &c, h.W.data(), &c, 1, 1, 1, 1);
+    const double* Y = h.W.data();  // Y(k, p) = (D_hh^-1 D_hm)(k, p) at k + p c
 
     // div D~ = sum over moving j of div_j D_ij  -  D_mh D_hh^-1 V  -  P, where V_l is the sum over
     // moving j of div_j D_lj, and P_i,a the sum over held k, b and e of d(D_ik)_ae/dx_i,b Y_ke,ib
     // (the derivative of D_ik in the position of bead i; D_ik depends on it through X(k) - X(i)).
+    // The pair blocks of Rotne-Prager-Yamakawa interaction, far or overlapping, are free of
+    // divergence: the first two terms are those of Oseen interaction alone.
     std::vector<double> g(m, 0.0), v(c, 0.0);
-    double dv[3];
-    for (int i = 0; i < nm; ++i)
-        for (int j = 0; j < nm; ++j) {
-            if (i == j) continue;
-            pair_divergence(inter, h.moving[i], h.moving[j], dv);
-            for (int a = 0; a < 3; ++a) g[3 * i + a] += dv[a];
-        }
-    for (int l = 0; l < nh; ++l)
-        for (int j = 0; j < nm; ++j) {
-            pair_divergence(inter, h.held[l], h.moving[j], dv);
-            for (int a = 0; a < 3; ++a) v[3 * l + a] += dv[a];
-        }
-    cholesky_solve(dhh, c, v.data());
-    for (int p = 0; p < m; ++p)
-        for (int k = 0; k < c; ++k) g[p] -= dhm[std::size_t(k) * m + p] * v[k];
+    if (inter == 1) {
+        for (int i = 0; i < nm; ++i)
+            for (int j = 0; j < i; ++j) {
+                double dv[3] = {0.0, 0.0, 0.0};
+                add_pair_divergence(inter, h.moving[i], h.moving[j], dv);
+                // The block of j and i in the position of i is the same divergence turned round.
+                for (int a = 0; a < 3; ++a) {
+                    g[3 * i + a] += dv[a];
+                    g[3 * j + a] -= dv[a];
+                }
+            }
+        for (int l = 0; l < nh; ++l)
+            for (int j = 0; j < nm; ++j) add_pair_divergence(inter, h.held[l], h.moving[j], &v[3 * l]);
+        for (int p = 0; p < m; ++p)
+            for (int k = 0; k < c; ++k) g[p] -= Y[k + static_cast<std::size_t>(p) * c] * v[k];
+    }
     for (int i = 0; i < nm; ++i)
         for (int k = 0; k < nh; ++k) {
             const Pair pr = pair(h.moving[i], h.held[k]);
@@ -495,20 +518,31 @@ void constrained_build(const UpperOut& out, float* G, HeldBeads& h) {
                                           cb.c2 / pr.r *
                                               (((a == b ? 1.0 : 0.0) - u[a] * u[b]) * u[e] +
                                                u[a] * ((e == b ? 1.0 : 0.0) - u[e] * u[b]));
-                        sum -= dT * y[std::size_t(3 * k + e) * m + 3 * i + b];
+                        sum -= dT * Y[(3 * k + e) + static_cast<std::size_t>(3 * i + b) * c];
                     }
                 g[3 * i + a] -= sum;
             }
         }
+    const double deltat = bddata.DELTAT;
     for (int p = 0; p < m; ++p) G[p] = static_cast<float>(deltat * g[p]);
 }
 
 }  // namespace
 
-void constrained_diften(float* S, float* G, HeldBeads& h) { constrained_build(UpperOut{S, nullptr, 0}, G, h); }
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
+    constrained_build(S, T, ld, G, h, threads);
+}
 
-void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h) {
-    constrained_build(UpperOut{S, T, ld}, G, h);
+void diffusion_factor_failed(int INFO, const HeldBeads* h) {
+    if (INFO == 0) return;
+    if (h != nullptr) {
+        name_coincident_beads(INFO, h->moving, h->held);
+    } else {
+        std::vector<int> order(static_cast<std::size_t>(pos.N));
+        for (int i = 0; i < pos.N; ++i) order[static_cast<std::size_t>(i)] = i + 1;
+        name_coincident_beads(INFO, order, {});
+    }
+    cholesky_failed(INFO);
 }
 
 }  // namespace vardolin

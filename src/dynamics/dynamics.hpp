@@ -71,14 +71,22 @@ struct HeldBeads {
     std::vector<double> W;
 };
 
-// S := 2 DELTAT D~ (packed upper, order 3 x moving, in the order of `moving`) and
-// G := DELTAT div D~ over the moving beads' coordinates, where D~ = D_mm - D_mh D_hh^-1 D_hm is
-// the diffusion matrix of the moving beads when the held beads take whatever forces keep them
-// still (the Schur complement of the held beads' block of the D of `diften`, with the same
-// interaction). W of `h` is filled too. A held block that is not positive definite stops the run.
-void constrained_diften(float* S, float* G, HeldBeads& h);
-// The same into full storage, as diften_full (on the calling thread).
-void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h);
+// S := 2 DELTAT D~ (full storage as diften_full: the upper triangle, column q at S + q ld, into
+// T too when T is not null; order 3 x moving, in the order of `moving`) and G := DELTAT div D~
+// over the moving beads' coordinates, where D~ = D_mm - D_mh D_hh^-1 D_hm is the diffusion
+// matrix of the moving beads when the held beads take whatever forces keep them still (the
+// Schur complement of the held beads' block of the D of `diften`, with the same interaction).
+// W of `h` is filled too. The moving beads' block is built as diften_full builds it, on up to
+// `threads` threads; the held beads' block is factorised and the complement formed by the
+// library (on the BLAS threads set). Under Oseen interaction coincident beads stop the run as
+// in `diften`; a held block that is not positive definite stops it too.
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h, int threads);
+
+// Stops the run when INFO, of the factorisation of 2 DELTAT D (or of 2 DELTAT D~ over the moving
+// beads of `h` when h is not null), is not 0, with the message of cholesky_failed; when the
+// bead of the failing row lies at distance 0 from a bead before it in the factorisation (or from
+// a held bead), a line naming the two comes first.
+void diffusion_factor_failed(int INFO, const HeldBeads* h);
 
 // --- Force field -------------------------------------------------------------------------
 // FUER of record parfue := the force on every bead: minus the gradient of the conformational

@@ -1,7 +1,12 @@
 // The packed diffusion matrix of the Brownian step, by hand for two beads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "dynamics/dynamics.hpp"
@@ -35,6 +40,14 @@ Result two_beads(int inter, float r, float s1, float s2, float dt) {
     Result res{std::vector<float>(21), std::vector<float>(6)};
     diften(res.S.data(), res.G.data());
     return res;
+}
+
+// The beads `held` of the current model held, the others moving.
+HeldBeads hold(const std::vector<int>& held) {
+    HeldBeads h{{}, held, {}};
+    for (int i = 1; i <= pos.N; ++i)
+        if (std::find(held.begin(), held.end(), i) == held.end()) h.moving.push_back(i);
+    return h;
 }
 
 }  // namespace
@@ -110,6 +123,71 @@ TEST(DiffusionTensor, CoincidentBeadsUnderOseenStop) {
     console.clear();
     EXPECT_FALSE(stops([] { two_beads(1, 1e-3f, 1.0f, 0.5f, 0.5f); }));  // apart, however little
     EXPECT_EQ(console.screen(), "");
+
+    // The same with held beads (the constrained matrix): beads 2 and 3 of four coincide, both
+    // moving, one held or both held.
+    for (const std::vector<int>& held : {std::vector<int>{1}, std::vector<int>{3}, std::vector<int>{2, 3}}) {
+        SCOPED_TRACE(held.size() == 1 ? held[0] : 23);
+        console.clear();
+        start_model();
+        bead(0, 0, 0, 0.5f);
+        bead(1.5f, 0, 0, 0.5f);
+        bead(1.5f, 0, 0, 0.7f);
+        bead(3, 0.5f, 0, 0.5f);
+        bddata.INTER = 1;
+        bddata.DELTAT = 0.01f;
+        HeldBeads h = hold(held);
+        const int m = 3 * static_cast<int>(h.moving.size());
+        std::vector<float> S(static_cast<std::size_t>(m) * m), G(m);
+        EXPECT_TRUE(stops([&] { constrained_diften_full(S.data(), nullptr, m, G.data(), h, 1); }));
+        EXPECT_EQ(console.screen(),
+                  "*** ERROR: beads    2 and    3 coincide (distance 0) under Oseen interaction:\n"
+                  "    Fail in Cholesky decomposition. Move them apart or use Rotne-Prager-Yamakawa (INTER 2)\n");
+    }
+}
+
+// Under Rotne-Prager-Yamakawa interaction two coincident beads of one radius have the same rows,
+// and a factorisation that fails, fails at a row of the later one in its order (INFO): the
+// message then names the bead of that row and the one it coincides with, before it in the
+// factorisation's order or held. Beads 2 and 4 of five coincide.
+TEST(DiffusionTensor, FailedFactorisationNamesCoincidentBeads) {
+    vardolin::testing::ConsoleCapture console;
+    const std::string named =
+        "*** ERROR: beads    2 and    4 coincide (distance 0) under Rotne-Prager-Yamakawa interaction:\n";
+    struct Case {
+        std::vector<int> held;
+        int info;
+        bool names;
+    };
+    const Case cases[] = {
+        {{}, 10, true},    // the first row of bead 4
+        {{}, 12, true},    // its last row
+        {{}, 6, false},    // bead 2: nothing before it coincides with it
+        {{}, -3, false},   // an argument error
+        {{1}, 8, true},    // bead 4 is the third moving bead
+        {{4}, 4, true},    // bead 2, the second moving bead, at the held bead 4
+        {{4}, 10, false},  // bead 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.held.size() << " held, INFO " << c.info);
+        console.clear();
+        start_model();
+        bead(0, 0, 0, 0.5f);
+        bead(1.2f, 0.3f, 0, 0.5f);
+        bead(2, 1, 0.5f, 0.6f);
+        bead(1.2f, 0.3f, 0, 0.5f);
+        bead(-1, 0.5f, 1, 0.4f);
+        bddata.INTER = 2;
+        HeldBeads h = hold(c.held);
+        EXPECT_TRUE(stops([&] { diffusion_factor_failed(c.info, c.held.empty() ? nullptr : &h); }));
+        char info[16];
+        std::snprintf(info, sizeof info, "%12d", c.info);
+        EXPECT_EQ(console.screen(),
+                  (c.names ? named : std::string()) + " Fail in Cholesky decomposition. INFO=" + info + "\n");
+    }
+    console.clear();
+    EXPECT_FALSE(stops([] { diffusion_factor_failed(0, nullptr); }));
+    EXPECT_EQ(console.screen(), "");
 }
 
 namespace {
@@ -167,49 +245,109 @@ std::vector<double> schur(const std::vector<int>& moving, const std::vector<int>
 
 }  // namespace
 
-TEST(DiffusionTensor, ConstrainedMatrixAndItsDivergence) {
-    // Five beads of four sizes, some overlapping, beads 2 and 5 held: the constrained matrix
-    // is the Schur complement of the full one, and its divergence over the free beads'
-    // coordinates matches central differences of that complement (step 2^-7).
-    const std::vector<int> moving = {1, 3, 4}, held = {2, 5};
-    for (int inter : {1, 2}) {
-        SCOPED_TRACE(inter);
-        start_model();
-        bead(0, 0, 0, 1.0f);
-        bead(1.5f, 0.25f, -0.25f, 0.8f);
-        bead(3.0f, 1.0f, 0.5f, 1.2f);
-        bead(0.5f, 2.0f, 1.0f, 1.0f);
-        bead(2.0f, -1.5f, 1.75f, 0.7f);
-        bddata.INTER = inter;
-        std::vector<double> w;
-        const std::vector<double> ref = schur(moving, held, &w);
-        HeldBeads h{moving, held, {}};
-        const int m = 9;
-        std::vector<float> S(packed_size(m)), G(m);
-        bddata.DELTAT = 0.5f;
-        constrained_diften(S.data(), G.data(), h);
-        for (int p = 1; p <= m; ++p)
-            for (int q = 1; q <= m; ++q) EXPECT_NEAR(at(S, p, q), ref[(p - 1) * m + q - 1], 2e-6) << p << " " << q;
-        ASSERT_EQ(h.W.size(), w.size());
-        for (std::size_t k = 0; k < w.size(); ++k) EXPECT_NEAR(h.W[k], w[k], 2e-6) << k;
+namespace {
 
-        const float step = 1.0f / 128.0f;
-        std::vector<double> div(m, 0.0);
-        for (int q = 0; q < m; ++q) {
-            float& x = pos.X(q % 3 + 1, moving[q / 3]);
-            const float x0 = x;
-            x = x0 + step;
-            const std::vector<double> up = schur(moving, held);
-            x = x0 - step;
-            const std::vector<double> down = schur(moving, held);
-            x = x0;
-            for (int p = 0; p < m; ++p) div[p] += (up[p * m + q] - down[p * m + q]) / (2.0 * step);
+// Beads 1 to n of a random chain (steps of up to 1.7, radii 0.4 to 0.8), some overlapping, and
+// no pair within 0.03 of touching, where the matrix has a kink or a jump that central
+// differences would straddle.
+void random_chain(int n) {
+    start_model();
+    std::mt19937 gen(17);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int i = 1; i <= n; ++i) {
+        for (;;) {
+            const float x = i == 1 ? 0.0f : pos.X(1, i - 1) + u(gen), y = i == 1 ? 0.0f : pos.X(2, i - 1) + u(gen),
+                        z = i == 1 ? 0.0f : pos.X(3, i - 1) + u(gen), sigma = 0.6f + 0.2f * u(gen);
+            bool clear = true;
+            for (int j = 1; j < i; ++j) {
+                const float r = std::hypot(x - pos.X(1, j), y - pos.X(2, j), z - pos.X(3, j));
+                clear = clear && std::fabs(r - sigma - pos.SIGMA(j)) > 0.03f;
+            }
+            if (!clear) continue;
+            bead(x, y, z, sigma);
+            break;
         }
-        double largest = 0.0;
-        for (int p = 0; p < m; ++p) {
-            EXPECT_NEAR(G[p], 0.5 * div[p], 2e-4) << p;  // G is DELTAT div D~
-            largest = std::max(largest, std::fabs(div[p]));
-        }
-        EXPECT_GT(largest, 0.01);  // the divergence is not trivially zero
     }
+}
+
+}  // namespace
+
+TEST(DiffusionTensor, ConstrainedMatrixAndItsDivergence) {
+    // The constrained matrix is the Schur complement of the full one, W is D_mh D_hh^-1, the
+    // factorisation's copy has the bits of the matrix and the strict lower triangles are not
+    // written; the divergence over the free beads' coordinates matches central differences of
+    // the complement. Five beads of four sizes with beads 2 and 5 held, on one
+    // thread; a 40-bead chain with held beads first, last, side by side and alone, its moving
+    // block built on three threads.
+    struct Case {
+        int beads;
+        std::vector<int> held;
+        int threads;
+    };
+    const Case cases[] = {{5, {2, 5}, 1}, {40, {1, 9, 10, 26, 40}, 3}};
+    for (const Case& cs : cases)
+        for (int inter : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << cs.beads << " beads, INTER " << inter);
+            if (cs.beads == 5) {
+                start_model();
+                bead(0, 0, 0, 1.0f);
+                bead(1.5f, 0.25f, -0.25f, 0.8f);
+                bead(3.0f, 1.0f, 0.5f, 1.2f);
+                bead(0.5f, 2.0f, 1.0f, 1.0f);
+                bead(2.0f, -1.5f, 1.75f, 0.7f);
+            } else {
+                random_chain(cs.beads);
+            }
+            bddata.INTER = inter;
+            HeldBeads h = hold(cs.held);
+            const std::vector<int> moving = h.moving;
+            std::vector<double> w;
+            const std::vector<double> ref = schur(moving, cs.held, &w);
+            const int m = 3 * static_cast<int>(moving.size());
+            const float sentinel = -7.0f;
+            std::vector<float> S(static_cast<std::size_t>(m) * m, sentinel), T(S), G(m);
+            bddata.DELTAT = 0.5f;
+            constrained_diften_full(S.data(), T.data(), m, G.data(), h, cs.threads);
+            int wrong = 0, copies = 0, lower = 0;
+            for (int q = 0; q < m; ++q)
+                for (int p = 0; p < m; ++p) {
+                    const std::size_t o = p + static_cast<std::size_t>(q) * m;
+                    if (p > q) {
+                        lower += S[o] != sentinel || T[o] != sentinel;
+                        continue;
+                    }
+                    copies += std::memcmp(&S[o], &T[o], sizeof(float)) != 0;
+                    const double e = ref[static_cast<std::size_t>(p) * m + q];
+                    if (!(std::fabs(S[o] - e) <= 2e-6)) {
+                        if (++wrong < 5) ADD_FAILURE() << p << " " << q << ": " << S[o] << " against " << e;
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(copies, 0);
+            EXPECT_EQ(lower, 0);
+            ASSERT_EQ(h.W.size(), w.size());
+            for (std::size_t k = 0; k < w.size(); ++k) EXPECT_NEAR(h.W[k], w[k], 2e-6) << k;
+
+            // Central differences at steps 2^-6 and 2^-7, extrapolated to step 0 (Richardson).
+            std::vector<double> div(m, 0.0);
+            for (const float step : {1.0f / 64.0f, 1.0f / 128.0f}) {
+                const double weight = step == 1.0f / 64.0f ? -1.0 / 3.0 : 4.0 / 3.0;
+                for (int q = 0; q < m; ++q) {
+                    float& x = pos.X(q % 3 + 1, moving[q / 3]);
+                    const float x0 = x;
+                    x = x0 + step;
+                    const std::vector<double> up = schur(moving, cs.held);
+                    x = x0 - step;
+                    const std::vector<double> down = schur(moving, cs.held);
+                    x = x0;
+                    for (int p = 0; p < m; ++p) div[p] += weight * (up[p * m + q] - down[p * m + q]) / (2.0 * step);
+                }
+            }
+            double largest = 0.0;
+            for (int p = 0; p < m; ++p) {
+                EXPECT_NEAR(G[p], 0.5 * div[p], 2e-4) << p;  // G is DELTAT div D~
+                largest = std::max(largest, std::fabs(div[p]));
+            }
+            EXPECT_GT(largest, 0.01);  // the divergence is not trivially zero
+        }
 }

@@ -161,25 +161,6 @@ TEST(HydroStorage, FullBuildHasTheBitsOfThePackedOne) {
     EXPECT_NE(console.screen().find("beads    1 and    3 coincide"), std::string::npos) << console.screen();
 }
 
-TEST(HydroStorage, ConstrainedFullBuildHasTheBitsOfThePackedOne) {
-    random_beads(9, 6.0f, false);
-    bddata.INTER = 2;
-    bddata.DELTAT = 0.02f;
-    HeldBeads hp{{1, 2, 4, 5, 7, 8, 9}, {3, 6}, {}};
-    HeldBeads hf = hp;
-    const int m = 21;
-    std::vector<float> P(m * (m + 1) / 2), G(m), S(std::size_t(m) * m, 0.0f), T(S), GF(m);
-    constrained_diften(P.data(), G.data(), hp);
-    constrained_diften_full(S.data(), T.data(), m, GF.data(), hf);
-    for (int q = 0; q < m; ++q)
-        for (int p = 0; p <= q; ++p) {
-            EXPECT_EQ(bits(S[p + std::size_t(q) * m]), bits(packed(P, p, q))) << p << " " << q;
-            EXPECT_EQ(bits(T[p + std::size_t(q) * m]), bits(packed(P, p, q))) << p << " " << q;
-        }
-    for (int k = 0; k < m; ++k) EXPECT_EQ(bits(GF[k]), bits(G[k])) << k;
-    EXPECT_EQ(hf.W, hp.W);
-}
-
 TEST(HydroStorage, DisplacementsOfSeveralStepsAreThoseOfOneAtATime) {
     // An odd and an even order: each column holds the deviates of one call of gau11 (an odd
     // order draws one more), times the factor, and the generator ends where the calls leave it.

@@ -221,24 +221,38 @@ TEST(BrownianFaults, BlowUpStopsTheRunAtItsBlock) {
     }
 }
 
-// Beads 1 and 2 of the chain start at one point. Under Oseen interaction the run stops at the
-// first refresh of the interaction, naming them, before any step; Rotne-Prager-Yamakawa
-// interaction of two equal beads at one point is singular and its factorisation fails.
+// Two beads of the chain start at one point. Under Oseen interaction the run stops at the first
+// refresh of the interaction, naming them, before any step, with or without a fixed bead (bead 1,
+// the other bead of the pair or neither); Rotne-Prager-Yamakawa interaction of two equal beads
+// at one point is singular: its factorisation fails, and the message names them too.
 TEST(BrownianFaults, CoincidentBeadsWithHydrodynamicInteractionStop) {
     const struct {
         const char* inter;
+        int line;  // of the initial coordinates, moved to the point of the bead before it
+        const char* at;
+        bool fixed;  // bead 1 fixed
         std::string message;
     } cases[] = {
-        {"1",
+        {"1", 2, "0.0 0.0 0.0", false,
          "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
          "    Fail in Cholesky decomposition."},
-        {"2", " Fail in Cholesky decomposition. INFO="},
+        {"2", 2, "0.0 0.0 0.0", false,
+         "*** ERROR: beads    1 and    2 coincide (distance 0) under Rotne-Prager-Yamakawa interaction:\n"
+         " Fail in Cholesky decomposition. INFO="},
+        {"1", 3, "1.0 0.0 0.0", true,
+         "*** ERROR: beads    2 and    3 coincide (distance 0) under Oseen interaction:\n"
+         "    Fail in Cholesky decomposition."},
+        {"1", 2, "0.0 0.0 0.0", true,
+         "*** ERROR: beads    1 and    2 coincide (distance 0) under Oseen interaction:\n"
+         "    Fail in Cholesky decomposition."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.inter);
+        SCOPED_TRACE(::testing::Message() << "INTER " << c.inter << ", bead " << c.line << (c.fixed ? ", bead 1 fixed" : ""));
         TempDir dir;
-        const std::string input =
-            example_case(2, {{"bd-reduced-sim.txt", {{8, c.inter}}}, {"bd-reduced-init.txt", {{2, "0.0 0.0 0.0"}}}});
+        std::vector<Changed> changes = {{"bd-reduced-sim.txt", {{8, c.inter}}}, {"bd-reduced-init.txt", {{c.line, c.at}}}};
+        if (c.fixed) changes.push_back({"bd-reduced.dat", {{8, "fixed.txt"}}});
+        const std::string input = example_case(2, changes);
+        TempDir::write_file("fixed.txt", "1\n1 1\n0\n");
         const RunResult r = run_in_process(input + "\n", 2, 0);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.out.find(c.message), std::string::npos)
