@@ -82,24 +82,42 @@ TEST(HydroThreads, HelperTaskEndsWithTheHelper) {
     EXPECT_EQ(state, expected);
 }
 
-// The team runs every share once per call with the caller's floating-point state, call after
-// call, with fewer and more threads than before and with the team asleep between calls; a call
-// made from another thread while one runs is served too (by threads of its own).
+// The team runs every share once per call, the shares but the first on the team's own threads and
+// with the caller's floating-point state, call after call, with fewer and more threads than
+// before and with the team asleep between calls; a call made from another thread while one runs
+// is served too (by threads of its own). The team's threads are made under the caller's first
+// state and the calls run under another; the first share waits (for a few seconds at most) until
+// the others have started, so that the caller takes none of them back while the team's threads
+// wake.
 TEST(HydroThreads, TeamRunsEveryShareOncePerCall) {
     const unsigned caller = rigid::fp_state();
+    rigid::team_run(8, [](int) {});
     rigid::set_fp_state(caller | 0x8040u);  // flush to zero and denormals are zero
     const unsigned expected = rigid::fp_state();
+    ASSERT_NE(expected, caller);
+    const std::thread::id me = std::this_thread::get_id();
     for (const int n : {3, 7, 2, 7, 5}) {
         SCOPED_TRACE(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past the team's spin
         std::vector<int> runs(8, 0);
         std::vector<unsigned> states(8, 0);
+        std::vector<std::thread::id> threads(8);
+        std::atomic<int> started{0};
         rigid::team_run(n, [&](int t) {
             ++runs[t];
             states[t] = rigid::fp_state();
+            threads[t] = std::this_thread::get_id();
+            if (t != 0) {
+                started.fetch_add(1);
+                return;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            rigid::spin_until([&] { return started.load() == n - 1 || std::chrono::steady_clock::now() > until; });
         });
         for (int t = 0; t < 8; ++t) EXPECT_EQ(runs[t], t < n ? 1 : 0) << t;
         for (int t = 0; t < n; ++t) EXPECT_EQ(states[t], expected) << t;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past the team's spin
+        EXPECT_EQ(threads[0], me);
+        for (int t = 1; t < n; ++t) EXPECT_NE(threads[t], me) << t;
     }
     rigid::set_fp_state(caller);
 
