@@ -161,9 +161,10 @@ TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
     const float H = 1.0f;
     struct Case {
         float L, dt;
-        int iorder;
+        int iorder, samples;
     };
-    for (const Case c : {Case{2.0f, 0.02f, 1}, Case{2.0f, 0.02f, 2}, Case{8.0f, 0.01f, 1}, Case{8.0f, 0.01f, 2}}) {
+    for (const Case c :
+         {Case{2.0f, 0.02f, 1, 120}, Case{2.0f, 0.02f, 2, 120}, Case{8.0f, 0.01f, 1, 60}, Case{8.0f, 0.01f, 2, 60}}) {
         const float L = c.L;
         const double h = 2.0 * H * c.dt;
         const double exact = c.iorder == 1 ? 3.0 / (H * (1.0 - H * c.dt))
@@ -183,7 +184,7 @@ TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
         for (int b = 0; b < 5; ++b) browdyn();
         std::vector<double> q2, dr2;
         std::vector<double> r0(3 * m);
-        for (int s = 0; s < 100; ++s) {
+        for (int s = 0; s < c.samples; ++s) {
             for (int d = 0; d < m; ++d)
                 for (int a = 1; a <= 3; ++a) r0[3 * d + a - 1] = centre(a, d);
             browdyn();
