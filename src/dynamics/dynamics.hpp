@@ -134,6 +134,11 @@ inline WallRoom wall_room(int type, float a, float e, float sigma) {
 // Stops the run (message on the screen and on channel IOUT) when a bead of the current
 // conformation lies outside the room a wall of the case leaves it.
 void check_conformation_inside_walls(int IOUT);
+// Stops the run (message on the screen and on channel IOUT, naming the two beads and the box
+// length) when two beads of the current conformation lie on each other's periodic image: a
+// whole number of box lengths apart along the periodic axes, to within 1e-5 of a box length,
+// so that the molecule meets its own image and the two coincide once folded into the box.
+void check_conformation_apart_from_images(int IOUT);
 // The log line of molecule IMOL with its spring pull-backs, in work modes 1 and 2 when some
 // spring has a limiting length (the counts start at the start of each molecule).
 void report_pullbacks(int IOUT, std::int32_t IMOL);
@@ -158,7 +163,8 @@ void verletvel();  // velocity-Verlet molecular dynamics
 
 // Start of a molecule in work modes 1 and 2: bead masses from their radii, XOLD := X, zero
 // velocities; when the molecule starts from fresh coordinates (FRESH), the periodic image
-// counters restart at 0.
+// counters restart at 0 and the start is checked against the walls
+// (check_conformation_inside_walls) and the periodic images (check_conformation_apart_from_images).
 void start_dynamics_molecule(bool FRESH);
 
 }  // namespace vardolin

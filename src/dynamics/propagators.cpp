@@ -112,6 +112,7 @@ void start_dynamics_molecule(bool FRESH) {
     if (FRESH) {
         zero_record(periodic);
         check_conformation_inside_walls(channel::LOG);
+        check_conformation_apart_from_images(channel::LOG);
     }
     dynamicsstate.NBOUNCECHECK = 0;
     dynamicsstate.NBOUNCE = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -268,6 +269,39 @@ void check_conformation_inside_walls(int IOUT) {
                        "' with parameters', 2(1PE11.3), /, '    (its centre must keep a bead radius "
                        "inside the walls): move the bead or the wall')",
                        i, sigma, pos.X(1, i), pos.X(2, i), pos.X(3, i), w, t, a, e);
+            stop_run();
+        }
+    }
+}
+
+void check_conformation_apart_from_images(int IOUT) {
+    const float box[3] = {walldata.BOX(1), walldata.BOX(2), walldata.BOX(3)};
+    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f)) return;
+    static const char* const axis_name[3] = {"x", "y", "z"};
+    for (int i = 1; i < pos.N; ++i) {
+        for (int j = i + 1; j <= pos.N; ++j) {
+            float d[3];
+            int shifted = -1;  // an axis along which j lies whole box lengths away
+            float r2 = 0.0f, slack = 0.0f;
+            for (int a = 0; a < 3; ++a) {
+                d[a] = pos.X(a + 1, j) - pos.X(a + 1, i);
+                float m = d[a];
+                if (box[a] > 0.0f) {
+                    const float n = nint_away(d[a] / box[a]);
+                    if (n != 0.0f) {
+                        if (shifted < 0) shifted = a;
+                        m = d[a] - box[a] * n;
+                        slack += 1e-5f * box[a];  // coordinates given one box length apart may round
+                    }
+                }
+                r2 += m * m;
+            }
+            if (shifted < 0 || !(r2 <= slack * slack)) continue;
+            fio::write({fio::SCREEN, IOUT},
+                       "('*** ERROR: beads', I5, ' and', I5, \" of the initial conformation lie on each other's "
+                       "periodic image\", /, '    (separation', 3(1PE11.3), ', box length', 1PE11.3, ' along ', A, "
+                       "'):', /, '    the molecule meets its own image; move a bead or enlarge the box')",
+                       i, j, d[0], d[1], d[2], box[shifted], std::string_view(axis_name[shifted]));
             stop_run();
         }
     }

@@ -65,5 +65,45 @@ TEST(WallCases, WallsThatCannotHoldTheDumbbellStopWithStatusOne) {
     }
 }
 
+// A straight chain of 11 beads one apart along x with repulsive pairs (type 6) between the beads
+// that are not bonded, in a box periodic along x of length 10: its ends lie one box length
+// apart, so folded into the box they coincide. The start is refused before the first step (the
+// pair force at distance 0 is not a number), naming the two beads and the box length, with
+// status 1, on the screen and in the log; the same chain in a box of 10.5 runs.
+TEST(WallCases, ChainThatMeetsItsOwnImageIsRefusedAtTheStart) {
+    for (const char* box : {"10.0", "10.5"}) {
+        SCOPED_TRACE(box);
+        TempDir dir;
+        const int n = 11;
+        std::string mol = "Straight chain\n" + std::to_string(n) + "\n";
+        for (int i = 1; i <= n; ++i) mol += "0.5\n";
+        mol += std::to_string(n - 1) + "\n";
+        for (int i = 1; i < n; ++i) mol += std::to_string(i) + " " + std::to_string(i + 1) + " 2 1.0\n";
+        mol += "0\n0\n" + std::to_string((n - 1) * (n - 2) / 2) + "\n";
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 2; j <= n; ++j) mol += std::to_string(i) + " " + std::to_string(j) + " 6 1.0 1.0\n";
+        std::string init;
+        for (int i = 0; i < n; ++i) init += std::to_string(i) + " 0 0\n";
+        TempDir::write_file("case.dat", "c-log.txt\nc-tra.txt\nmol.txt\ninit.txt\n-\n-\nbox.wall\n-\nsim.txt\n*\n");
+        TempDir::write_file("mol.txt", mol);
+        TempDir::write_file("init.txt", init);
+        TempDir::write_file("sim.txt", "1\n0.0\n1.0\n11\n10\n0.001\n100\n10\n0\n1\n4711\n0\n");
+        TempDir::write_file("box.wall", std::string("6 ") + box + "\n-1\n");
+        const RunResult r = run_in_process("case.dat\n", 2, 1, 3);
+        const std::string message =
+            "*** ERROR: beads    1 and   11 of the initial conformation lie on each other's periodic image\n"
+            "    (separation  1.000E+01  0.000E+00  0.000E+00, box length  1.000E+01 along x):\n"
+            "    the molecule meets its own image; move a bead or enlarge the box\n";
+        if (std::string(box) == "10.0") {
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+            EXPECT_NE(TempDir::read_file("c-log.txt").find(message), std::string::npos);
+            EXPECT_EQ(r.out.find("BOUNCEWALL"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vardolin::testing

@@ -307,6 +307,63 @@ TEST(Walls, InitialConformationOutsideAWallIsRefused) {
     fio::close(8);
 }
 
+// A molecule whose start puts a bead on the periodic image of another (a whole number of box
+// lengths apart along the periodic axes, within the rounding of the given coordinates) meets
+// its own image: folded into the box the two beads coincide. Such a start is refused before
+// the first step, naming the two beads and the box length; beads that are merely close to an
+// image, or a whole number of lengths apart along an axis that is not periodic, start.
+TEST(Walls, StartOnItsOwnPeriodicImageIsRefused) {
+    const vardolin::testing::TempDir dir;
+    struct Case {
+        float Lx, Ly, Lz;
+        float b2[3];
+        bool refused;
+    };
+    const Case cases[] = {
+        {10, 0, 0, {10, 0, 0}, true},      {10, 0, 0, {-20, 0, 0}, true},  // one and two box lengths
+        {10, 0, 0, {10, 0.5f, 0}, false},  {10, 0, 0, {9.5f, 0, 0}, false},
+        {10, 0, 0, {0, 0, 10}, false},     // along z, which is not periodic
+        {0, 4, 4, {0, 4, -4}, true},       {0, 4, 4, {0, 4, 0}, true},  {0, 0, 0, {10, 0, 0}, false},
+        {10, 10, 10, {0, 0, 0}, false},    // the same point, not an image
+    };
+    for (const Case& c : cases) {
+        for (const float x0 : {0.0f, 0.1f}) {  // 0.1 + 10 is not 10.1 in single precision
+            start_model();
+            bead(x0, 0.3f, 0.7f);
+            bead(x0 + c.b2[0], 0.3f + c.b2[1], 0.7f + c.b2[2]);
+            bead(x0 + 2.5f, 0.3f, 0.7f);
+            const float L[3] = {c.Lx, c.Ly, c.Lz};
+            for (int a = 1; a <= 3; ++a)
+                if (L[a - 1] > 0.0f) {
+                    wall(5 + a, L[a - 1]);
+                    walldata.BOX(a) = L[a - 1];
+                }
+            vardolin::testing::ConsoleCapture console;
+            EXPECT_FALSE(stops([] { start_dynamics_molecule(false); }));
+            EXPECT_EQ(stops([] { start_dynamics_molecule(true); }), c.refused)
+                << c.b2[0] << " " << c.b2[1] << " " << c.b2[2] << " from x = " << x0;
+            if (c.refused) {
+                EXPECT_NE(console.screen().find("*** ERROR: beads    1 and    2 of the initial conformation"),
+                          std::string::npos)
+                    << console.screen();
+            }
+        }
+    }
+    vardolin::testing::ConsoleCapture console;
+    start_model();
+    bead(0, 0, 0);
+    bead(0, 1, 0);
+    bead(0, 1, 10);
+    wall(8, 10);
+    walldata.BOX(3) = 10;
+    EXPECT_TRUE(stops([] { start_dynamics_molecule(true); }));
+    EXPECT_EQ(console.screen(),
+              "*** ERROR: beads    2 and    3 of the initial conformation lie on each other's periodic image\n"
+              "    (separation  0.000E+00  0.000E+00  1.000E+01, box length  1.000E+01 along z):\n"
+              "    the molecule meets its own image; move a bead or enlarge the box\n");
+    fio::close(8);
+}
+
 TEST(Flow, IntervalsAndVelocityFields) {
     start_model();
     bead(2, 1, 3);
