@@ -53,6 +53,9 @@ struct EntryKind {
     const char* molec_record;            // beads, type, parameters
     const char* echo;                    // beads, type, parameter count, parameters
     const char* tmc_record;              // nullptr: one free-format record
+    const char* entry;                   // in help lines: "spring", ...
+    const char* count_name;              // in help lines: "NBOND", ...
+    std::string (*types)();              // the types the case input takes, for help lines
 };
 
 // The parameter count of a type in the table ROWS, -1 for a type the case input refuses.
@@ -60,6 +63,11 @@ template <const auto& ROWS>
 int mc_input_params(std::int32_t type) {
     return interactions::accepted_params(interactions::find(ROWS, type), interactions::CASE_INPUT,
                                          mode.extendedmode == 1);
+}
+
+template <const auto& ROWS>
+std::string mc_input_types() {
+    return interactions::accepted_types<ROWS>(interactions::CASE_INPUT, mode.extendedmode == 1);
 }
 
 const EntryKind SPRINGS = {
@@ -79,6 +87,9 @@ const EntryKind SPRINGS = {
     "(I5, ',', I5, ',', I3, ',', 3(G12.4, ','))",
     "(4I5, 3(1PE10.3))",
     nullptr,
+    "spring",
+    "NBOND",
+    mc_input_types<interactions::SPRINGS>,
 };
 
 const EntryKind ANGLES = {
@@ -100,6 +111,9 @@ const EntryKind ANGLES = {
     "(I5, ',', I5, ',', I5, ',', I3, ',', F12.7, ',', G12.4, ',')",
     "(5I5, 2(1PE10.3))",
     "(4(I4, 2X), 2(2X, 1PE15.8))",
+    "valence angle",
+    "NANGLES",
+    mc_input_types<interactions::ANGLES>,
 };
 
 const EntryKind TORSIONS = {
@@ -121,6 +135,9 @@ const EntryKind TORSIONS = {
     "(I5, ',', I5, ',', I5, ',', I5, ',', I3, ',', 6(G12.4, ','))",
     "(6I5, 6(1PE10.3))",
     "(5(I4, 2X), 6(2X, 1PE15.8))",
+    "dihedral angle",
+    "NTORS",
+    mc_input_types<interactions::TORSIONS>,
 };
 
 const EntryKind PAIRS = {
@@ -140,7 +157,13 @@ const EntryKind PAIRS = {
     "(I5, ',', I5, ',', I3, ',', 3(G12.4, ','))",
     "(4I5, 8(1PE10.3))",
     nullptr,
+    "non-bonded pair",
+    "NNONBON",
+    mc_input_types<interactions::PAIRS>,
 };
+
+// The main input file as the source of a refused item, with the line last read from it.
+reader::Source main_input_source() { return {"main input", generafiles.INPUTFILE.trimmed(), MAIN}; }
 
 void write_to(std::initializer_list<int> chs, const char* fmt, const Item* items, int n) {
     for (int ch : chs) fio::write_items(ch, fmt, items, n);
@@ -246,6 +269,8 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
         msg[0] = fio::item(u);
         for (int i = 0; i < nids; ++i) msg[i + 1] = ids[i];
         fio::write_items(SCREEN, e.type_refused, msg, nids + 1);
+        reader::explain_refused_type(SCREEN, main_input_source(), e.entry, e.count_name, u, count, e.type(u),
+                                     e.types());
         stop_run();
     }
     check_entry_beads(e, u);
@@ -498,7 +523,13 @@ void read_solution() {
     }
     if (with_solvent) {
         fio::read_list(MAIN, soldata.VISC);
-        fio::read_list(MAIN, soldata.MOLW);
+        // Text after the viscosity on its line is a comment: a molecular weight written there is
+        // not read, and the read below takes the line after it.
+        fio::with_io_help([] { fio::read_list(MAIN, soldata.MOLW); },
+                       [](const fio::IoError&) -> std::string {
+                           return "the molecular weight is read from the line after the viscosity: the viscosity\n"
+                                  "and the molecular weight go on two lines, one value each";
+                       });
         echo_tested(
             "('Molecular weight:', 1PE10.2, /, 'Solvent viscosity:', F7.4)",
             [] {
@@ -543,7 +574,14 @@ void quentarisoinput() {
     fio::write({SCREEN, LOG, RES}, "('Title of the case: ', A30)", w.TITLE);
     fio::write_list(TMC, w.TITLE);
 
-    fio::read_list(MAIN, morebddata.NMOL);
+    // A Brownian-dynamics main input file names its molecular file on this line.
+    fio::with_io_help([] { fio::read_list(MAIN, morebddata.NMOL); },
+                   [](const fio::IoError& e) -> std::string {
+                       if (e.end_of_file()) return {};
+                       return "the third line of a Monte Carlo case is NMOL, the number of molecules; a case that\n"
+                              "names its files there (molecular file, initial coordinates, ...) is a Brownian-dynamics\n"
+                              "case: run it with vardolin-bd (reduced quantities) or vardolin-bdphys (physical units)";
+                   });
     fio::write({SCREEN, LOG}, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
     if (morebddata.NMOL < 0) {
         fio::write({SCREEN, LOG}, "('ERROR! NMOL=', I11, '; MOLECULES MUST BE A NON NEGATIVE INTEGER')",

@@ -1,6 +1,9 @@
 // The names of the files of a case and the test that they name distinct files.
 #include "casefiles/case_names.hpp"
 
+#include <cstdlib>
+#include <string>
+
 #include "records/run_records.hpp"
 
 namespace vardolin {
@@ -53,6 +56,21 @@ void check_case_file_names(std::string_view generic, std::initializer_list<CaseF
     require_distinct_files(
         "Generic name", generic, files, n,
         "THE FILES OF A CASE MUST BE DISTINCT FILES; A NAME ENDS AT ITS FIRST BLANK, COMMA OR SLASH");
+}
+
+std::string missing_case_file_help(std::string_view name, std::string_view what) {
+    std::string help = "'" + std::string(name) + "' is the " + std::string(what) + " of the case in the main input file '" +
+                       std::string(generafiles.INPUTFILE.trimmed()) +
+                       "';\nthe files of a Brownian case are looked for in the folder the program runs in";
+    if (reads_as_number(name)) help += std::string("\n") + MONTE_CARLO_CASE_HINT;
+    return help;
+}
+
+bool reads_as_number(std::string_view name) {
+    const std::string text(name);
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);  // a number as a whole: strtod takes all of it
+    return !text.empty() && end == text.c_str() + text.size();
 }
 
 }  // namespace vardolin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "casefiles/channels.hpp"
@@ -53,5 +54,17 @@ void require_distinct_files(std::string_view label, std::string_view head, const
 // output files, named from the generic name, the main input file and the case data files of the
 // coming case. Called before any output file of the case is opened.
 void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs);
+
+// The help after a file of a Brownian case that does not exist: which file of the case in the
+// main input file it is (`what`: "simulation data file", ...), that the files are looked for in
+// the working folder, and, for a name that reads as a number, that the main input file may hold
+// a Monte Carlo case (whose lines hold numbers where a Brownian case names its files). Lines
+// separated by '\n'.
+std::string missing_case_file_help(std::string_view name, std::string_view what);
+
+// True when the whole of a file name reads as a number.
+bool reads_as_number(std::string_view name);
+inline constexpr const char* MONTE_CARLO_CASE_HINT =
+    "a file name that is a number: is this a Monte Carlo case? The program vardolin reads those";
 
 }  // namespace vardolin

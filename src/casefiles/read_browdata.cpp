@@ -167,8 +167,20 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     // Steps per block: in the file with the extended options or in an unformatted trajectory;
     // otherwise as many as the steps between refreshes.
     const bool npasos_in_file = ext || in == Form::unformatted;
-    if (npasos_in_file) reader::read_record(in, IIN, bd.NPASOS);
-    reader::read_record(in, IIN, bd.NPADIF);
+    // A file written for the programs without the extended options lacks the NPASOS line: its
+    // last value is then missing.
+    const auto without_npasos_line = [&](const fio::IoError& e) -> std::string {
+        if (!(ext && in == Form::list && e.end_of_file())) return {};
+        return "the programs with the extended options (vardolin-bd-ext, vardolin-bdphys-ext) read NPASOS,\n"
+               "the steps per block, on the line after the time step DELTAT: the simulation data file has one\n"
+               "line more than for vardolin-bd and vardolin-bdphys";
+    };
+    fio::with_io_help(
+        [&] {
+            if (npasos_in_file) reader::read_record(in, IIN, bd.NPASOS);
+            reader::read_record(in, IIN, bd.NPADIF);
+        },
+        without_npasos_line);
     if (!npasos_in_file && in != Form::none) bd.NPASOS = bd.NPADIF;
     // The copy carries the steps per block only where a reader of the copy expects them.
     if (out == Form::unformatted) {
@@ -182,7 +194,8 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     reader::copy_record(out, ITRA, bd.NPADIF);
     fio::write({SCREEN, IOUT}, "('   * Steps without recalc. supermatrix= ', I3)", bd.NPADIF);
 
-    for (const SimValue& v : TAIL) read_sim_value(v, IOUT, in, IIN, out, ITRA);
+    fio::with_io_help([&] { for (const SimValue& v : TAIL) read_sim_value(v, IOUT, in, IIN, out, ITRA); },
+                      without_npasos_line);
 
     // Without the extended options NPASOS is NPADIF: the message names the value of the file.
     refuse_negative(IOUT, "('***** ERROR: Steps without recalc. supermatrix NPADIF=', I11, /, 'must not be negative')",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "casefiles/channels.hpp"
 #include "casefiles/reader_support.hpp"
@@ -84,11 +85,30 @@ int molfile_params(int type) {
     return interactions::accepted_params(interactions::find(ROWS, type), interactions::MOLFILE, mode.extendedmode == 1);
 }
 
-void bad_bead_indices(int IOUT, const std::int32_t* beads, int n) {
+// The Monte Carlo case input writes the molecular file of a case from its main input file.
+void name_written_from(int ch) {
+    if (mode.workmode == 3)
+        fio::write(ch, "('    (the molecular file written from the case in the main input file ', A, ')')",
+                   generafiles.INPUTFILE.trimmed());
+}
+
+template <const auto& ROWS>
+std::string molfile_types() {
+    return interactions::accepted_types<ROWS>(interactions::MOLFILE, mode.extendedmode == 1);
+}
+
+void bad_bead_indices(int IOUT, const reader::Source& src, const char* entry, int u, const std::int32_t* beads,
+                      int n) {
     fio::write({SCREEN, IOUT},
                "(' *** ERROR in moleculefile data', /, "
                "'     One of the following bead indices is not valid:', 4I5)",
                fio::arr(beads, n));
+    for (int ch : {static_cast<int>(SCREEN), IOUT}) {
+        reader::write_source(ch, src);
+        fio::write(ch, "('    ', A, I6, ' joins beads', 4I6)", std::string_view(entry), u, fio::arr(beads, n));
+        fio::write(ch, "('    the model has N =', I5, ' beads: a bead index must lie between 1 and', I5)", pos.N, pos.N);
+        name_written_from(ch);
+    }
     stop_run();
 }
 
@@ -113,7 +133,7 @@ void test_spring(int IOUT, const reader::Source& src, int k) {
     const auto& b = intbond;
     if (b.IB1(k) < 1 || b.IB1(k) > pos.N || b.IB2(k) < 1 || b.IB2(k) > pos.N) {
         const std::int32_t beads[] = {b.IB1(k), b.IB2(k)};
-        bad_bead_indices(IOUT, beads, 2);
+        bad_bead_indices(IOUT, src, "spring", k, beads, 2);
     }
     // A spring from a bead to itself has no length and no direction, and its side lists cannot
     // split the model in two.
@@ -127,13 +147,13 @@ void test_spring(int IOUT, const reader::Source& src, int k) {
     }
 }
 
-void test_angle(int IOUT, const reader::Source&, int j) {
+void test_angle(int IOUT, const reader::Source& src, int j) {
     auto& a = angles;
     const int N = pos.N;
     // A third bead outside 1..N is joined by no spring, so the bonding test catches it.
     if (a.IA1(j) < 1 || a.IA1(j) > N || a.IA2(j) < 1 || a.IA2(j) > N) {
         const std::int32_t beads[] = {a.IA1(j), a.IA2(j), a.IA3(j)};
-        bad_bead_indices(IOUT, beads, 3);
+        bad_bead_indices(IOUT, src, "valence angle", j, beads, 3);
     }
     const char* notbonded =
         "(' *** ERROR in moleculefile data', /, "
@@ -144,13 +164,13 @@ void test_angle(int IOUT, const reader::Source&, int j) {
     if (a.IBA2(j) == 0) not_bonded(IOUT, notbonded, a.IA2(j), a.IA3(j));
 }
 
-void test_torsion(int IOUT, const reader::Source&, int u) {
+void test_torsion(int IOUT, const reader::Source& src, int u) {
     auto& t = torsions;
     const int N = pos.N;
     // A fourth bead outside 1..N is joined by no spring, so the bonding test catches it.
     if (t.IT1(u) < 1 || t.IT1(u) > N || t.IT2(u) < 1 || t.IT2(u) > N || t.IT3(u) < 1 || t.IT3(u) > N) {
         const std::int32_t beads[] = {t.IT1(u), t.IT2(u), t.IT3(u)};
-        bad_bead_indices(IOUT, beads, 3);
+        bad_bead_indices(IOUT, src, "dihedral angle", u, beads, 3);
     }
     t.IBT1(u) = itest(t.IT1(u), t.IT2(u));
     t.IBT2(u) = itest(t.IT2(u), t.IT3(u));
@@ -163,12 +183,12 @@ void test_torsion(int IOUT, const reader::Source&, int u) {
     if (t.IBT3(u) == 0) not_bonded(IOUT, notbonded, t.IT3(u), t.IT4(u));
 }
 
-void test_pair(int IOUT, const reader::Source&, int u) {
+void test_pair(int IOUT, const reader::Source& src, int u) {
     const auto& nb = nonbonded;
     const int i = nb.INB(u), j = nb.JNB(u);
     if (i < 1 || i > pos.N || j < 1 || j > pos.N) {
         const std::int32_t beads[] = {i, j};
-        bad_bead_indices(IOUT, beads, 2);
+        bad_bead_indices(IOUT, src, "non-bonded pair", u, beads, 2);
     }
     // A bead paired with itself sits at distance 0: its energy is infinite and every move is
     // rejected.
@@ -219,6 +239,9 @@ struct MolEntryKind {
     bool log_numbered;             // the log line starts with the entry number
     const char* screen_echo;       // first and last; nullptr: none in the loop
     void (*test)(int IOUT, const reader::Source& src, int u);
+    const char* entry;       // in help lines: "spring", ...
+    const char* count_name;  // in help lines: "NBOND", ...
+    std::string (*types)();  // the types the reader takes, for help lines
 };
 
 const MolEntryKind SPRINGS = {
@@ -242,6 +265,9 @@ const MolEntryKind SPRINGS = {
     true,
     "(4X, I3, ' Beads:', 2I4, '  Bond type: ', I1, 2X, I2, ' Params:', 5(1PE10.2))",
     test_spring,
+    "spring",
+    "NBOND",
+    molfile_types<interactions::SPRINGS>,
 };
 
 const MolEntryKind ANGLES = {
@@ -266,6 +292,9 @@ const MolEntryKind ANGLES = {
     true,
     "(4X, I3, ' Beads:', 3I4, '  Angle type: ', I1, 2X, I1, ' Params:', 5(1PE10.2))",
     test_angle,
+    "valence angle",
+    "NANGLES",
+    molfile_types<interactions::ANGLES>,
 };
 
 const MolEntryKind TORSIONS = {
@@ -291,6 +320,9 @@ const MolEntryKind TORSIONS = {
     "(1X, I3, ' Beads:', 4I4, '  Int. rot. type: ', I1, /, '        ', I1, "
     "' Params:', 5(1PE10.2))",
     test_torsion,
+    "dihedral angle",
+    "NTORS",
+    molfile_types<interactions::TORSIONS>,
 };
 
 const MolEntryKind PAIRS = {
@@ -314,6 +346,9 @@ const MolEntryKind PAIRS = {
     false,
     nullptr,  // first and last after all pairs are tested
     test_pair,
+    "non-bonded pair",
+    "NNONBON",
+    molfile_types<interactions::PAIRS>,
 };
 
 // A count below 0, or above the size of its table.
@@ -363,6 +398,8 @@ void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN
             in.entries, IIN, e, kind.maxpar, kind.parcount,
             [&] {
                 fio::write(SCREEN, kind.refused, u, fio::arr(e.v, kind.nidx + 1));
+                reader::explain_refused_type(SCREEN, src, kind.entry, kind.count_name, u, n, e.type(), kind.types());
+                name_written_from(SCREEN);
                 stop_run();
             },
             [&] {

@@ -32,6 +32,17 @@ void write_source(int ch, const Source& src) {
         fio::write(ch, "('*** ERROR in ', A, ' file ', A, ':')", src.kind, src.file);
 }
 
+void explain_refused_type(int ch, const Source& src, std::string_view entry, std::string_view count_name,
+                          std::int32_t u, std::int32_t count, std::int32_t type, std::string_view types) {
+    write_source(ch, src);
+    fio::write(ch, "('    ', A, I6, ' of ', A, ' =', I6, ' has type', I6, '; the types are ', A)", entry, u, count_name,
+               count, type, types);
+    fio::write(ch,
+               "('    if the file holds fewer ', A, ' lines than ', A, ', the lines after them were read as this ', "
+               "A, ':', /, '    make ', A, ' the number of ', A, ' lines')",
+               entry, count_name, entry, count_name, entry);
+}
+
 bool allowed(float v, Allowed a) {
     if (!std::isfinite(v)) return false;
     if (a == Allowed::finite) return true;

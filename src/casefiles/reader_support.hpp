@@ -169,6 +169,13 @@ struct Source {
 // line left out when the values do not come from a channel.
 void write_source(int ch, const Source& src);
 
+// The help lines after a refused entry type: where the entry was read (its last line), its
+// number among the count the file gave, the types the reader takes, and the commonest cause, a
+// count above the number of entry lines (so that the lines after them were read as this entry).
+// entry: "spring", ...; count_name: "NBOND", ...
+void explain_refused_type(int ch, const Source& src, std::string_view entry, std::string_view count_name,
+                          std::int32_t u, std::int32_t count, std::int32_t type, std::string_view types);
+
 // Refuses a real that is not allowed: on the screen and the log a message naming the file, the
 // line last read from it, the item (a name, its entry number when above 0 and its parameter
 // number when above 0), the value and what is allowed; then the run stops with status 1.

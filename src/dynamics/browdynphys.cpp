@@ -5,8 +5,10 @@
 // Units: the unit of energy is kT, the unit of length a power of ten near a tenth of three mean
 // bead radii, the unit of time the time a bead of radius SIGMA(1) takes to diffuse over one
 // unit of length squared (6 pi eta sigma L^2 / kT).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "casefiles/case_input.hpp"
@@ -29,10 +31,26 @@ constexpr int MOLPHYS = 20;   // physical-unit molecular file
 constexpr int BROWPHYS = 23;  // physical-unit simulation data file
 constexpr int INITPHYS = 27;  // physical-unit initial coordinates
 
-// Stops the run when the named file does not exist.
-void require_file(const FString<30>& name) {
+// Writes the lines of a help text (separated by '\n') on the screen and the log, indented.
+void write_help(const std::string& help) {
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = std::min(help.find('\n', at), help.size());
+        fio::write({SCREEN, LOG}, "('    ', A)", std::string_view(help).substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+// A number where a physical-unit case names a file: the main input file may hold a Monte Carlo
+// case, whose lines hold numbers there.
+void hint_monte_carlo_case(const FString<30>& name) {
+    if (reads_as_number(name.trimmed())) write_help(MONTE_CARLO_CASE_HINT);
+}
+
+// Stops the run when the named file does not exist; `what` names the file in the help.
+void require_file(const FString<30>& name, std::string_view what) {
     if (!fio::exists(name.trimmed())) {
         fio::write({SCREEN, LOG}, "('*** FILE ', A30, ' DOES NOT EXIST')", name);
+        write_help(missing_case_file_help(name.trimmed(), what));
         stop_run();
     }
 }
@@ -105,6 +123,7 @@ void browdynphys() {
     if (ELECPHYSFILE.first() != '-') {
         fio::write_list(SCREEN, "*** Electrical file not active in this version");
         fio::write_list(SCREEN, "File name must be \"-\" ");
+        hint_monte_carlo_case(ELECPHYSFILE);
         stop_run();
     }
     fio::read_list(MAIN, WALLPHYSFILE);
@@ -112,6 +131,7 @@ void browdynphys() {
     if (WALLPHYSFILE.first() != '-') {
         fio::write_list(SCREEN, "*** Wall file not active in this version");
         fio::write_list(SCREEN, "File name must be \"-\" ");
+        hint_monte_carlo_case(WALLPHYSFILE);
         stop_run();
     }
     fio::read_list(MAIN, SPECPHYSFILE);
@@ -122,7 +142,7 @@ void browdynphys() {
     fio::write({SCREEN, LOG}, "('browphysfile: ', A30)", BROWPHYSFILE);
 
     // 2. Simulation data in physical units.
-    require_file(BROWPHYSFILE);
+    require_file(BROWPHYSFILE, "simulation data file");
     fio::open(BROWPHYS, BROWPHYSFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, LOG}, "(/, ' Reading the Brownian simulation data file... ', /)");
     readbrowdata(LOG, BROWPHYS, -1);
@@ -139,7 +159,7 @@ void browdynphys() {
     }
 
     // 3. Molecular model in physical units, after temperature, viscosity and molecular weight.
-    require_file(MOLECULEPHYSFILE);
+    require_file(MOLECULEPHYSFILE, "molecular file");
     fio::open(MOLPHYS, MOLECULEPHYSFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, LOG}, "(/, ' Reading the molecular data file... ', /)");
     fio::read_list(MOLPHYS, soldata.TEMP);
@@ -157,7 +177,7 @@ void browdynphys() {
 
     // 4. Flow in physical units.
     if (has_flow) {
-        require_file(FLOWPHYSFILE);
+        require_file(FLOWPHYSFILE, "flow file");
         fio::open(FLOW, FLOWPHYSFILE.trimmed(), fio::Status::old);
         fio::write({LOG, SCREEN}, "('** Reading time-dependent flow data')");
         readflowdata(LOG, FLOW, -1);
@@ -167,7 +187,7 @@ void browdynphys() {
 
     // 5. Special forces in physical units.
     if (has_spec) {
-        require_file(SPECPHYSFILE);
+        require_file(SPECPHYSFILE, "special-forces file");
         fio::open(FLOW, SPECPHYSFILE.trimmed(), fio::Status::old);
         fio::write({LOG, SCREEN}, "('** Special forces data')");
         readspecdata(LOG, FLOW, -1);
@@ -273,7 +293,7 @@ void browdynphys() {
     }
 
     // 13. Initial coordinates, every record of the physical-unit file, in units of length.
-    require_file(INITPHYSFILE);
+    require_file(INITPHYSFILE, "initial-coordinates file");
     fio::open(INITPHYS, INITPHYSFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, LOG}, "(/, ' READING FROM THE INITIAL COORDINATES FILE ', /)");
     fio::open(INITC, browfiles.INITFILE.trimmed(), fio::Status::scratch);

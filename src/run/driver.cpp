@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "casefiles/case_input.hpp"
@@ -668,6 +669,16 @@ void run_case() {
     if (mode.workmode == 3) fio::close(VAL);
 }
 
+// The help after an input file of a Brownian case in reduced quantities that does not exist (the
+// physical-unit conversion tests its files before it opens them).
+std::string missing_case_file(const fio::IoError& e) {
+    if (mode.workmode != 2 || std::string_view(e.what()) != "file not found") return {};
+    const auto names = case_files();
+    for (int k = 0; k < 7; ++k)
+        if (names[k]->trimmed() == e.file) return missing_case_file_help(e.file, CASE_FILE_KINDS[k]);
+    return {};
+}
+
 // Reads the next case head; false at the end marker.
 bool read_case_head() {
     char first;
@@ -703,9 +714,7 @@ void vardolin() {
     }
     fio::write(SCREEN, workmode == 3 ? BANNER_MC : BANNER_BD);
 
-    while (read_case_head()) {
-        run_case();
-    }
+    while (read_case_head()) fio::with_io_help(run_case, missing_case_file);
     fio::write_list(SCREEN, "**** END OF INPUTFILE. END OF CALCULATIONS");
     fio::close(MAIN);
 }

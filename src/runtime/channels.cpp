@@ -434,7 +434,13 @@ void open(int ch, std::string_view name, Status status, Form form) {
         if (c->name.empty()) throw IoError("no file name given", ch, "");
         struct stat st {};
         const bool present = ::stat(c->name.c_str(), &st) == 0;
-        if (present && S_ISDIR(st.st_mode)) throw IoError("is a directory", ch, c->name);
+        if (present && S_ISDIR(st.st_mode)) {
+            // Names read in free format end at a slash: "runs/chain.dat" typed bare names "runs".
+            IoError e("is a directory", ch, c->name);
+            e.help = "a file name is read up to its first blank, comma or slash: give a name with a folder\n"
+                     "in quotes ('" + c->name + "/...'), or start the program in the file's folder";
+            throw e;
+        }
         if (status == Status::old) {
             if (!present) throw IoError("file not found", ch, c->name);
             // Read only: the program is no writer of an input (a named pipe it reads ends when

@@ -199,13 +199,29 @@ template <class... Ts>
 }
 
 // An input/output error that no routine handles; the program turns it into the diagnostic on
-// standard error (naming the error, the channel and the file) and a non-zero exit status.
+// standard error (naming the error, the channel and the file) and a non-zero exit status. A
+// routine that knows what the file should have held may add help (what to do), which the
+// diagnostic writes on lines of its own after the error.
 struct IoError : std::runtime_error {
     IoError(const std::string& what, int ch, std::string name)
         : std::runtime_error(what), channel(ch), file(std::move(name)) {}
     int channel;
     std::string file;
+    std::string help;  // lines separated by '\n'; empty: none
+    bool end_of_file() const { return std::string_view(what()) == "end of file"; }
 };
+
+// Runs body(); an IoError that leaves it and has no help yet takes help(e) as its help (an empty
+// text leaves it without), so that a reader that knows what its file should have held can say so.
+template <class Body, class Help>
+void with_io_help(Body&& body, Help&& help) {
+    try {
+        body();
+    } catch (IoError& e) {
+        if (e.help.empty()) e.help = help(static_cast<const IoError&>(e));
+        throw;
+    }
+}
 
 // Transfers refused on one thread. While a RefuseTransfers object lives, every transfer, open,
 // close or positioning on the thread that made it throws TransferRefused before it touches a
@@ -246,6 +262,7 @@ void set_fp_environment();
 
 // Writes the diagnostic of an unhandled input/output error on standard error:
 //   vardolin: input/output error on channel 4 (file 'run1.dat'): file not found
+// followed by each line of its help, if any, as "vardolin: <line>".
 void report_io_error(const fio::IoError& e);
 
 // Runs body as the program: turns a stop into its status and an unhandled input/output

@@ -1,7 +1,9 @@
 // Stops, the console pause, the input/output diagnostic and the floating-point set-up.
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "runtime/channels.hpp"
 #include "runtime/fio.hpp"
@@ -57,8 +59,14 @@ void report_io_error(const fio::IoError& e) {
         where = " (" + e.file.substr(1, e.file.size() - 2) + ")";
     else
         where = " (file '" + e.file + "')";
-    fio::error_stream() << "vardolin: input/output error on channel " << e.channel << where << ": " << e.what()
-                        << std::endl;
+    std::ostream& err = fio::error_stream();
+    err << "vardolin: input/output error on channel " << e.channel << where << ": " << e.what() << '\n';
+    for (std::size_t at = 0; at < e.help.size();) {
+        const std::size_t end = std::min(e.help.find('\n', at), e.help.size());
+        err << "vardolin: " << std::string_view(e.help).substr(at, end - at) << '\n';
+        at = end + 1;
+    }
+    err << std::flush;
 }
 
 }  // namespace vardolin

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -97,6 +98,18 @@ template <class Row>
 constexpr int accepted_params(const Row* r, Readers reader, bool extended) {
     if (r == nullptr || (r->readers & reader) == 0 || (r->extended_only && !extended)) return -1;
     return r->nparams;
+}
+
+// The types of a table that a reader takes, for messages: "1, 2, 3, 6".
+template <const auto& ROWS>
+std::string accepted_types(Readers reader, bool extended) {
+    std::string list;
+    for (const auto& r : ROWS) {
+        if (accepted_params(&r, reader, extended) < 0) continue;
+        if (!list.empty()) list += ", ";
+        list += std::to_string(r.type);
+    }
+    return list;
 }
 
 // The parameters of one entry as a formula reads them: p[0] = PAR(k, 1), p[1] = PAR(k, 2), ...

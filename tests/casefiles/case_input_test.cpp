@@ -471,9 +471,17 @@ TEST_F(CaseInput, RefusesBadCountsTypesAndPropertyModes) {
         finish();
         const std::vector<std::string> scr = screen_lines();
         ASSERT_GE(scr.size(), 2u);
-        EXPECT_EQ(scr.back(), r.message);
+        // The message is the last line, or, for a refused type, followed by its help: the line
+        // naming the file and the line read, then indented lines.
+        const auto at = std::find(scr.rbegin(), scr.rend(), r.message);
+        ASSERT_NE(at, scr.rend());
+        const std::size_t k = scr.size() - 1 - static_cast<std::size_t>(at - scr.rbegin());
+        for (std::size_t j = k + 1; j < scr.size(); ++j) {
+            EXPECT_EQ(scr[j].rfind(j == k + 1 ? "*** ERROR in main input file " : "    ", 0), 0u) << scr[j];
+        }
         if (!r.before.empty()) {
-            EXPECT_EQ(scr[scr.size() - 2], r.before);
+            ASSERT_GE(k, 1u);
+            EXPECT_EQ(scr[k - 1], r.before);
         }
         const std::vector<std::string> log = file("case-log.txt");
         EXPECT_EQ(std::find(log.begin(), log.end(), r.message) != log.end(), r.in_log);
