@@ -307,9 +307,11 @@ void browdyn() {
         if (iorder == 1) continue;
 
         // Corrector, from the same start positions with the drift averaged over the start and
-        // the predicted conformation and the predictor's random displacement: with the same
-        // displacement the scheme is of second order in DELTAT (fresh deviates would make it
-        // first order, with twice the error of the plain step). On a refresh step the
+        // the predicted conformation and the predictor's random displacement: where D is
+        // constant (free draining) the scheme is then of second order in DELTAT (fresh deviates
+        // would make it first order, with twice the error of the plain step); with hydrodynamic
+        // interaction the displacement from the factor of D at the start keeps it first order,
+        // the drift's error reduced. On a refresh step the
         // diffusion matrix at the predicted positions (held in SIGOLD) gives the corrector's
         // drift and divergence; between refreshes both stages use the matrix of the last
         // refresh, whose factor makes the displacement, so drift and noise stay consistent.
