@@ -43,15 +43,19 @@ struct SimValue {
     void (*test)(int IOUT);
 };
 
-// Set while the driver reads the simulation data file of a case in reduced quantities (work
-// mode 2), whose counts no other input has tested: a run that would have nothing to do (no
-// molecule, no stored conformation, no step) is refused there, as the Monte Carlo case input
-// and the physical-unit conversion refuse theirs.
+// Set while a Brownian case's simulation data file is read (work mode 2: the driver's read;
+// work mode 1: the read of the physical-unit file and the driver's read of its reduced copy),
+// whose counts no other input has tested: a run that would have nothing to do (no molecule, no
+// stored conformation, no step) or counts that have no meaning are refused there, with one rule
+// for both work modes, as the Monte Carlo case input refuses its own.
+bool brownian_case = false;
+// Set for the file of a case in reduced quantities (work mode 2), whose NCONF counts the
+// starting conformation too.
 bool reduced_case = false;
 
-// Counts that must not be negative in a reduced case.
+// Counts that must not be negative in a Brownian case.
 void refuse_negative(int IOUT, const char* fmt, std::int64_t v) {
-    if (!reduced_case || v >= 0) return;
+    if (!brownian_case || v >= 0) return;
     fio::write({SCREEN, IOUT}, fmt, v);
     stop_run();
 }
@@ -76,6 +80,15 @@ void test_nconf(int IOUT) {
     stop_run();
 }
 
+// A heating time runs forward: 0 for none.
+void test_tpre(int IOUT) {
+    if (morebddata.tpre >= 0.0f) return;
+    fio::write({SCREEN, IOUT},
+               "('***** ERROR: Previous (heating) time tpre=', 1PE10.3, /, 'must not be negative (0 for none)')",
+               morebddata.tpre);
+    stop_run();
+}
+
 // Seeds are 0 or above.
 void test_seed(int IOUT) {
     if (bddata.ISEED < 0) {
@@ -90,7 +103,7 @@ void test_seed(int IOUT) {
 // The values before the steps per block, and those after the steps between refreshes.
 const SimValue HEAD[] = {
     {&morebddata.NMOL, nullptr, "('   * Number of molecules = ', I5)", test_nmol},
-    {nullptr, &morebddata.tpre, "('   * Previous simulation time= ', 1PE9.2)", nullptr},
+    {nullptr, &morebddata.tpre, "('   * Previous simulation time= ', 1PE9.2)", test_tpre},
     {nullptr, &morebddata.TTRAJ, "('   * Simulation trajectory time= ', 1PE9.2)", nullptr},
     {&morebddata.NCONF, nullptr, "('   * Number of conformations per molecule = ', I7)", test_nconf},
     {&morebddata.NSCREEN, nullptr, "('   * No. of notifications of simulation advance = ', I4)", test_nscreen},
@@ -157,6 +170,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     const Form in = simdata_input_form(IIN);
     const Form out = simdata_copy_form(ITRA);
     const bool ext = mode.extendedmode == 1;
+    brownian_case = mode.workmode != 3 && in != Form::none;
     reduced_case = mode.workmode == 2 && in != Form::none;
 
     if (IIN > 0) fio::write({IOUT, SCREEN}, "('   *** Reading simulation data...')");
@@ -236,7 +250,7 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     // The trajectory time keeps the rounding of its passage through thousands of steps.
     md.TTRAJ = md.TTRAJ / 1000.0f * 1000.0f;
     fio::write({SCREEN, IOUT}, "('   * Number of simulation steps in trajectory = ', I10)", nsteps);
-    if (reduced_case && md.NMOL > 0 && nsteps <= 0) {
+    if (brownian_case && md.NMOL > 0 && nsteps <= 0) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Trajectory time TTRAJ=', 1PE10.3, ' over time step Deltat=', 1PE10.3, /, "
                    "'gives', I12, ' steps (rounded to a multiple of 1000): no conformation of the NMOL=', I7, "

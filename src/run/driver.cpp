@@ -383,15 +383,20 @@ void run_summary() {
     fio::write({SCREEN, LOG}, "('   * Deltatblock (time for each block of steps)=', 1PE11.4)", deltatblock);
 
     if (morebddata.tpre != 0.0f) {
+        // The heating blocks are counted in 32 bits, as the trajectory's are: a count beyond
+        // them is refused with the steps.
         std::int64_t nstepspre = 0;
-        if (!reader::steps_in_time(morebddata.tpre, bddata.DELTAT, 100, nstepspre)) {
+        const bool steps_fit = reader::steps_in_time(morebddata.tpre, bddata.DELTAT, 100, nstepspre);
+        const std::int64_t blocks = bddata.NPASOS > 0 ? nstepspre / bddata.NPASOS : 0;
+        if (!steps_fit || blocks > INT32_MAX) {
             fio::write({SCREEN, LOG},
                        "('***** ERROR: Number of heating steps out of range:', /, "
-                       "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3)",
-                       morebddata.tpre, bddata.DELTAT);
+                       "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3, /, "
+                       "'(at most', I11, ' blocks of ', I6, ' steps)')",
+                       morebddata.tpre, bddata.DELTAT, std::int64_t{INT32_MAX}, bddata.NPASOS);
             stop_run(1);
         }
-        NBLOCKSPREV = static_cast<std::int32_t>(bddata.NPASOS != 0 ? nstepspre / bddata.NPASOS : 0);
+        NBLOCKSPREV = static_cast<std::int32_t>(blocks);
         const float tpre_phys = units.UNITT * morebddata.tpre;
         fio::write({SCREEN, LOG},
                    "('   * Previous heating time =', E10.3, '  each molecule', /, '        ', I9, "
@@ -504,10 +509,10 @@ void molecule_loop() {
                 const float tpre_phys = units.UNITT * morebddata.tpre;
                 fio::write({SCREEN, LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol, tpre_phys);
             }
-            for (std::int32_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
+            for (std::int64_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
-                refuse_blown_up_block(imol, static_cast<std::int64_t>(ib) * bddata.NPASOS,
+                refuse_blown_up_block(imol, ib * bddata.NPASOS,
                                       units.UNITT * static_cast<float>(ib) * deltatblock, true);
             }
         }
@@ -530,7 +535,7 @@ void molecule_loop() {
                 clock_.TIME = static_cast<float>(ib) * deltatblock;
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
-                refuse_blown_up_block(imol, static_cast<std::int64_t>(ib) * bddata.NPASOS, units.UNITT * clock_.TIME,
+                refuse_blown_up_block(imol, ib * bddata.NPASOS, units.UNITT * clock_.TIME,
                                       false);
                 const bool store = is_multiple(ib, morebddata.nblkconf);
                 if (store) ++iconf;

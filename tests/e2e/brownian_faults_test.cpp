@@ -99,16 +99,19 @@ TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
     }
 }
 
-// A reduced case whose simulation data file leaves it nothing to do stops at that file, naming
-// the count, before any molecule runs; the input files are untouched. bd-reduced-sim.txt: 1 NMOL,
-// 3 TTRAJ, 4 NCONF, 5 NSCREEN, 6 DELTAT, 7 NPADIF (with the extended options NPASOS comes
-// before it).
-TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
+// A Brownian case whose simulation data file leaves it nothing to do, or gives a count or a
+// time that has no meaning, stops at that file, naming the value, before any molecule runs; the
+// input files are untouched. Work modes 1 and 2 have one rule (work mode 1 refuses the values of
+// its physical-unit file, before they are converted). bd-reduced-sim.txt and bd-physical-sim.txt:
+// 1 NMOL, 2 previous (heating) time, 3 TTRAJ, 4 NCONF, 5 NSCREEN, 6 DELTAT, 7 NPADIF (with the
+// extended options NPASOS comes before it).
+TEST(BrownianFaults, CaseWithNothingToDoIsRefused) {
     const struct {
         const char* name;
         std::map<int, std::string> sim;
         std::string message;
         int extendedmode = 0;
+        int workmode = 2;
     } cases[] = {
         {"40 steps round to none",
          {{3, "20.0"}, {6, "0.5"}},
@@ -142,22 +145,98 @@ TEST(BrownianFaults, ReducedCaseWithNothingToDoIsRefused) {
          {{6, "0.01\n-10"}},
          "***** ERROR: Number of consecutive steps NPASOS=        -10\nmust not be negative\n",
          1},
+        {"negative heating time",
+         {{2, "-5.0"}},
+         "***** ERROR: Previous (heating) time tpre=-5.000E+00\nmust not be negative (0 for none)\n"},
+        // Physical units: 2.3309096e-11 s is the reduced time step 0.01, so 4.6618192e-9 s is
+        // 200 steps.
+        {"physical units: 200 steps round to none",
+         {{3, "4.6618192e-9"}},
+         "TTRAJ= 4.662E-09 over time step Deltat= 2.331E-11\ngives           0 steps (rounded to a multiple of 1000): "
+         "no conformation of the NMOL=      2 molecules would be stored\nTTRAJ must be at least 500 time steps\n",
+         0,
+         1},
+        {"physical units: negative molecules",
+         {{1, "-1"}},
+         "***** ERROR: Number of molecules NMOL=         -1\nmust not be negative\n",
+         0,
+         1},
+        {"physical units: negative screen reports",
+         {{5, "-10"}},
+         "***** ERROR: Number of notifications on screen NSCREEN=        -10\nmust not be negative\n",
+         0,
+         1},
+        {"physical units: negative steps between refreshes, extended options",
+         {{6, "2.3309096e-11\n10"}, {7, "-5"}},
+         "***** ERROR: Steps without recalc. supermatrix NPADIF=         -5\nmust not be negative\n",
+         1,
+         1},
+        {"physical units: negative steps between refreshes",
+         {{7, "-5"}},
+         "***** ERROR: Steps without recalc. supermatrix NPADIF=         -5\nmust not be negative\n",
+         0,
+         1},
+        {"physical units: negative heating time",
+         {{2, "-1.0e-9"}},
+         "***** ERROR: Previous (heating) time tpre=-1.000E-09\nmust not be negative (0 for none)\n",
+         0,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string input = example_case(2, {{"bd-reduced-sim.txt", c.sim}});
-        const std::string sim = TempDir::read_file("bd-reduced-sim.txt");
-        const RunResult r = run_in_process(input + "\n", 2, c.extendedmode);
+        const std::string prefix = c.workmode == 2 ? "bd-reduced" : "bd-physical";
+        const std::string simfile = prefix + "-sim.txt";
+        const std::string input = example_case(c.workmode, {{simfile.c_str(), c.sim}});
+        const std::string sim = TempDir::read_file(simfile);
+        const RunResult r = run_in_process(input + "\n", c.workmode, c.extendedmode);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find(c.message), std::string::npos)
             << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
         EXPECT_EQ(r.out.find("Molecule:"), std::string::npos);
         EXPECT_EQ(r.out.find("Averages"), std::string::npos);
-        EXPECT_EQ(TempDir::read_file("bd-reduced-sim.txt"), sim);
+        EXPECT_EQ(TempDir::read_file(simfile), sim);
         // The log holds the message too.
-        EXPECT_NE(TempDir::read_file("bd-reduced-log.txt").find(c.message.substr(0, 40)), std::string::npos);
+        EXPECT_NE(TempDir::read_file(prefix + "-log.txt").find(c.message.substr(0, 40)), std::string::npos);
+    }
+}
+
+// The heating steps are the heating time over the time step rounded half up to hundreds, in
+// single precision, and the heating blocks those steps over the steps per block (10 here), a
+// 32-bit count. 2.5 / 100 / 0.01 + 0.5 = 3.0: 300 steps in 30 blocks. 214748352 / 100 is
+// 2147483.5 in single precision, over 0.01 it is 214748352 (floats there are 16 apart): 2147483520
+// blocks, which the count holds (shown as asterisks in I9; NMOL 0 runs none of them).
+// 214748368 / 100 is 2147483.75, over 0.01 214748384: 2147483840 blocks, beyond 2^31 - 1,
+// refused rather than cut to 32 bits.
+TEST(BrownianFaults, HeatingBlocksBeyondTheirCountAreRefused) {
+    const struct {
+        const char* tpre;
+        const char* nmol;
+        int status;
+        std::int32_t blocks;
+        std::string line;
+    } cases[] = {
+        {"2.5", "2", 0, 30,
+         "   * Previous heating time = 0.250E+01  each molecule\n"
+         "              300 steps in       30 blocks of     10 steps\n"},
+        {"214748352", "0", 0, 2147483520, "        ********* steps in********* blocks of     10 steps\n"},
+        {"214748368", "0", 1, 0,
+         "***** ERROR: Number of heating steps out of range:\n"
+         "previous (heating) time= 2.147E+08 time step= 1.000E-02\n"
+         "(at most 2147483647 blocks of     10 steps)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tpre);
+        TempDir dir;
+        const std::string input = example_case(2, {{"bd-reduced-sim.txt", {{1, c.nmol}, {2, c.tpre}}}});
+        const RunResult r = run_in_process(input + "\n", 2, 0);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos)
+            << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        if (c.status == 0) {
+            EXPECT_EQ(driverkept.NBLOCKSPREV, c.blocks);
+        }
     }
 }
 
