@@ -178,6 +178,7 @@ namespace {
 // and, as a second placing, one box length further along x): every property of every mode is
 // the whole chain's, to the bit (the unfolded coordinates are those of the whole chain exactly).
 TEST_F(PropertySets, PeriodicBoxTakesTheMoleculeAsOnePiece) {
+    TempDir dir;  // property mode 2's hydrodynamic listing goes to fort.2
     codeprop.ICODE(22) = 12;
     units.UNITL = 1.0e-7f;
     units.UNITE = 4.11e-14f;
