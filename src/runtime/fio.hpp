@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -265,18 +266,26 @@ void set_fp_environment();
 // followed by each line of its help, if any, as "vardolin: <line>".
 void report_io_error(const fio::IoError& e);
 
+// Whether two input/output errors give the same diagnostic.
+inline bool same_diagnostic(const fio::IoError& a, const fio::IoError& b) {
+    return a.channel == b.channel && a.file == b.file && std::string_view(a.what()) == b.what();
+}
+
 // Runs body as the program: turns a stop into its status and an unhandled input/output
 // error into the diagnostic on standard error and status 2; closes (flushes) every channel at
-// the end, also when another exception passes through, so no output is lost.
+// the end, also when another exception passes through, so no output is lost. A file whose
+// write failed fails again when it is closed: that diagnostic is not written a second time.
 template <class F>
 int run_guarded(F&& body) {
     int status = 0;
+    std::optional<fio::IoError> reported;
     try {
         body();
     } catch (const RunStop& s) {
         status = s.status;
     } catch (const fio::IoError& e) {
         report_io_error(e);
+        reported.emplace(e);
         status = 2;
     } catch (...) {
         try {
@@ -287,7 +296,7 @@ int run_guarded(F&& body) {
     try {
         fio::close_all();
     } catch (const fio::IoError& e) {  // output that could not be written at the end
-        report_io_error(e);
+        if (!reported || !same_diagnostic(*reported, e)) report_io_error(e);
         if (status == 0) status = 2;
     }
     return status;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/program_run.hpp"
 #include "support/temp_dir.hpp"
@@ -102,6 +104,30 @@ TEST(Executable, AFileSizeLimitEndsWithTheDiagnosticAndStatus2) {
     EXPECT_EQ(r.out.rfind("vardolin: input/output error on channel ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("): write error: file too large\n"), std::string::npos) << r.out;
     EXPECT_EQ(TempDir::read_file("in.dat"), text);
+}
+
+// A file whose write met the limit fails again when the run closes it: its diagnostic is
+// written once. Limits from a few blocks to what the whole case needs, so that the limit falls in
+// different files and at different times (during the case or only at the closing flush).
+TEST(Executable, EveryInputOutputDiagnosticIsWrittenOnce) {
+    TempDir dir;
+    ChainCase c;
+    c.generic = "tiny";
+    c.nmol = 3;
+    c.nsteps = 20000;
+    c.nconf = 100;
+    c.beads = {"0 0 0 0.5", "1 0 0 0.5", "1 1 0 0.5"};
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    for (const int blocks : {1, 2, 4, 8, 16, 32, 48, 64, 96, 128}) {
+        SCOPED_TRACE("ulimit -f " + std::to_string(blocks));
+        const ExeResult r = run_shell("ulimit -f " + std::to_string(blocks) + "; printf 'in.dat\\n' | " +
+                                      std::string(VARDOLIN_EXE) + " 2>&1 >/dev/null");
+        const std::vector<std::string> lines = lines_of(r.out);
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << r.out;
+        if (r.status == 2) {
+            EXPECT_NE(r.out.find("): write error: file too large\n"), std::string::npos) << r.out;
+        }
+    }
 }
 
 }  // namespace
