@@ -467,6 +467,30 @@ void block_outputs(std::int32_t imol, std::int32_t iconf, bool store, bool repor
     if (report) progress_report(imol, iconf);
 }
 
+// The shortest spring of the last conformation whose coordinates were all finite numbers: the
+// blow-up message names it (a spring near length 0 points to beads that overlap, a long one to
+// a step too large for its force). One pass over the springs per block.
+struct ShortestSpring {
+    std::int32_t k = 0;  // 0: no spring
+    float length = 0.0f;
+    std::int64_t step = 0;
+    bool heating = false;
+};
+ShortestSpring shortest_spring;
+
+void note_shortest_spring(std::int64_t step, bool heating) {
+    shortest_spring = {0, 0.0f, step, heating};
+    for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
+        const std::int32_t i = intbond.IB1(k), j = intbond.IB2(k);
+        const float dx = pos.X(1, i) - pos.X(1, j), dy = pos.X(2, i) - pos.X(2, j), dz = pos.X(3, i) - pos.X(3, j);
+        const float q = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (shortest_spring.k == 0 || q < shortest_spring.length) {
+            shortest_spring.k = k;
+            shortest_spring.length = q;
+        }
+    }
+}
+
 // A Brownian or molecular-dynamics block whose step leaves a coordinate that is not a finite
 // number has blown up (a time step too large for the forces, a flow that stretches the chain
 // without bound, overlapping beads at the start): the run stops before that conformation
@@ -481,8 +505,20 @@ void refuse_blown_up_block(std::int32_t imol, std::int64_t step, float time, boo
                    "'    Molecule:', I5, A, ' step:', I12, ' time:', 1PE10.3, /, "
                    "'    USE A SMALLER TIME STEP (DELTAT)')",
                    i, imol, std::string_view(heating ? " heating" : ""), step, time);
+        const ShortestSpring& s = shortest_spring;
+        if (s.k > 0) {
+            fio::write({SCREEN, LOG},
+                       "('    Shortest spring at the last conformation before it (', A, 'step', I12, '):', /, "
+                       "'    spring', I6, ', beads', I6, I6, ', length', 1PE10.3)",
+                       std::string_view(s.heating ? "heating " : ""), s.step, s.k, intbond.IB1(s.k),
+                       intbond.IB2(s.k), s.length * units.UNITL);
+        }
+        fio::write({SCREEN, LOG},
+                   "('    A spring near length 0 means overlapping beads (a model without a repulsive core);', /, "
+                   "'    see \"Choosing the time step\" in docs/brownian-user-guide.md')");
         stop_run(1);
     }
+    note_shortest_spring(step, heating);
 }
 
 void molecule_loop() {
@@ -496,6 +532,7 @@ void molecule_loop() {
             monini();
         else
             start_dynamics_molecule(IFLAGINI == 1);
+        if (mode.workmode != 3) note_shortest_spring(0, IFLAGINI == 1 && morebddata.tpre != 0.0f);
         if (nmol <= 100) {
             const EndBeads b = end_beads();
             fio::write({SCREEN, LOG},

@@ -186,6 +186,30 @@ TEST(UserMistakes, EachMessageSaysWhereWhatAndWhatToDo) {
     }
 }
 
+// A time step far beyond the springs' (H = 3, dt = 5000: each first-order step multiplies a bond
+// by about -45000) overflows the coordinates within the first block of 10 steps. The message names
+// the shortest spring of the last conformation before it, here the start: the chain along x with
+// bead 4 moved to x = 2.7, so spring 3 (beads 3 and 4) of length 0.7 is the shortest.
+TEST(UserMistakes, BlowUpNamesTheShortestSpringBeforeIt) {
+    TempDir dir;
+    for (const auto& [name, text] : reduced_case(
+             {{"bd-reduced-sim.txt", example_with("bd-reduced-sim.txt", {{3, "5.0E6"}, {6, "5000.0"}})},
+              {"bd-reduced-init.txt", example_with("bd-reduced-init.txt", {{4, "2.7 0.0 0.0"}})},
+              {"bd-reduced.dat", example_with("bd-reduced.dat", {{5, "-"}})}}))
+        TempDir::write_file(name, text);
+    const RunResult r = run_in_process("bd-reduced.dat\n", 2, 0);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string message =
+        "    Molecule:    1 step:          10 time: 5.000E+04\n"
+        "    USE A SMALLER TIME STEP (DELTAT)\n"
+        "    Shortest spring at the last conformation before it (step           0):\n"
+        "    spring     3, beads     3     4, length 7.000E-01\n"
+        "    A spring near length 0 means overlapping beads (a model without a repulsive core);\n"
+        "    see \"Choosing the time step\" in docs/brownian-user-guide.md\n";
+    EXPECT_NE(r.out.find(message), std::string::npos) << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+    EXPECT_NE(TempDir::read_file("bd-reduced-log.txt").find(message), std::string::npos);
+}
+
 // The remedy the directory message gives works: the same name in quotes runs the case.
 TEST(UserMistakes, QuotedNameWithAFolderRuns) {
     TempDir dir;
