@@ -274,9 +274,11 @@ constexpr float TYPE6_BOX = 1.1226f;
 
 // Non-bonded pair k: f = -dV/dQ along the pair vector (a positive f pushes the beads apart),
 // with the cutoff and the pre-test of the energy; type 7 is a constant force p1 inside its
-// cutoff. A type-6 pair is pre-tested along the axes that are not periodic, against the box
-// beyond which its force is 0; a pair whose force is 0 adds nothing.
-void pair_force(int k, const std::array<float, 3>& box) {
+// cutoff. A type-6 pair is pre-tested against the box beyond which its force is 0; a pair whose
+// force is 0 adds nothing. In a periodic box (Periodic) the pre-test, the distance and the
+// direction all take the nearest image; without one, the stored coordinates.
+template <bool Periodic>
+void pair_force(int k) {
     const std::int32_t i = nonbonded.INB(k);
     const std::int32_t j = nonbonded.JNB(k);
     if (i < 1 || i > pos.N || j < 1 || j > pos.N) nonbonded_bead_error(k);
@@ -286,24 +288,31 @@ void pair_force(int k, const std::array<float, 3>& box) {
     const float p3 = nonbonded.PARNB(k, 3);
     float rc;
     bool cut = true;
+    float box_half;  // the half-width of the pre-test box
     if (t == interactions::SPHERE_TYPE) {
-        const float reach = std::fabs(p2) * TYPE6_BOX;
-        for (int a = 0; a < 3; ++a)
-            if (!(box[a] > 0.0f) && std::fabs(pos.X(a + 1, j) - pos.X(a + 1, i)) > reach) return;
+        box_half = std::fabs(p2) * TYPE6_BOX;
         cut = false;
         rc = 1e30f;
     } else if (t == interactions::SECOND_CUTOFF_TYPE) {
         rc = p2 > 0.0f ? p2 : (p3 > 0.0f ? p3 : 1e30f);
         cut = rc < 1e30f;
+        box_half = rc;
     } else {
         rc = p3;
+        box_half = rc;
     }
-    if (cut && (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc || std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
-                std::fabs(pos.X(3, j) - pos.X(3, i)) > rc))
-        return;
+    const bool tested = cut || t == interactions::SPHERE_TYPE;
+    float d[3];
+    if constexpr (Periodic) {
+        const vectors_detail::Separation s = vectors_detail::minimum_image(i, j);
+        for (int a = 0; a < 3; ++a) d[a] = s.d[a];
+    } else {
+        for (int a = 0; a < 3; ++a) d[a] = pos.X(a + 1, j) - pos.X(a + 1, i);
+    }
+    if (tested && (std::fabs(d[0]) > box_half || std::fabs(d[1]) > box_half || std::fabs(d[2]) > box_half)) return;
     float r;
     FArray<float, 3> u;
-    distijnonbond(i, j, r, u);
+    vectors_detail::length_and_direction(d, r, u);
     if (cut && r > rc) return;
     float f;
     if (!interactions::pair_force(t, r, p1, p2, f, [&] {
@@ -326,10 +335,9 @@ using namespace pairlanes;
 pairlanes::Columns columns;
 
 // The eight pairs of a group, without periodic axes.
-__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g,
-                                                                       const std::array<float, 3>& box) {
+__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g) {
     if (bad_beads(g, pos.N)) {  // one pair at a time, which reports it
-        for (int k = 0; k < LANES; ++k) pair_force(g.u(k), box);
+        for (int k = 0; k < LANES; ++k) pair_force<false>(g.u(k));
         return;
     }
     // The pre-test boxes: type 6 the box beyond which its force is 0, type 7 its cutoff or
@@ -363,7 +371,7 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const int t = _mm256_extract_epi32(g.tt, 0);
     if (!(one_type(g, t) && interactions::has_lanes(t))) {
         for (int k = 0; k < LANES; ++k) {
-            if (!(left_out & (1 << k))) pair_force(g.u(k), box);
+            if (!(left_out & (1 << k))) pair_force<false>(g.u(k));
         }
         return;
     }
@@ -393,13 +401,13 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
 
 // The pairs of the selection in groups of eight while a whole group is left; returns the
 // count handled.
-__attribute__((target("avx2"))) int force_groups(const PairSelection& pairs, const std::array<float, 3>& box) {
+__attribute__((target("avx2"))) int force_groups(const PairSelection& pairs) {
     fill_columns(columns);
     Group g;
     int k = 0;
     for (; k + LANES <= pairs.count; k += LANES) {
         take(g, pairs, k);
-        group_force(g, box);
+        group_force(g);
     }
     return k;
 }
@@ -411,11 +419,15 @@ __attribute__((target("avx2"))) int force_groups(const PairSelection& pairs, con
 void nonbon() {
     const PairSelection pairs = select_pairs(PairUse::forces);
     const std::array<float, 3> box = box_lengths();
+    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) {
+        for (int k = 0; k < pairs.count; ++k) pair_force<true>(pairs.position(k));
+        return;
+    }
     int k = 0;
 #if defined(VARDOLIN_PAIRS_AVX2)
-    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = force_groups(pairs, box);
+    if (has_avx2()) k = force_groups(pairs);
 #endif
-    for (; k < pairs.count; ++k) pair_force(pairs.position(k), box);
+    for (; k < pairs.count; ++k) pair_force<false>(pairs.position(k));
 }
 
 // Special beads of type 2: a constant force along z.

@@ -34,6 +34,9 @@ namespace {
 using namespace interactions;
 
 // Pair u, one at a time: adds its term to en unless the pre-test or the cutoff leaves it out.
+// In a periodic box (Periodic) the pre-test and the distance take the nearest image; without
+// one, the stored coordinates.
+template <bool Periodic>
 inline void add_pair(int u, float& en) {
     const int t = nonbonded.ITYPENB(u);
     const int i = nonbonded.INB(u);
@@ -42,12 +45,19 @@ inline void add_pair(int u, float& en) {
     const float p1 = nonbonded.PARNB(u, 1);
     const float p2 = nonbonded.PARNB(u, 2);
     const float rc = t == SECOND_CUTOFF_TYPE ? p2 : nonbonded.PARNB(u, 3);
-    if (t != SPHERE_TYPE) {
-        if (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc || std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
-            std::fabs(pos.X(3, j) - pos.X(3, i)) > rc)
-            return;
+    float r;
+    if constexpr (Periodic) {
+        const vectors_detail::Separation s = vectors_detail::minimum_image(i, j);
+        if (t != SPHERE_TYPE && (std::fabs(s.d[0]) > rc || std::fabs(s.d[1]) > rc || std::fabs(s.d[2]) > rc)) return;
+        r = vectors_detail::length(s.d);
+    } else {
+        if (t != SPHERE_TYPE) {
+            if (std::fabs(pos.X(1, j) - pos.X(1, i)) > rc || std::fabs(pos.X(2, j) - pos.X(2, i)) > rc ||
+                std::fabs(pos.X(3, j) - pos.X(3, i)) > rc)
+                return;
+        }
+        r = pair_distance(i, j);
     }
-    const float r = pair_distance(i, j);
     if (t != SPHERE_TYPE && r > rc) return;
     en = en + pair_energy(t, r, p1, p2, [u] { nonbonded_type_error(u); });
 }
@@ -69,7 +79,7 @@ Columns columns;
 __attribute__((target("avx2"), always_inline)) inline void add_group(const Group& g, float& en) {
     // A bead index outside 1..N: one pair at a time, which reports it.
     if (bad_beads(g, pos.N)) {
-        for (int k = 0; k < LANES; ++k) add_pair(g.u(k), en);
+        for (int k = 0; k < LANES; ++k) add_pair<false>(g.u(k), en);
         return;
     }
     // The cutoff: the third parameter, the second for the type whose cutoff that is. The
@@ -98,7 +108,7 @@ __attribute__((target("avx2"), always_inline)) inline void add_group(const Group
         add_in_order(_mm256_andnot_ps(_mm256_or_ps(tested, beyond), e), en);
     } else {
         for (int k = 0; k < LANES; ++k) {
-            if (!(left_out & (1 << k))) add_pair(g.u(k), en);
+            if (!(left_out & (1 << k))) add_pair<false>(g.u(k), en);
         }
     }
 }
@@ -123,13 +133,17 @@ __attribute__((target("avx2"))) int add_groups(const PairSelection& pairs, float
 float nonbonded_energy() {
     const PairSelection pairs = select_pairs(PairUse::energy);
     float en = 0.0f;
-    int k = 0;
-#if defined(VARDOLIN_PAIRS_AVX2)
     // Periodic axes (which only the Brownian work modes set up) take the one-pair form.
     const std::array<float, 3> box = box_lengths();
-    if (!(box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) && has_avx2()) k = add_groups(pairs, en);
+    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) {
+        for (int k = 0; k < pairs.count; ++k) add_pair<true>(pairs.position(k), en);
+        return en;
+    }
+    int k = 0;
+#if defined(VARDOLIN_PAIRS_AVX2)
+    if (has_avx2()) k = add_groups(pairs, en);
 #endif
-    for (; k < pairs.count; ++k) add_pair(pairs.position(k), en);
+    for (; k < pairs.count; ++k) add_pair<false>(pairs.position(k), en);
     return en;
 }
 

@@ -9,8 +9,8 @@
 #include "sampling/pair_types.hpp"
 
 // How the neighbour list is kept exact. Each listed pair has a reach: for the types with a
-// cutoff, the half-width of the pre-test box on the stored coordinates (no periodic image);
-// for type 6, the minimum-image distance 2^(1/6) |p2| beyond which (p2/r)^6 falls below 0.5.
+// cutoff, the half-width of the pre-test box (on the nearest image in a periodic box); for
+// type 6, the minimum-image distance 2^(1/6) |p2| beyond which (p2/r)^6 falls below 0.5.
 // A pair whose beads lie farther apart than its reach adds exactly 0. The list holds every
 // pair within its reach plus a skin, found through a cell grid in double precision, with a
 // margin that covers the rounding of the single-precision tests of the pair loops (1e-4 of
@@ -49,7 +49,7 @@ constexpr double TYPE6_REACH = 1.122462048309373;
 
 enum Kind : std::uint8_t {
     NEVER,   // fails its pre-test wherever the beads are (a cutoff below 0)
-    BOX,     // the pre-test box on the stored coordinates
+    BOX,     // the pre-test box (on the nearest image in a periodic box)
     SPHERE,  // the minimum-image distance (type 6)
     ALWAYS,  // no finite reach, or a pair of a bead with itself
 };
@@ -215,6 +215,13 @@ void build_index(Index& ix, PairUse use) {
     }
     ix.marks.assign((static_cast<std::size_t>(np) + 63) / 64, 0);
     ix.summary.assign((ix.marks.size() + 63) / 64, 0);
+}
+
+// The nearest whole number to v, a tie either way (the list's margins cover the pair loops'
+// choice), without a library call: the sum with 1.5 * 2^52 rounds v to a whole number.
+inline double nearest_whole(double v) {
+    constexpr double shift = 6755399441055744.0;
+    return std::fabs(v) < 2251799813685248.0 ? (v + shift) - shift : v;
 }
 
 // One axis of a cell grid: open (cells of the given width from origin on, as many as the
@@ -405,22 +412,30 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
     };
     for (int u : ix.always) mark(u);
 
-    // Whether a separation lies within a box or a sphere of the given half-width or radius.
+    // Whether a separation lies within a box or a sphere of the given half-width or radius: on
+    // the stored coordinates (in_box), or on the nearest image (in_box_image, in_sphere).
     auto in_box = [](double dx, double dy, double dz, double lim) {
         return std::fabs(dx) <= lim && std::fabs(dy) <= lim && std::fabs(dz) <= lim;
     };
-    auto in_sphere = [&cyclic, &box](double dx, double dy, double dz, double lim) {
-        if (cyclic[0]) dx -= box[0] * std::round(dx / box[0]);
-        if (cyclic[1]) dy -= box[1] * std::round(dy / box[1]);
-        if (cyclic[2]) dz -= box[2] * std::round(dz / box[2]);
+    auto nearest = [&cyclic, &box](double& dx, double& dy, double& dz) {
+        if (cyclic[0]) dx -= box[0] * nearest_whole(dx / box[0]);
+        if (cyclic[1]) dy -= box[1] * nearest_whole(dy / box[1]);
+        if (cyclic[2]) dz -= box[2] * nearest_whole(dz / box[2]);
+    };
+    auto in_box_image = [&](double dx, double dy, double dz, double lim) {
+        nearest(dx, dy, dz);
+        return in_box(dx, dy, dz, lim);
+    };
+    auto in_sphere = [&](double dx, double dy, double dz, double lim) {
+        nearest(dx, dy, dz);
         return dx * dx + dy * dy + dz * dz <= lim * lim;
     };
     const Reach* reach = ix.reach.data();
     const double box_lim = ix.box_reach * grow + slack + skin;
     const double sphere_lim = ix.sphere_reach * grow + slack + skin;
     // The pairs of beads near enough for the longest reach: those of one reach all join the
-    // list; otherwise each by its own reach. With periodic axes the pre-test boxes lie in the
-    // stored coordinates and the type-6 spheres in the periodic images: one grid for each.
+    // list; otherwise each by its own reach. With periodic axes the boxes and the spheres lie
+    // in the periodic images, on a grid that wraps around the periodic axes.
     auto add = [&](int a, int b, bool boxes, bool spheres) {
         for_positions(ix, a, b, [&](int u) {
             if (ix.uniform) {
@@ -429,7 +444,8 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
             }
             const Reach& p = reach[u - 1];
             const double dx = x[3 * b] - x[3 * a], dy = x[3 * b + 1] - x[3 * a + 1], dz = x[3 * b + 2] - x[3 * a + 2];
-            if (p.kind == BOX ? boxes && in_box(dx, dy, dz, p.r * grow + slack + skin)
+            const double box_r = p.r * grow + slack + skin;
+            if (p.kind == BOX ? boxes && (periodic ? in_box_image(dx, dy, dz, box_r) : in_box(dx, dy, dz, box_r))
                               : spheres && in_sphere(dx, dy, dz, p.r * TYPE6_REACH * grow + slack + skin))
                 mark(u);
         });
@@ -446,18 +462,16 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
             },
             [&](int a, int b) { add(a, b, boxes, spheres); });
     } else {
-        if (ix.any_box) {
-            set_axes(ax, x, n, box_lim, open, box);
-            near_pairs(
-                x, n, ax, [&](double dx, double dy, double dz) { return in_box(dx, dy, dz, box_lim); },
-                [&](int a, int b) { add(a, b, true, false); });
-        }
-        if (ix.any_sphere) {
-            set_axes(ax, x, n, sphere_lim, cyclic, box);
-            near_pairs(
-                x, n, ax, [&](double dx, double dy, double dz) { return in_sphere(dx, dy, dz, sphere_lim); },
-                [&](int a, int b) { add(a, b, false, true); });
-        }
+        const bool boxes = ix.any_box, spheres = ix.any_sphere;
+        set_axes(ax, x, n, std::max(boxes ? box_lim : 0.0, spheres ? sphere_lim : 0.0), cyclic, box);
+        near_pairs(
+            x, n, ax,
+            [&](double dx, double dy, double dz) {
+                nearest(dx, dy, dz);
+                return (boxes && in_box(dx, dy, dz, box_lim)) ||
+                       (spheres && dx * dx + dy * dy + dz * dz <= sphere_lim * sphere_lim);
+            },
+            [&](int a, int b) { add(a, b, boxes, spheres); });
     }
 
     // The marked positions in ascending order, the marks cleared for the next build.
@@ -500,14 +514,27 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
 }
 
 // Whether some bead has moved by more than half the skin since the list was built (or has
-// a coordinate that is not a number).
+// a coordinate that is not a number). In a periodic box every test of the list takes the
+// nearest image, so a bead folded back by whole box lengths has moved by what is left.
 bool moved_too_far(const Index& ix) {
     const double* ref = ix.ref.data();
+    if (!(ix.box[0] > 0.0f || ix.box[1] > 0.0f || ix.box[2] > 0.0f)) {
+        for (int i = 1; i <= ix.n; ++i) {
+            const double dx = pos.X(1, i) - ref[3 * (i - 1)];
+            const double dy = pos.X(2, i) - ref[3 * (i - 1) + 1];
+            const double dz = pos.X(3, i) - ref[3 * (i - 1) + 2];
+            if (!(dx * dx + dy * dy + dz * dz <= ix.half_skin2)) return true;
+        }
+        return false;
+    }
     for (int i = 1; i <= ix.n; ++i) {
-        const double dx = pos.X(1, i) - ref[3 * (i - 1)];
-        const double dy = pos.X(2, i) - ref[3 * (i - 1) + 1];
-        const double dz = pos.X(3, i) - ref[3 * (i - 1) + 2];
-        if (!(dx * dx + dy * dy + dz * dz <= ix.half_skin2)) return true;
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            double d = pos.X(k + 1, i) - ref[3 * (i - 1) + k];
+            if (ix.box[k] > 0.0f) d -= ix.box[k] * nearest_whole(d / ix.box[k]);
+            d2 += d * d;
+        }
+        if (!(d2 <= ix.half_skin2)) return true;
     }
     return false;
 }

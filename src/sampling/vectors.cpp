@@ -7,18 +7,7 @@
 
 namespace vardolin {
 
-namespace {
-
-// The separation of I and J under the minimum-image rule.
-vectors_detail::Separation minimum_image(std::int32_t I, std::int32_t J) {
-    vectors_detail::Separation s = vectors_detail::separation(I, J);
-    for (int k = 0; k < 3; ++k) {
-        if (s.box[k] > 0.0f) s.d[k] = s.d[k] - s.box[k] * nint_away(s.d[k] / s.box[k]);
-    }
-    return s;
-}
-
-}  // namespace
+using vectors_detail::minimum_image;
 
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U) {
     const vectors_detail::Separation s = minimum_image(I, J);

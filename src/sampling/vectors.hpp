@@ -27,6 +27,15 @@ inline Separation separation(std::int32_t I, std::int32_t J) {
     return s;
 }
 
+// The separation of I and J under the minimum-image rule along every periodic axis.
+inline Separation minimum_image(std::int32_t I, std::int32_t J) {
+    Separation s = separation(I, J);
+    for (int k = 0; k < 3; ++k) {
+        if (s.box[k] > 0.0f) s.d[k] = s.d[k] - s.box[k] * __builtin_roundf(s.d[k] / s.box[k]);
+    }
+    return s;
+}
+
 inline float length(const float (&d)[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
 
 // Length of d and its unit vector d x (1 / length).

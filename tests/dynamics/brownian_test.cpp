@@ -11,7 +11,9 @@
 #include "records/records.hpp"
 #include "dynamics/dynamics_case.hpp"
 #include "sampling/model_builder.hpp"
+#include "sampling/pair_grid.hpp"
 #include "sampling/sidelists.hpp"
+#include "sampling/vectors.hpp"
 
 using namespace vardolin;
 using namespace vardolin::testmodel;
@@ -258,6 +260,78 @@ TEST(BrownianStep, ChainInAPeriodicBoxHasThePropertiesOfTheWholeChain) {
     const Estimate er = estimate(r2), eg = estimate(rg2);
     EXPECT_NEAR(er.mean, 26.996, 4.0 * er.error) << er.mean << " +- " << er.error;
     EXPECT_NEAR(eg.mean, 5.096, 4.0 * eg.error) << eg.mean << " +- " << eg.error;
+}
+
+namespace {
+
+// <R^2> of 40 chains of 8 beads (Gaussian springs H = 3, so b^2 = 1) whose beads two or more
+// apart along the chain repel as Lennard-Jones pairs (depth 0.25, diameter 0.8) cut at the
+// minimum of the potential, free draining; in a box periodic along x, y and z of side L (0: no
+// box). The chains do not interact with one another. R is the sum of the bond vectors, so the
+// folding into the box does not touch it. `straddling`: the share of the chains sampled that
+// lie across a face (some bond continued through it).
+Estimate repelling_chains_r2(float L, double& straddling) {
+    start_model();
+    const int count = 40, nb = 8;
+    for (int c = 0; c < count; ++c)
+        for (int j = 0; j < nb; ++j) {
+            // A compact helix (bonds 1.2 long, beads two apart 1.9 apart), the chains 5 apart
+            // on a grid of 4 x 4 x 3 (folded into the box at the first step).
+            const float x0 = 5.0f * (c % 4), y0 = 5.0f * (c / 4 % 4), z0 = 5.0f * (c / 16);
+            const int i =
+                bead(x0 + 0.8f * std::cos(1.5708f * j), y0 + 0.8f * std::sin(1.5708f * j), z0 + 0.5f * j);
+            if (j > 0) add_spring(i - 1, i, 2, {3.0f});
+            for (int k = 0; k + 2 <= j; ++k) add_pair(i - j + k, i, 5, {0.25f, 0.8f, 0.898f});
+        }
+    pair_list_changed();
+    if (L > 0.0f) {
+        for (int w = 1; w <= 3; ++w) {
+            walldata.itypewall(w) = 5 + w;
+            walldata.PARW(w, 1) = L;
+            walldata.BOX(w) = L;
+        }
+        walldata.NWALL = 3;
+    }
+    dynamics_case(0, 1, 0.0005f, 1000);  // a block of 0.5, a quarter of the chain's Rouse time
+    for (int b = 0; b < 5; ++b) browdyn();
+    std::vector<double> r2;
+    int across = 0;
+    for (int s = 0; s < 40; ++s) {
+        browdyn();
+        double sum = 0;
+        for (int c = 0; c < count; ++c) {
+            double R[3] = {0, 0, 0};
+            bool crosses = false;
+            for (int k = c * (nb - 1) + 1; k <= (c + 1) * (nb - 1); ++k) {
+                crosses = crosses || periodic.IMGX(k) != 0 || periodic.IMGY(k) != 0 || periodic.IMGZ(k) != 0;
+                float q;
+                FArray<float, 3> u;
+                distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
+                for (int a = 1; a <= 3; ++a) R[a - 1] += double(q) * u(a);
+            }
+            sum += R[0] * R[0] + R[1] * R[1] + R[2] * R[2];
+            across += crosses ? 1 : 0;
+        }
+        r2.push_back(sum / count);
+    }
+    straddling = across / (40.0 * count);
+    return estimate(r2);
+}
+
+}  // namespace
+
+// Pairs with a cutoff interact through the faces of a periodic box: chains that lie across a
+// face of a box of 8 in more than half of the samples keep the size they have in an open box
+// (a chain is much smaller than the box, so it never meets its own image). Without their
+// repulsion across a face, beads overlap there and the run blows up.
+TEST(BrownianStep, RepellingChainsKeepTheirSizeInAPeriodicBox) {
+    double straddling = 0.0;
+    const Estimate open = repelling_chains_r2(0.0f, straddling);
+    const Estimate boxed = repelling_chains_r2(8.0f, straddling);
+    EXPECT_GT(straddling, 0.3);
+    EXPECT_GT(open.mean, 7.0 + 10.0 * open.error) << "the repulsion swells the chain beyond its Gaussian 7 b^2";
+    EXPECT_NEAR(boxed.mean, open.mean, 4.0 * std::hypot(open.error, boxed.error))
+        << boxed.mean << " +- " << boxed.error << " against " << open.mean << " +- " << open.error;
 }
 
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {

@@ -302,14 +302,34 @@ TEST(Forces, NonBondedPairsAndTheConstantForceOfTypeSeven) {
     EXPECT_EQ(parfue.FUER(3, 2), 0.0f);
 }
 
-TEST(Forces, PairOutsideItsCutoffAlongOneAxisIsSkipped) {
-    start_model();
-    walldata.BOX(1) = 10.0f;  // periodic along x: the minimum image is 1 apart
-    bead(-4.5f, 0, 0);
-    bead(4.5f, 0, 0);
-    add_pair(1, 2, 5, {1.0f, 1.0f, 2.0f});
-    forces();
-    EXPECT_EQ(parfue.FUER(1, 1), 0.0f);
+// In a periodic box a pair interacts through the nearest image: two beads 0.5 apart through the
+// x face of a box of 10 get the force of the same pair 0.5 apart inside the box, for every pair
+// type, the pre-test of the types with a cutoff included.
+TEST(Forces, PairThroughAPeriodicFaceHasTheForceOfThePairInside) {
+    const struct {
+        int type;
+        std::initializer_list<float> par;
+    } cases[] = {{1, {1, 1, 2}},   {2, {1, 1, 2}},   {3, {1, 1, 2}}, {4, {1, 1, 2}},  {5, {1, 0.5f, 2}},
+                 {6, {1, 0.5f}},   {7, {2, 1}},      {8, {1, 0.4f, 2}}, {9, {1, 0.5f, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type);
+        float inside[2], through[2];
+        for (float* f : {inside, through}) {
+            start_model();
+            walldata.BOX(1) = 10.0f;
+            const float x1 = f == inside ? 0.0f : 4.75f;
+            bead(x1, 1.0f, 0);
+            bead(f == inside ? 0.5f : -4.75f, 1.0f, 0);  // 0.5 along +x from bead 1
+            add_pair(1, 2, c.type, c.par);
+            forces();
+            f[0] = parfue.FUER(1, 1);
+            f[1] = parfue.FUER(1, 2);
+            EXPECT_EQ(parfue.FUER(2, 1), 0.0f);
+        }
+        EXPECT_NE(inside[0], 0.0f);
+        EXPECT_EQ(through[0], inside[0]);
+        EXPECT_EQ(through[1], inside[1]);
+    }
 }
 
 TEST(Forces, SpecialForcesAddAlongZAndNothingElseGivesZero) {

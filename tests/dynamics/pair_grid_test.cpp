@@ -42,8 +42,8 @@ struct PathGuard {
 };
 
 // The forces of the pairs written out plainly, one pair after the other in list order, by
-// the force laws: the pre-test on the stored coordinates (none for type 6; for type 7 its
-// cutoff p2, else p3, else none), the minimum-image vector, nothing beyond the cutoff, the
+// the force laws: the minimum-image vector, the pre-test on its coordinate differences (none
+// for type 6; for type 7 its cutoff p2, else p3, else none), nothing beyond the cutoff, the
 // law by type, -f U on the first bead and +f U on the second. A type-6 pair beyond
 // 2^(1/6) p2 has no force and adds nothing (not even 0 times the direction of a bead gone to
 // infinity).
@@ -59,11 +59,10 @@ std::vector<float> reference_forces() {
         bool outside = false;
         for (int k = 0; k < 3; ++k) {
             d[k] = pos.X(k + 1, j) - pos.X(k + 1, i);
+            if (box[k] > 0.0f) d[k] = d[k] - box[k] * std::round(d[k] / box[k]);
             if (std::fabs(d[k]) > rc) outside = true;
         }
         if (cut && outside) continue;
-        for (int k = 0; k < 3; ++k)
-            if (box[k] > 0.0f) d[k] = d[k] - box[k] * std::round(d[k] / box[k]);
         const float r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (cut && r > rc) continue;
         const float q = p2 / r, q2 = q * q, x6 = q2 * q2 * q2;
@@ -239,7 +238,7 @@ TEST(PairGrid, OddModelsGiveTheSumsOfEveryPair) {
                 default: break;
             }
         }
-        for (int k = 6; k <= 8; ++k) walldata.PARW(k, 1) = pick(3) == 0 ? 0.7f * side : 0.0f;
+        for (int k = 1; k <= 3; ++k) walldata.BOX(k) = pick(3) == 0 ? 0.7f * side : 0.0f;
         pair_list_changed();
         for (int step = 0; step < 3; ++step) {
             if (step == 2 && pick(5) == 0) pos.X(1 + pick(3), 1 + pick(n)) = odd[2 + pick(3)];

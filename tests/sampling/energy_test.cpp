@@ -316,12 +316,18 @@ const EnergyCase CASES[] = {
          add_pair(1, 2, 10, {1, 1, 2});
      },
      0.0, 0},
-    {"periodic box: stored coordinates fail the pre-test",
+    {"periodic box: the pre-test takes the nearest image (distance 1 through the face)",
      [] {
-         pair(5, 9.0f, {1, 1, 3});
+         pair(1, 9.0f, {3, 1, 2});
          walldata.BOX(1) = 10.0f;
      },
-     0.0, 0},
+     2.0, 0},
+    {"periodic box: type 7 within its cutoff through the face",
+     [] {
+         pair(7, 9.5f, {2, 1});
+         walldata.BOX(1) = 10.0f;
+     },
+     2.0, 0},
     {"periodic box: type 6 uses the minimum image",
      [] {
          pair(6, 9.0f, {2, 1, 3});

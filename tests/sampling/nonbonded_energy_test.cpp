@@ -24,16 +24,15 @@ float reference_sum() {
         const int t = nonbonded.ITYPENB(u), i = nonbonded.INB(u), j = nonbonded.JNB(u);
         const float p1 = nonbonded.PARNB(u, 1), p2 = nonbonded.PARNB(u, 2);
         const float rc = t == 7 ? p2 : nonbonded.PARNB(u, 3);
+        // The nearest image, then the pre-test on its coordinate differences.
         float d[3];
         bool outside = false;
         for (int k = 0; k < 3; ++k) {
             d[k] = pos.X(k + 1, j) - pos.X(k + 1, i);
+            if (box[k] > 0.0f) d[k] = d[k] - box[k] * std::round(d[k] / box[k]);
             if (std::fabs(d[k]) > rc) outside = true;
         }
         if (t != 6 && outside) continue;
-        for (int k = 0; k < 3; ++k) {
-            if (box[k] > 0.0f) d[k] = d[k] - box[k] * std::round(d[k] / box[k]);
-        }
         const float r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (t != 6 && r > rc) continue;
         const float x = p2 / r;
