@@ -527,7 +527,7 @@ void molecule_loop() {
 
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
-        initial(LOG, IFLAGINI);
+        initial(LOG, IFLAGINI, imol == 1);
         if (mode.workmode == 3)
             monini();
         else

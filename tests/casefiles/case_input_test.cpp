@@ -337,7 +337,7 @@ TEST_F(CaseInput, CaseDataFilesReadBackThroughTheReaders) {
     fio::close(10);
     fio::open(7, browfiles.INITFILE.trimmed(), fio::Status::old);
     std::int32_t iflag = -1;
-    initial(8, iflag);
+    initial(8, iflag, true);
     EXPECT_EQ(iflag, 1);
 
     EXPECT_EQ(bddata.DELTAT, 0.05f);

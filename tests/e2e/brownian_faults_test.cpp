@@ -240,6 +240,37 @@ TEST(BrownianFaults, HeatingBlocksBeyondTheirCountAreRefused) {
     }
 }
 
+// The first molecule of a case has no earlier conformation to continue from: an
+// initial-coordinates file that ends before its last bead (a line missing, or a last line cut
+// short) stops the run before any step, naming the file the user gave (in work mode 1 the
+// physical-unit one) and the bead, in place of starting that bead at the origin.
+TEST(BrownianFaults, FirstMoleculeRefusesAShortInitialCoordinatesFile) {
+    const struct {
+        int workmode;
+        const char* file;
+        std::string line6;
+    } cases[] = {
+        {2, "bd-reduced-init.txt", ""},
+        {2, "bd-reduced-init.txt", "5.0 0.0"},
+        {1, "bd-physical-init.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.line6);
+        TempDir dir;
+        const std::string input = example_case(c.workmode, {{c.file, {{6, c.line6}}}});
+        const RunResult r = run_in_process(input + "\n", c.workmode, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string message = "*** ERROR in initial-coordinates file " + std::string(c.file) +
+                                    ":\n    it ends before the coordinates (x, y, z) of bead     6 of     6: the "
+                                    "first molecule has no earlier conformation to start from\n";
+        EXPECT_NE(r.out.find(message), std::string::npos)
+            << r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+        EXPECT_EQ(r.out.find("Initial coords. of bead"), std::string::npos);
+        const std::string log = c.workmode == 2 ? "bd-reduced-log.txt" : "bd-physical-log.txt";
+        EXPECT_NE(TempDir::read_file(log).find(message), std::string::npos);
+    }
+}
+
 // Whether a file holds a value that is not a finite number: in a text file the words the
 // run-time layer writes for one, in a file of unformatted records any 4-byte word of a record
 // whose length is a multiple of 4 (text in such records is ASCII, which never spells a

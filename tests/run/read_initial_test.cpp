@@ -38,7 +38,7 @@ TEST_F(Initial, OneConformationServesTheFirstOfThreeMolecules) {
         "      1.000    ,      2.000    ,      3.000    ,\n"
         "      4.000    ,      5.000    ,      6.000    ,\n");
     std::int32_t iflag = -1;
-    initial(8, iflag);
+    initial(8, iflag, true);
     EXPECT_EQ(iflag, 1);
     EXPECT_EQ(pos.X(3, 1), 3.0f);
     EXPECT_EQ(pos.X(1, 2), 4.0f);
@@ -51,7 +51,7 @@ TEST_F(Initial, OneConformationServesTheFirstOfThreeMolecules) {
     pos.X(1, 1) = 9.5f;
     for (int mol = 2; mol <= 3; ++mol) {
         iflag = -1;
-        initial(8, iflag);
+        initial(8, iflag, false);
         EXPECT_EQ(iflag, 0);
         EXPECT_EQ(pos.X(1, 1), 9.5f);
         EXPECT_EQ(pos.X(3, 2), 6.0f);
@@ -63,6 +63,8 @@ TEST_F(Initial, OneConformationServesTheFirstOfThreeMolecules) {
     EXPECT_NE(log().find(eof_lines), std::string::npos);
 }
 
+// A later molecule that meets the end of the file keeps the conformation the molecule before
+// it ended with, for the beads the file does not give.
 TEST_F(Initial, ShortFileReplacesTheBeadsItHolds) {
     set_beads(3, 7.0f);
     // A fourth value on a line is ignored; a line with two values continues on the next.
@@ -71,7 +73,7 @@ TEST_F(Initial, ShortFileReplacesTheBeadsItHolds) {
         "4.0 5.0\n"
         "6.0\n");
     std::int32_t iflag = -1;
-    initial(8, iflag);
+    initial(8, iflag, false);
     EXPECT_EQ(iflag, 0);
     EXPECT_EQ(pos.X(1, 1), 1.0f);
     EXPECT_EQ(pos.X(3, 1), 3.0f);
@@ -85,7 +87,7 @@ TEST_F(Initial, RecordCutShortByTheEndChangesNothing) {
     set_beads(2, 7.0f);
     open_coordinates("1.0 2.0 3.0\n4.0 5.0\n");
     std::int32_t iflag = -1;
-    initial(8, iflag);
+    initial(8, iflag, false);
     EXPECT_EQ(iflag, 0);
     EXPECT_EQ(pos.X(1, 1), 1.0f);
     for (int a = 1; a <= 3; ++a) EXPECT_EQ(pos.X(a, 2), 7.0f);
@@ -95,7 +97,32 @@ TEST_F(Initial, NoBeadsReadsNothing) {
     set_beads(0, 0.0f);
     open_coordinates("");
     std::int32_t iflag = -1;
-    initial(8, iflag);
+    initial(8, iflag, true);
     EXPECT_EQ(iflag, 1);
     EXPECT_EQ(screen().find("end-of-file"), std::string::npos);
+}
+
+// The first molecule of a case has no earlier conformation: a file that ends before its last
+// bead (empty, a bead short, or a record cut short) stops the run, naming the file and the first
+// bead it lacks, on the screen and in the log; the beads keep what they held.
+TEST_F(Initial, FirstMoleculeRefusesAShortFile) {
+    const struct {
+        const char* text;
+        int bead;
+    } cases[] = {{"", 1}, {"1 2 3\n4 5 6\n", 3}, {"1 2 3\n4 5\n", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        set_beads(3, 7.0f);
+        open_coordinates(c.text);
+        std::int32_t iflag = -1;
+        const std::string message = "*** ERROR in initial-coordinates file initc001mc.txt:\n"
+                                    "    it ends before the coordinates (x, y, z) of bead     " +
+                                    std::to_string(c.bead) +
+                                    " of     3: the first molecule has no earlier conformation to start from\n";
+        expect_stop([&] { initial(8, iflag, true); }, message);
+        EXPECT_NE(log().find(message), std::string::npos);
+        EXPECT_EQ(screen().find("end-of-file"), std::string::npos);
+        for (int a = 1; a <= 3; ++a) EXPECT_EQ(pos.X(a, 3), 7.0f);
+        fio::close(7);
+    }
 }
