@@ -18,6 +18,7 @@
 #include "rigidbody/threads.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/processor.hpp"
+#include "sampling/vectors.hpp"
 
 namespace vardolin {
 
@@ -170,9 +171,22 @@ inline void store_interleaved(V a, V b, V c, float* out) {
 
 #endif
 
-// The beads' coordinates and radii, one array each, for the build: bead i + 1 at i, or, when
-// `order` is not null, bead order[i] (1-based) at i.
-const BeadArrays& bead_arrays(const std::vector<int>* order = nullptr) {
+using Coordinates = FArray2<float, 3, MAXBEADS>;
+
+// The coordinates that the diffusion matrix is built from: X of pos, or in a periodic box those
+// of the molecule as one piece (whole_molecule), so that a molecule that straddles a face has
+// the interaction of its beads as they lie, with no image from another box. In a periodic box
+// each call makes the copy anew (once a build).
+const Coordinates& build_coordinates() {
+    if (!periodic_box()) return pos.X;
+    static Coordinates whole;
+    whole_molecule(whole);
+    return whole;
+}
+
+// The beads' coordinates (from X) and radii, one array each, for the build: bead i + 1 at i,
+// or, when `order` is not null, bead order[i] (1-based) at i.
+const BeadArrays& bead_arrays(const Coordinates& X, const std::vector<int>* order = nullptr) {
     static BeadArrays b;
     const int N = pos.N;
     // Room for the widest vector load.
@@ -182,9 +196,9 @@ const BeadArrays& bead_arrays(const std::vector<int>* order = nullptr) {
     b.s.resize(N + 8);
     for (int i = 0; i < N; ++i) {
         const int bead = order != nullptr ? (*order)[i] : i + 1;
-        b.x[i] = pos.X(1, bead);
-        b.y[i] = pos.X(2, bead);
-        b.z[i] = pos.X(3, bead);
+        b.x[i] = X(1, bead);
+        b.y[i] = X(2, bead);
+        b.z[i] = X(3, bead);
         b.s[i] = pos.SIGMA(bead);
     }
     return b;
@@ -262,7 +276,7 @@ void check_order() {
 
 void diften(float* S, float* G) {
     check_order();
-    diften_columns(UpperOut{S, nullptr, 0}, bead_arrays(), 1, pos.N);
+    diften_columns(UpperOut{S, nullptr, 0}, bead_arrays(build_coordinates()), 1, pos.N);
     diften_divergence(G);
 }
 
@@ -295,24 +309,24 @@ void build_in_pieces(const UpperOut& out, const BeadArrays& beads, int n, int th
 
 void diften_full(float* S, float* T, int ld, float* G, int threads) {
     check_order();
-    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(), pos.N, threads, nullptr);
+    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(build_coordinates()), pos.N, threads, nullptr);
     diften_divergence(G);
 }
 
 void diften_full(float* S, float* T, int ld, float* G, int threads, const std::function<void()>& beside) {
     check_order();
-    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(), pos.N, threads, &beside);
+    build_in_pieces(UpperOut{S, T, ld}, bead_arrays(build_coordinates()), pos.N, threads, &beside);
     diften_divergence(G);
 }
 
 void diften_matrix(float* S, int ld, int threads) {
     check_order();
-    build_in_pieces(UpperOut{S, nullptr, ld, false}, bead_arrays(), pos.N, threads, nullptr);
+    build_in_pieces(UpperOut{S, nullptr, ld, false}, bead_arrays(build_coordinates()), pos.N, threads, nullptr);
 }
 
 void diften_rest(float* S, int ld) {
     check_order();
-    diften_columns(UpperOut{S, nullptr, ld}, bead_arrays(), 1, pos.N);
+    diften_columns(UpperOut{S, nullptr, ld}, bead_arrays(build_coordinates()), 1, pos.N);
 }
 
 void diften_divergence_term(float* G) {
@@ -349,11 +363,11 @@ PairBlock pair_block(int inter, double r, double si, double sj, double sigma1) {
 struct Pair {
     double d[3], r, u[3];
 };
-Pair pair(int i, int j) {
+Pair pair(const Coordinates& X, int i, int j) {
     Pair p;
     double r2 = 0.0;
     for (int a = 0; a < 3; ++a) {
-        p.d[a] = double(pos.X(a + 1, j)) - double(pos.X(a + 1, i));
+        p.d[a] = double(X(a + 1, j)) - double(X(a + 1, i));
         r2 += p.d[a] * p.d[a];
     }
     p.r = std::sqrt(r2);
@@ -365,47 +379,48 @@ Pair pair(int i, int j) {
 // (c1' + c2' + 2 c2 / r) u. It is zero for beads that do not overlap (in both far forms
 // c1' + c2' = -2 c2 / r): a pair clearly apart is passed over before any square root. Coincident
 // beads have no direction and add nothing (under Oseen interaction they have stopped the run).
-void add_pair_divergence(int inter, int i, int j, double* v) {
+void add_pair_divergence(const Coordinates& X, int inter, int i, int j, double* v) {
     double r2 = 0.0;
     for (int a = 0; a < 3; ++a) {
-        const double d = double(pos.X(a + 1, j)) - double(pos.X(a + 1, i));
+        const double d = double(X(a + 1, j)) - double(X(a + 1, i));
         r2 += d * d;
     }
     const double s = double(pos.SIGMA(i)) + double(pos.SIGMA(j));
     if (r2 > 1.000001 * s * s) return;
-    const Pair p = pair(i, j);
+    const Pair p = pair(X, i, j);
     if (!(p.r > 0.0)) return;
     const PairBlock c = pair_block(inter, p.r, pos.SIGMA(i), pos.SIGMA(j), pos.SIGMA(1));
     const double f = c.dc1 + c.dc2 + 2.0 * c.c2 / p.r;
     for (int a = 0; a < 3; ++a) v[a] += f * p.u[a];
 }
 
-// Whether beads i and j are at distance 0, as the build finds it.
-bool coincide(int i, int j) {
-    const float d0 = pos.X(1, j) - pos.X(1, i), d1 = pos.X(2, j) - pos.X(2, i), d2 = pos.X(3, j) - pos.X(3, i);
+// Whether beads i and j are at distance 0 in X, as the build finds it.
+bool coincide(const Coordinates& X, int i, int j) {
+    const float d0 = X(1, j) - X(1, i), d1 = X(2, j) - X(2, i), d2 = X(3, j) - X(3, i);
     return d0 * d0 + d1 * d1 + d2 * d2 == 0.0f;
 }
 
 // Under Oseen interaction the first pair of coincident beads, in the order of `diften`, stops the
 // run as it stops `diften`.
-void check_coincident_oseen() {
+void check_coincident_oseen(const Coordinates& X) {
     for (int i = 2; i <= pos.N; ++i)
         for (int j = 1; j < i; ++j)
-            if (coincide(j, i)) coincident_beads(j, i);
+            if (coincide(X, j, i)) coincident_beads(j, i);
 }
 
 // When a factorisation over the coordinates of the beads `order` (3 rows each) failed at row
 // INFO (1-based) and that row's bead lies at distance 0 from a bead before it in `order` or from
 // one of the beads `also`, the screen line that names the two.
-void name_coincident_beads(int INFO, const std::vector<int>& order, const std::vector<int>& also) {
+void name_coincident_beads(const Coordinates& X, int INFO, const std::vector<int>& order,
+                           const std::vector<int>& also) {
     const int k = (INFO - 1) / 3;
     if (INFO < 1 || k >= static_cast<int>(order.size())) return;
     const int bead = order[k];
     int other = 0;
     for (int l = 0; l < k && other == 0; ++l)
-        if (coincide(order[l], bead)) other = order[l];
+        if (coincide(X, order[l], bead)) other = order[l];
     for (int b : also)
-        if (other == 0 && coincide(b, bead)) other = b;
+        if (other == 0 && coincide(X, b, bead)) other = b;
     if (other == 0) return;
     const int first = std::min(bead, other), second = std::max(bead, other);
     if (bddata.INTER == 1)
@@ -430,13 +445,14 @@ ConstrainedScratch scratch;
 void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
     check_order();
     const int inter = bddata.INTER;
-    if (inter == 1) check_coincident_oseen();
+    const Coordinates& X = build_coordinates();
+    if (inter == 1) check_coincident_oseen(X);
     const int N = pos.N;
     const int nm = static_cast<int>(h.moving.size()), nh = static_cast<int>(h.held.size());
     const int m = 3 * nm, c = 3 * nh, n3 = 3 * N;
     std::vector<int> order(h.moving);
     order.insert(order.end(), h.held.begin(), h.held.end());
-    const BeadArrays& beads = bead_arrays(&order);
+    const BeadArrays& beads = bead_arrays(X, &order);
 
     // 2 DELTAT D with the moving beads first and the held beads last, in single precision as in
     // `diften` (each element with its bits there): its moving block into S, the held beads'
@@ -458,7 +474,7 @@ void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int t
     int info = 0;
     dpotrf_("U", &c, w.uhh.data(), &c, &info, 1);
     if (info != 0) {
-        name_coincident_beads(info, h.held, {});
+        name_coincident_beads(X, info, h.held, {});
         fio::write_list(fio::SCREEN, "Fail in Cholesky decomposition of the fixed beads' diffusion matrix");
         stop_run();
     }
@@ -491,7 +507,7 @@ void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int t
         for (int i = 0; i < nm; ++i)
             for (int j = 0; j < i; ++j) {
                 double dv[3] = {0.0, 0.0, 0.0};
-                add_pair_divergence(inter, h.moving[i], h.moving[j], dv);
+                add_pair_divergence(X, inter, h.moving[i], h.moving[j], dv);
                 // The block of j and i in the position of i is the same divergence turned round.
                 for (int a = 0; a < 3; ++a) {
                     g[3 * i + a] += dv[a];
@@ -499,13 +515,13 @@ void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int t
                 }
             }
         for (int l = 0; l < nh; ++l)
-            for (int j = 0; j < nm; ++j) add_pair_divergence(inter, h.held[l], h.moving[j], &v[3 * l]);
+            for (int j = 0; j < nm; ++j) add_pair_divergence(X, inter, h.held[l], h.moving[j], &v[3 * l]);
         for (int p = 0; p < m; ++p)
             for (int k = 0; k < c; ++k) g[p] -= Y[k + static_cast<std::size_t>(p) * c] * v[k];
     }
     for (int i = 0; i < nm; ++i)
         for (int k = 0; k < nh; ++k) {
-            const Pair pr = pair(h.moving[i], h.held[k]);
+            const Pair pr = pair(X, h.moving[i], h.held[k]);
             if (!(pr.r > 0.0)) continue;
             const PairBlock cb = pair_block(inter, pr.r, pos.SIGMA(h.moving[i]), pos.SIGMA(h.held[k]), pos.SIGMA(1));
             const double* u = pr.u;
@@ -535,12 +551,13 @@ void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h,
 
 void diffusion_factor_failed(int INFO, const HeldBeads* h) {
     if (INFO == 0) return;
+    const Coordinates& X = build_coordinates();
     if (h != nullptr) {
-        name_coincident_beads(INFO, h->moving, h->held);
+        name_coincident_beads(X, INFO, h->moving, h->held);
     } else {
         std::vector<int> order(static_cast<std::size_t>(pos.N));
         for (int i = 0; i < pos.N; ++i) order[static_cast<std::size_t>(i)] = i + 1;
-        name_coincident_beads(INFO, order, {});
+        name_coincident_beads(X, INFO, order, {});
     }
     cholesky_failed(INFO);
 }

@@ -44,6 +44,8 @@ void factor_times(const float* U, int n, int k, float* Z, int ldz);
 // --- Diffusion matrix --------------------------------------------------------------------
 // S := 2 DELTAT D (packed upper, order 3N) of the current conformation, with Oseen (INTER 1) or
 // Rotne-Prager-Yamakawa (INTER 2) interaction; G := DELTAT div D (nonzero for INTER 1 only).
+// In a periodic box D, its pair vectors and G are those of the molecule as one piece
+// (whole_molecule of sampling/vectors.hpp), as are those of every build below.
 void diften(float* S, float* G);
 
 // diften into full storage: the upper triangle of 2 DELTAT D, column q (0-based) at S + q ld,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 
 #include "properties/averages.hpp"
 #include "properties/hydrodynamics.hpp"
@@ -50,19 +49,9 @@ void hydrodynamic_set() { trarotvi(st.DIFTRA, st.DIFROT1, st.DIFROT2, st.DIFROT3
 }  // namespace
 
 WholeMolecule::WholeMolecule() {
-    const bool periodic_axis = walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f;
-    if (!periodic_axis || pos.N < 2) return;
-    const std::size_t n = 3 * static_cast<std::size_t>(pos.N);
-    folded_.assign(pos.X.data(), pos.X.data() + n);
-    for (int a = 1; a <= 3; ++a) {
-        const float L = walldata.BOX(a);
-        if (!(L > 0.0f)) continue;
-        const std::int64_t n1 = periodic.IMGB(a, 1);
-        for (int i = 2; i <= pos.N; ++i) {
-            const std::int64_t shift = periodic.IMGB(a, i) - n1;
-            if (shift != 0) pos.X(a, i) = pos.X(a, i) + L * static_cast<float>(shift);
-        }
-    }
+    if (!periodic_box() || pos.N < 2) return;
+    folded_.assign(pos.X.data(), pos.X.data() + 3 * static_cast<std::size_t>(pos.N));
+    whole_molecule(pos.X);
 }
 
 WholeMolecule::~WholeMolecule() {

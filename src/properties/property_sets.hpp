@@ -7,10 +7,10 @@
 
 namespace vardolin {
 
-// For its lifetime the coordinates of pos are those of the molecule as one piece: along each
-// periodic axis (box length above 0) every bead is put back by its image counter (IMGB of record
-// periodic) less bead 1's, so that a molecule that straddles a face of the box is whole and
-// bead 1 stays where the walls step left it. The folded coordinates are back at its end.
+// For its lifetime the coordinates of pos are those of the molecule as one piece
+// (whole_molecule of sampling/vectors.hpp: along each periodic axis every bead put back by its
+// image counter less bead 1's, so that a molecule that straddles a face of the box is whole and
+// bead 1 stays where the walls step left it). The folded coordinates are back at its end.
 // Without a periodic axis it does nothing.
 class WholeMolecule {
   public:

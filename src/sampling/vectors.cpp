@@ -1,6 +1,9 @@
 #include "sampling/vectors.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "records/sampling_records.hpp"
 #include "sampling/vec3.hpp"
@@ -16,6 +19,20 @@ void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArra
 
 float pair_distance(const std::int32_t& I, const std::int32_t& J) {
     return vectors_detail::length(minimum_image(I, J).d);
+}
+
+void whole_molecule(FArray2<float, 3, MAXBEADS>& W) {
+    const int N = pos.N;
+    if (&W != &pos.X) std::copy(pos.X.data(), pos.X.data() + 3 * static_cast<std::size_t>(N), W.data());
+    for (int a = 1; a <= 3; ++a) {
+        const float L = walldata.BOX(a);
+        if (!(L > 0.0f)) continue;
+        const std::int64_t n1 = periodic.IMGB(a, 1);
+        for (int i = 2; i <= N; ++i) {
+            const std::int64_t shift = periodic.IMGB(a, i) - n1;
+            if (shift != 0) W(a, i) = pos.X(a, i) + L * static_cast<float>(shift);
+        }
+    }
 }
 
 namespace {

@@ -62,6 +62,16 @@ inline void distijbond(const std::int32_t& IB, const std::int32_t& I, const std:
     vectors_detail::length_and_direction(s.d, Q, U);
 }
 
+// Whether some axis is periodic: a box length (BOX of record walldata) above 0.
+inline bool periodic_box() { return walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f; }
+
+// W(., 1..N) := the coordinates of the molecule as one piece: X of pos, with each bead put back
+// along every periodic axis (box length L above 0) by its image counter less bead 1's (IMGB of
+// record periodic) times L, so that a molecule that straddles a face of the box is whole and
+// bead 1 stays where the walls step left it. Without a periodic axis W is X itself. W may be
+// pos.X.
+void whole_molecule(FArray2<float, 3, MAXBEADS>& W);
+
 // Vector from bead I to bead J under the minimum-image rule. R: its length; U: unit vector.
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U);
 

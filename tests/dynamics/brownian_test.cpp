@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dynamics/dynamics.hpp"
@@ -13,6 +14,7 @@
 #include "sampling/model_builder.hpp"
 #include "sampling/pair_grid.hpp"
 #include "sampling/sidelists.hpp"
+#include "sampling/stops.hpp"
 #include "sampling/vectors.hpp"
 
 using namespace vardolin;
@@ -150,6 +152,37 @@ TEST(BrownianStep, GaussianDumbbellEquilibriumOfTheDiscreteScheme) {
     }
 }
 
+namespace {
+
+// The walls of a box periodic along x, y and z, of side L.
+void cubic_periodic_box(float L) {
+    for (int w = 1; w <= 3; ++w) {
+        walldata.itypewall(w) = 5 + w;
+        walldata.PARW(w, 1) = L;
+        walldata.BOX(w) = L;
+    }
+    walldata.NWALL = 3;
+}
+
+// A chain of n beads of one radius on Gaussian springs (H = 1), one apart along x from
+// (x0, y, z).
+void gaussian_chain(int n, float x0, float y, float z, float radius) {
+    for (int j = 0; j < n; ++j) {
+        const int i = bead(x0 + 1.0f * j, y, z, radius);
+        if (j > 0) add_spring(i - 1, i, 2, {1.0f});
+    }
+}
+
+// Whether the molecule straddles a face of the box: a bead's image counters differ from bead 1's.
+bool straddles() {
+    for (int i = 2; i <= pos.N; ++i)
+        for (int a = 1; a <= 3; ++a)
+            if (periodic.IMGB(a, i) != periodic.IMGB(a, 1)) return true;
+    return false;
+}
+
+}  // namespace
+
 TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
     // 500 Gaussian dumbbells (H = 1), free draining, in a box periodic along x, y and z, in
     // both orders: of side 2 at dt = 0.02, smaller than a dumbbell (rms length 1.7), so that
@@ -174,12 +207,7 @@ TEST(BrownianStep, DumbbellsInAPeriodicBoxKeepTheirSizeAndDiffusion) {
         start_model();
         const int m = 500;
         gaussian_dumbbells(m, H);
-        for (int w = 1; w <= 3; ++w) {
-            walldata.itypewall(w) = 5 + w;
-            walldata.PARW(w, 1) = L;
-            walldata.BOX(w) = L;
-        }
-        walldata.NWALL = 3;
+        cubic_periodic_box(L);
         dynamics_case(0, c.iorder, c.dt, std::lround(1.0f / c.dt));  // one unit of time per block
         auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
         auto centre = [&](int a, int d) { return 0.5 * (unfolded(a, 2 * d + 1) + unfolded(a, 2 * d + 2)); };
@@ -223,16 +251,8 @@ TEST(BrownianStep, ChainInAPeriodicBoxHasThePropertiesOfTheWholeChain) {
     units.UNITL = 1.0f;
     const int nb = 10;
     const float L = 12.0f;
-    for (int j = 0; j < nb; ++j) {
-        const int i = bead(1.0f * j - 4.5f, 0, 0, 0.5f);
-        if (j > 0) add_spring(i - 1, i, 2, {1.0f});
-    }
-    for (int w = 1; w <= 3; ++w) {
-        walldata.itypewall(w) = 5 + w;
-        walldata.PARW(w, 1) = L;
-        walldata.BOX(w) = L;
-    }
-    walldata.NWALL = 3;
+    gaussian_chain(nb, -4.5f, 0.0f, 0.0f, 0.5f);
+    cubic_periodic_box(L);
     dynamics_case(0, 2, 0.05f, 40);
     for (int b = 0; b < 20; ++b) browdyn();
     std::vector<double> r2, rg2;
@@ -251,10 +271,7 @@ TEST(BrownianStep, ChainInAPeriodicBoxHasThePropertiesOfTheWholeChain) {
             rg2.push_back(sg / batch);
             sr = sg = 0;
         }
-        bool whole = true;
-        for (int i = 2; i <= nb; ++i)
-            for (int a = 1; a <= 3; ++a) whole = whole && periodic.IMGB(a, i) == periodic.IMGB(a, 1);
-        if (!whole) ++straddling;
+        if (straddles()) ++straddling;
     }
     EXPECT_GT(straddling, samples / 3);
     const Estimate er = estimate(r2), eg = estimate(rg2);
@@ -284,14 +301,7 @@ Estimate repelling_chains_r2(float L, double& straddling) {
             for (int k = 0; k + 2 <= j; ++k) add_pair(i - j + k, i, 5, {0.25f, 0.8f, 0.898f});
         }
     pair_list_changed();
-    if (L > 0.0f) {
-        for (int w = 1; w <= 3; ++w) {
-            walldata.itypewall(w) = 5 + w;
-            walldata.PARW(w, 1) = L;
-            walldata.BOX(w) = L;
-        }
-        walldata.NWALL = 3;
-    }
+    if (L > 0.0f) cubic_periodic_box(L);
     dynamics_case(0, 1, 0.0005f, 1000);  // a block of 0.5, a quarter of the chain's Rouse time
     for (int b = 0; b < 5; ++b) browdyn();
     std::vector<double> r2;
@@ -332,6 +342,45 @@ TEST(BrownianStep, RepellingChainsKeepTheirSizeInAPeriodicBox) {
     EXPECT_GT(open.mean, 7.0 + 10.0 * open.error) << "the repulsion swells the chain beyond its Gaussian 7 b^2";
     EXPECT_NEAR(boxed.mean, open.mean, 4.0 * std::hypot(open.error, boxed.error))
         << boxed.mean << " +- " << boxed.error << " against " << open.mean << " +- " << open.error;
+}
+
+TEST(BrownianStep, ChainStraddlingAPeriodicFaceHasTheInteractionOfTheWholeChain) {
+    // A Gaussian chain of 6 beads (H = 1) in a cubic periodic box of side 6, started across
+    // the x face, which it straddles most of the time: with Oseen interaction (radius 0.2) and
+    // with Rotne-Prager-Yamakawa interaction (radius 0.5). The interaction is that of the chain
+    // as one piece, whose diffusion matrix stays positive definite, and whatever the diffusion
+    // matrix the equilibrium is Boltzmann's: <R^2> = 5 <b^2> = 15. Folded coordinates put
+    // beads of the far end of the chain beside those of the near end, where the Oseen matrix
+    // fails to factorise. The first-order bias at dt = 0.01 is below a percent; samples every
+    // unit of time, errors from means of 10 (the slowest mode relaxes in about 2).
+    const float L = 6.0f;
+    for (const auto& [inter, radius] : {std::pair{1, 0.2f}, std::pair{2, 0.5f}}) {
+        SCOPED_TRACE(::testing::Message() << "INTER " << inter);
+        start_model();
+        const int nb = 6;
+        gaussian_chain(nb, 0.5f, 0.3f, 0.1f, radius);
+        cubic_periodic_box(L);
+        bouncewall();  // folded, beads 4 to 6 one box along x
+        ASSERT_EQ(periodic.IMGB(1, nb), 1);
+        dynamics_case(inter, 1, 0.01f, 100);
+        auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
+        std::vector<double> r2;
+        const int samples = 1000, batch = 10;
+        double sum = 0;
+        int straddling = 0;
+        for (int s = 1; s <= samples; ++s) {
+            ASSERT_FALSE(stops([] { browdyn(); })) << "block " << s;
+            for (int a = 1; a <= 3; ++a) sum += std::pow(unfolded(a, nb) - unfolded(a, 1), 2);
+            if (s % batch == 0) {
+                r2.push_back(sum / batch);
+                sum = 0;
+            }
+            if (straddles()) ++straddling;
+        }
+        EXPECT_GT(straddling, samples / 2);
+        const Estimate er = estimate(r2);
+        EXPECT_NEAR(er.mean, 15.0, 4.0 * er.error) << er.mean << " +- " << er.error;
+    }
 }
 
 TEST(BrownianStep, ChainWithHydrodynamicInteractionSamplesBoltzmann) {

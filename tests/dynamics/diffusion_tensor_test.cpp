@@ -351,3 +351,112 @@ TEST(DiffusionTensor, ConstrainedMatrixAndItsDivergence) {
             EXPECT_GT(largest, 0.01);  // the divergence is not trivially zero
         }
 }
+
+namespace {
+
+// The bytes of everything a build of the diffusion matrix of the current beads gives, with
+// interaction `inter`, through each entry point: diften (the packed matrix, its divergence term,
+// the pair vectors and distances); diften_full on three threads; diften_matrix, diften_rest and
+// diften_divergence_term, as the threaded refresh calls them; and constrained_diften_full with
+// beads `held` held (its matrix, divergence term and W).
+std::vector<unsigned char> every_build(int inter, const std::vector<int>& held) {
+    bddata.INTER = inter;
+    bddata.DELTAT = 0.01f;
+    const int n3 = 3 * pos.N;
+    const std::size_t pairs = static_cast<std::size_t>(pos.N) * (pos.N - 1) / 2;
+    std::vector<unsigned char> out;
+    auto take = [&out](const auto* p, std::size_t n) {
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        out.insert(out.end(), b, b + n * sizeof(*p));
+    };
+    auto take_pairs = [&] {
+        take(parfue.RIJ.data(), 3 * pairs);
+        take(parfue.DIJ.data(), pairs);
+    };
+    std::vector<float> S(packed_size(n3)), G(n3), F(static_cast<std::size_t>(n3) * n3), T(F.size());
+    diften(S.data(), G.data());
+    take(S.data(), S.size());
+    take(G.data(), G.size());
+    take_pairs();
+    diften_full(F.data(), T.data(), n3, G.data(), 3);
+    take(F.data(), F.size());
+    take(T.data(), T.size());
+    take(G.data(), G.size());
+    diften_matrix(F.data(), n3, 3);
+    diften_rest(T.data(), n3);
+    diften_divergence_term(G.data());
+    take(F.data(), F.size());
+    take(T.data(), T.size());
+    take(G.data(), G.size());
+    take_pairs();
+    HeldBeads h = hold(held);
+    const int m = 3 * static_cast<int>(h.moving.size());
+    std::fill(F.begin(), F.end(), 0.0f);
+    constrained_diften_full(F.data(), T.data(), m, G.data(), h, 3);
+    take(F.data(), static_cast<std::size_t>(m) * m);
+    take(G.data(), static_cast<std::size_t>(m));
+    take(h.W.data(), h.W.size());
+    return out;
+}
+
+}  // namespace
+
+TEST(DiffusionTensor, StraddlingChainHasTheMatrixOfTheWholeChain) {
+    // A chain of 40 beads (radii 0.4 to 0.6, neighbours overlapping now and then) whose walk,
+    // on a grid of 1/8, crosses the x and z faces of a box of side 8 periodic along x and z. It
+    // lies two boxes along x and one back along z from the origin and is folded into the box
+    // by the walls step, each bead with its own image counters. Its diffusion matrix is that of
+    // the same chain moved whole into the box: every coordinate, fold and difference is exact on
+    // that grid, so the two agree to the last bit through every entry point of the build, with
+    // Oseen and with Rotne-Prager-Yamakawa interaction.
+    const float L = 8.0f;
+    const int n = 40;
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> step(-8, 8);
+    std::uniform_real_distribution<float> radius(0.4f, 0.6f);
+    std::vector<float> whole(3 * n), sigma(n);
+    const float first[3] = {-3.5f, 0.25f, -3.5f};
+    for (int i = 0; i < n; ++i) {
+        for (int a = 0; a < 3; ++a) whole[3 * i + a] = i == 0 ? first[a] : whole[3 * (i - 1) + a] + step(gen) / 8.0f;
+        sigma[i] = radius(gen);
+    }
+    auto periodic_box_of_side = [L] {
+        walldata.NWALL = 2;
+        walldata.itypewall(1) = 6;
+        walldata.itypewall(2) = 8;
+        walldata.BOX(1) = walldata.BOX(3) = L;
+    };
+    // The chain moved whole into the box (its middle to the nearest whole number).
+    start_model();
+    periodic_box_of_side();
+    float shift[3] = {0.0f, 0.0f, 0.0f};
+    for (int a : {0, 2}) {
+        float lo = whole[a], hi = whole[a];
+        for (int i = 0; i < n; ++i) lo = std::min(lo, whole[3 * i + a]), hi = std::max(hi, whole[3 * i + a]);
+        shift[a] = std::round(0.5f * (lo + hi));
+        ASSERT_LT(hi - lo, L);
+    }
+    for (int i = 0; i < n; ++i) {
+        bead(whole[3 * i] - shift[0], whole[3 * i + 1], whole[3 * i + 2] - shift[2], sigma[i]);
+        for (int a : {1, 3}) ASSERT_LT(std::fabs(pos.X(a, i + 1)), 0.5f * L);
+        for (int j = 1; j <= i; ++j)
+            ASSERT_FALSE(pos.X(1, j) == pos.X(1, i + 1) && pos.X(2, j) == pos.X(2, i + 1) &&
+                         pos.X(3, j) == pos.X(3, i + 1));
+    }
+    const std::vector<int> held = {1, 20, 40};
+    const std::vector<unsigned char> inside[2] = {every_build(1, held), every_build(2, held)};
+    // The chain folded.
+    start_model();
+    periodic_box_of_side();
+    for (int i = 0; i < n; ++i) bead(whole[3 * i] + 2.0f * L, whole[3 * i + 1], whole[3 * i + 2] - L, sigma[i]);
+    bouncewall();
+    bool straddles[3] = {false, false, false};
+    for (int i = 2; i <= n; ++i)
+        for (int a : {1, 3}) straddles[a - 1] = straddles[a - 1] || periodic.IMGB(a, i) != periodic.IMGB(a, 1);
+    ASSERT_TRUE(straddles[0] && straddles[2]);
+    for (int inter : {1, 2}) {
+        const std::vector<unsigned char> folded = every_build(inter, held);
+        ASSERT_EQ(folded.size(), inside[inter - 1].size());
+        EXPECT_TRUE(folded == inside[inter - 1]) << "INTER " << inter;
+    }
+}
