@@ -51,7 +51,7 @@ constexpr int SPRING_CHUNK = 64;
 // Pade laws have no tension there; the others push in no direction that the two beads define).
 void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* uz) {
 #if defined(__SSE2__)
-    if (!(walldata.BOX(1) > 0.0f || walldata.BOX(2) > 0.0f || walldata.BOX(3) > 0.0f)) {
+    if (!periodic_box()) {
         alignas(16) float dx[SPRING_CHUNK], dy[SPRING_CHUNK], dz[SPRING_CHUNK];
         for (int l = 0; l < count; ++l) {
             const std::int32_t i1 = intbond.IB1(first + l), i2 = intbond.IB2(first + l);
