@@ -315,7 +315,8 @@ BENCHMARK(BM_BrownianVsFloor)
 // N beads with no bead fixed and with FIXED beads fixed by special interactions of type 1
 // (spread evenly along the chain, the first one bead 1), on one core (hydropar.NTHREADS = 1)
 // and on every core of the machine. Counters: free_1_ms and fixed_1_ms, the two blocks on one
-// core, ratio_1 the second over the first; the same with _all on every core.
+// core, ratio_1 the second over the first; the same with _all on every core; cpu_ratio_1, the
+// ratio of the two blocks' process CPU times on one core, which a busy machine disturbs far less.
 namespace {
 
 void fix_beads(int n, int fixed) {
@@ -373,6 +374,7 @@ void BM_BrownianRefreshFixed(benchmark::State& state) {
         state.counters[std::string("fixed") + tag[pass] + "_ms"] = 1e3 * fixed_block[pass].wall / it;
         state.counters[std::string("ratio") + tag[pass]] = fixed_block[pass].wall / free_block[pass].wall;
     }
+    state.counters["cpu_ratio_1"] = fixed_block[0].cpu / free_block[0].cpu;
 }
 
 }  // namespace
