@@ -310,7 +310,7 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
 // after them.
 void read_entries(const EntryKind& e) {
     std::int32_t& count = w.*e.work_count;
-    fio::read_list(MAIN, count);
+    fio::read_value(MAIN, count);
     fio::write({SCREEN, LOG}, e.count_echo, count);
     if (count < 0) {
         fio::write({SCREEN, LOG}, e.count_negative, count);
@@ -372,7 +372,7 @@ void read_nonmoving_beads() {
     w.NNMOV = 0;
     if (!fio::exists("nomove.txt")) return;
     fio::open(NOMOVE, "nomove.txt", fio::Status::old);
-    fio::read_list(NOMOVE, w.NNMOV);
+    fio::read_value(NOMOVE, w.NNMOV);
     // A negative count would silently leave out the last beads of the main input file, and
     // with them the entries that name them.
     if (w.NNMOV < 0) {
@@ -409,7 +409,7 @@ void read_nonmoving_beads() {
 // back, they become the initial-coordinates file and the radii of the molecular file.
 void read_beads() {
     fio::open(BEADLIST, "scratch.txt", fio::Status::scratch);
-    fio::read_list(MAIN, pos.N);
+    fio::read_value(MAIN, pos.N);
     if (pos.N > MAXBEADS) refuse_bead_count(pos.N);
     for (std::int32_t i = 1; i <= pos.N; ++i) {
         beadmove.IMOVE(i) = 0;
@@ -495,13 +495,13 @@ void write_simulation_data() {
 // Temperature, property mode and, where the property mode needs them, viscosity and
 // molecular weight.
 void read_solution() {
-    fio::read_list(MAIN, soldata.TEMP);
+    fio::read_value(MAIN, soldata.TEMP);
     echo_tested(
         "('Temperature (Kelvin):', F6.1)", [] { require_positive_input("Temperature (Kelvin)", soldata.TEMP); },
         soldata.TEMP);
     fio::write_list(TMC, soldata.TEMP);
 
-    fio::read_list(MAIN, mode.propsmode);
+    fio::read_value(MAIN, mode.propsmode);
     if (mode.extendedmode == 1)
         fio::write({SCREEN, LOG},
                    "('Mode for calc. of props. (1-Dims.+angles, 2-RBMC extended 3-Dims. only, 4-RBMC) :', I2)",
@@ -522,10 +522,10 @@ void read_solution() {
         stop_run();
     }
     if (with_solvent) {
-        fio::read_list(MAIN, soldata.VISC);
+        fio::read_value(MAIN, soldata.VISC);
         // Text after the viscosity on its line is a comment: a molecular weight written there is
         // not read, and the read below takes the line after it.
-        fio::with_io_help([] { fio::read_list(MAIN, soldata.MOLW); },
+        fio::with_io_help([] { fio::read_value(MAIN, soldata.MOLW); },
                        [](const fio::IoError&) -> std::string {
                            return "the molecular weight is read from the line after the viscosity: the viscosity\n"
                                   "and the molecular weight go on two lines, one value each";
@@ -575,7 +575,7 @@ void quentarisoinput() {
     fio::write_list(TMC, w.TITLE);
 
     // A Brownian-dynamics main input file names its molecular file on this line.
-    fio::with_io_help([] { fio::read_list(MAIN, morebddata.NMOL); },
+    fio::with_io_help([] { fio::read_value(MAIN, morebddata.NMOL); },
                    [](const fio::IoError& e) -> std::string {
                        if (e.end_of_file()) return {};
                        return "the third line of a Monte Carlo case is NMOL, the number of molecules; a case that\n"
@@ -592,18 +592,18 @@ void quentarisoinput() {
     fio::write(RES, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
     fio::write_list(TMC, morebddata.NMOL);
 
-    fio::read_list(MAIN, w.NSTEPS);
+    fio::read_value(MAIN, w.NSTEPS);
     fio::write({SCREEN, LOG, RES}, "('Number of Monte Carlo steps, NSTEPS:', I12)", w.NSTEPS);
     fio::write_list(TMC, w.NSTEPS);
 
-    fio::read_list(MAIN, morebddata.NCONF);
+    fio::read_value(MAIN, morebddata.NCONF);
     echo_tested(
         "('Number of conformations (-1, round number), NCONF:', I12)",
         [] { require_width("NCONF+1", static_cast<std::int64_t>(morebddata.NCONF) + 1); }, morebddata.NCONF);
     fio::write_list(TMC, morebddata.NCONF);
 
     if (mode.extendedmode == 1) {
-        fio::read_list(MAIN, codeprop.ICODE(22));
+        fio::read_value(MAIN, codeprop.ICODE(22));
         fio::write({SCREEN, LOG, RES}, "('Type of HI calculation of hydrod. properties, ICASE:', I12)",
                    codeprop.ICODE(22));
         fio::write_list(TMC, codeprop.ICODE(22));
@@ -612,14 +612,14 @@ void quentarisoinput() {
     }
 
     // Seed, units and step amplitude; the molecular file's title record goes between them.
-    fio::read_list(MAIN, bddata.ISEED);
+    fio::read_value(MAIN, bddata.ISEED);
     echo_tested(
         "('Integer seed for random numbers generator, ISEED:', I12)", [] { require_width("ISEED", bddata.ISEED); },
         bddata.ISEED);
     fio::write_list(TMC, bddata.ISEED);
 
-    fio::read_list(MAIN, units.UNITL);
-    fio::read_list(MAIN, units.UNITE);
+    fio::read_value(MAIN, units.UNITL);
+    fio::read_value(MAIN, units.UNITE);
     echo_tested(
         "('Unit of length:', 1PE10.3, '  cm', /, 'Unit of energy:', 1PE10.3, '  erg')",
         [] {
@@ -636,7 +636,7 @@ void quentarisoinput() {
     fio::write(LOG, "('Writing initial configuration file: ', A30)", browfiles.INITFILE);
     fio::write(LOG, "('Writing molecular file: ', A30)", browfiles.moleculefile);
 
-    fio::read_list(MAIN, w.DELTAMC);
+    fio::read_value(MAIN, w.DELTAMC);
     echo_tested(
         "('Amplitude of Monte Carlo steps, deltamc:', F9.3)",
         [] {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/fio.hpp"
@@ -21,11 +22,17 @@ namespace vardolin::reader {
 enum class Form { none, list, unformatted };
 
 // Reads one record of items in the given form; Form::none reads nothing. A missing unformatted
-// record at the end of the file is an input error, as a missing free-format one is.
+// record at the end of the file is an input error, as a missing free-format one is. A free-format
+// record of one number is a line that holds one value, so a decimal comma in it is refused
+// (fio::read_value).
 template <class... Ts>
 void read_record(Form form, int ch, Ts&&... v) {
     if (form == Form::list) {
-        fio::read_list(ch, std::forward<Ts>(v)...);
+        if constexpr (sizeof...(Ts) == 1 && (std::is_arithmetic_v<std::remove_reference_t<Ts>> && ...)) {
+            fio::read_value(ch, v...);
+        } else {
+            fio::read_list(ch, std::forward<Ts>(v)...);
+        }
     } else if (form == Form::unformatted) {
         if (!fio::read_unformatted_eof(ch, std::forward<Ts>(v)...)) {
             throw fio::IoError("end of file", ch, fio::file_name(ch));

@@ -162,11 +162,11 @@ void browdynphys() {
     require_file(MOLECULEPHYSFILE, "molecular file");
     fio::open(MOLPHYS, MOLECULEPHYSFILE.trimmed(), fio::Status::old);
     fio::write({SCREEN, LOG}, "(/, ' Reading the molecular data file... ', /)");
-    fio::read_list(MOLPHYS, soldata.TEMP);
+    fio::read_value(MOLPHYS, soldata.TEMP);
     fio::write({SCREEN, LOG}, "('   * Temperature = ', F9.3, ' C')", soldata.TEMP);
-    fio::read_list(MOLPHYS, soldata.VISC);
+    fio::read_value(MOLPHYS, soldata.VISC);
     fio::write({SCREEN, LOG}, "('   * Solvent viscosity = ', F9.3, ' poise')", soldata.VISC);
-    fio::read_list(MOLPHYS, soldata.MOLW);
+    fio::read_value(MOLPHYS, soldata.MOLW);
     fio::write({SCREEN, LOG}, "('   * Molecular weight = ', F9.1, ' Da')", soldata.MOLW);
     const reader::Source molsrc{"physical-unit molecular", MOLECULEPHYSFILE.trimmed(), MOLPHYS};
     if (uses_solvent(mode.propsmode))

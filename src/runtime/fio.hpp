@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/fstring.hpp"
 
@@ -134,6 +135,7 @@ void write_items(int ch, const char* fmt, const Item* items, int n);
 void write_list_items(int ch, const Item* items, int n);
 bool read_list_items(int ch, const Item* items, int n, bool eof_is_data);
 int read_list_record_items(int ch, const Item* items, int n);
+void read_list_value(int ch, const Item& item);
 bool read_items(int ch, const char* fmt, const Item* items, int n, bool eof_is_data);
 void write_unformatted_items(int ch, const Item* items, int n);
 bool read_unformatted_items(int ch, const Item* items, int n, bool eof_is_data);
@@ -178,6 +180,16 @@ template <class... Ts>
 [[nodiscard]] int read_list_record(int ch, Ts&&... v) {
     const Item items[] = {target(v)..., Item{Kind::i32, nullptr, 0}};
     return read_list_record_items(ch, items, static_cast<int>(sizeof...(Ts)));
+}
+
+// One free-format read of a line that holds one number: as read_list, and a comma directly
+// after the number with a digit behind it ("1,0E-7", "0,15") is an input/output error naming the
+// line (the decimal separator is a point), where read_list would take 1 or 0 and ignore the rest
+// of the line as a comment.
+template <class T>
+    requires std::is_arithmetic_v<T>
+void read_value(int ch, T& v) {
+    read_list_value(ch, target(v));
 }
 
 // Formatted input ("(A30)").

@@ -9,7 +9,9 @@
 // (a null value), a slash ends the read and leaves the remaining items unchanged, r*value
 // repeats a value and r* stands for r null values. Unquoted text ends at a blank, comma or
 // slash; quoted text ('...' or "...", a doubled quote inside standing for one) may hold them.
-// A read confined to one record stops at its end instead of going on to the next line.
+// A read confined to one record stops at its end instead of going on to the next line. A read
+// of a line that holds one number refuses a comma directly after the number with a digit behind
+// it (a decimal comma), which the rules above would take as a separator and a comment.
 #include "runtime/channels.hpp"
 #include "runtime/edit.hpp"
 #include "runtime/items.hpp"
@@ -24,10 +26,13 @@ constexpr std::size_t kLine = 80;
 
 bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
 bool ends_value(char ch) { return is_blank(ch) || ch == ',' || ch == '/'; }
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 class ListReader {
   public:
-    ListReader(Channel& c, bool one_record) : c_(c), one_record_(one_record) {}
+    // one_value: the read takes one number, the only value of its line.
+    ListReader(Channel& c, bool one_record, bool one_value = false)
+        : c_(c), one_record_(one_record), one_value_(one_value) {}
 
     enum class Result { done, end_of_file };
 
@@ -68,12 +73,30 @@ class ListReader {
                 leading_ = false;
                 continue;
             }
+            const std::size_t from = pos_;
             value(e);
+            if (one_value_) refuse_decimal_comma(from);
         }
         return Result::done;
     }
 
   private:
+    // "1,0E-7" on a line of one number: the comma would end the value at 1 and leave ",0E-7" as
+    // a comment, a wrong number read silently.
+    void refuse_decimal_comma(std::size_t from) {
+        if (pos_ + 1 >= line_.size() || line_[pos_] != ',' || !is_digit(line_[pos_ + 1])) return;
+        std::size_t to = pos_;
+        while (to < line_.size() && !is_blank(line_[to]) && line_[to] != '/') ++to;
+        try {
+            fail(c_, "decimal comma in '" + std::string(line_.substr(from, to - from)) + "' on line " +
+                         std::to_string(c_.record) + ": the line holds one value and the decimal separator is a point");
+        } catch (IoError& e) {  // the cause is known: no reader's guess replaces it
+            e.help = "write the number with a point as its decimal separator (1.5, not 1,5) and without thousands "
+                     "separators";
+            throw;
+        }
+    }
+
     // Skips blanks and line ends up to the next character; false at the end of the file, or
     // at the end of the record in a read confined to one.
     bool skip_space() {
@@ -143,6 +166,7 @@ class ListReader {
 
     Channel& c_;
     const bool one_record_;
+    const bool one_value_;
     int given_ = 0;
     bool leading_ = true;
     std::string_view line_;
@@ -169,6 +193,12 @@ int read_list_record_items(int ch, const Item* items, int n) {
     ListReader reader(c, true);
     if (reader.run(items, n) == ListReader::Result::end_of_file) return -1;
     return reader.given();
+}
+
+void read_list_value(int ch, const Item& item) {
+    Channel& c = input_channel(ch, Form::formatted);
+    ListReader reader(c, false, true);
+    if (reader.run(&item, 1) == ListReader::Result::end_of_file) fail(c, "end of file");
 }
 
 void write_list_items(int ch, const Item* items, int n) {

@@ -119,6 +119,37 @@ TEST(BadInput, EachFaultEndsWithItsMessageAndStatus1) {
     }
 }
 
+// The decimal separator is a point: a decimal comma on a line of the main input file that holds
+// one value ends the run with the input/output diagnostic naming the file and the line, before
+// any result, where the comma would otherwise end the number (1 cm as the unit of length, 4 erg
+// as the unit of energy, a step of 0, 20 steps).
+TEST(BadInput, DecimalCommaIsRefusedNamingItsLine) {
+    const struct {
+        int line;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {7, "1,0E-7      ! unit of length", "1,0E-7"},
+        {8, "4,1E-14", "4,1E-14"},
+        {9, "0,15 ! DELTAMC", "0,15"},
+        {4, "20,000", "20,000"},
+        {3, "5,0", "5,0"},  // NMOL, whose other read errors suggest a Brownian case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        TempDir::write_file("in.dat", example_with("chain.dat", {{c.line, c.text}}));
+        const RunResult r = run_in_process("in.dat\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "vardolin: input/output error on channel 4 (file 'in.dat'): decimal comma in '" +
+                             std::string(c.value) + "' on line " + std::to_string(c.line) +
+                             ": the line holds one value and the decimal separator is a point\n"
+                             "vardolin: write the number with a point as its decimal separator (1.5, not 1,5) and "
+                             "without thousands separators\n");
+        EXPECT_EQ(TempDir::read_file("chain-val.txt"), "");
+    }
+}
+
 // A name refused for its files opens none of them.
 TEST(BadInput, RefusedGenericNameCreatesNoFile) {
     TempDir dir;

@@ -99,6 +99,35 @@ TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
     }
 }
 
+// The decimal separator is a point: a decimal comma on a line of a case file that holds one value
+// ends the run with the input/output diagnostic naming the file and the line, where the comma
+// would otherwise end the number (a time step, a radius or a viscosity of 0).
+TEST(BrownianFaults, DecimalCommaInACaseFileIsRefusedNamingItsLine) {
+    const struct {
+        int workmode;
+        const char* file;
+        int line;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {2, "bd-reduced-sim.txt", 6, "0,01   DELTAT", "0,01"},
+        {2, "bd-reduced-mol.txt", 3, "0,5", "0,5"},
+        {1, "bd-physical-mol.txt", 2, "0,01   poise", "0,01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const std::string input = example_case(c.workmode, {{c.file, {{c.line, c.text}}}});
+        const RunResult r = run_in_process(input + "\n", c.workmode, 0);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("(file '" + std::string(c.file) + "'): decimal comma in '" + c.value + "' on line " +
+                             std::to_string(c.line) + ": the line holds one value and the decimal separator is a point\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("Molecule:  1"), std::string::npos);
+    }
+}
+
 // A Brownian case whose simulation data file leaves it nothing to do, or gives a count or a
 // time that has no meaning, stops at that file, naming the value, before any molecule runs; the
 // input files are untouched. Work modes 1 and 2 have one rule (work mode 1 refuses the values of

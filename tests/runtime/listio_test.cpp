@@ -181,6 +181,54 @@ TEST(ListRead, UnreadableValuesAreErrors) {
     EXPECT_THROW(read_list(KEYBOARD, t), IoError);
 }
 
+// A read of a line that holds one number: a comma right after the number with a digit behind it
+// is a decimal comma and refused; every other comment form reads as in any free-format read.
+TEST(ListRead, OneValueLineRefusesADecimalComma) {
+    const struct {
+        const char* input;
+        float x;  // the value read, or 0 where the read is refused
+        const char* message;
+    } cases[] = {
+        {"1.0E-7", 1.0e-7f, nullptr},
+        {"1.0E-7   ! unit of length, cm", 1.0e-7f, nullptr},
+        {"1.0E-7, unit of length", 1.0e-7f, nullptr},
+        {"1.0E-7,", 1.0e-7f, nullptr},  // the form of the case data files' lines
+        {"0.1235E-04,", 1.235e-5f, nullptr},
+        {"2.5 ,5", 2.5f, nullptr},  // the comma does not follow the number directly
+        {"2.5, 5", 2.5f, nullptr},
+        {"2.5,x5", 2.5f, nullptr},
+        {"2.5 3,5", 2.5f, nullptr},
+        {"\n\n  7", 7.0f, nullptr},
+        {"1,0E-7", 0, "decimal comma in '1,0E-7' on line 1: the line holds one value and the decimal separator is a point"},
+        {"4,1E-14   ! erg", 0, "decimal comma in '4,1E-14' on line 1: the line holds one value and the decimal separator is a point"},
+        {"\n-0,15,2 x", 0, "decimal comma in '-0,15,2' on line 2: the line holds one value and the decimal separator is a point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ConsoleCapture con(c.input);
+        float x = 0;
+        if (c.message == nullptr) {
+            read_value(KEYBOARD, x);
+            EXPECT_EQ(x, c.x);
+            continue;
+        }
+        try {
+            read_value(KEYBOARD, x);
+            ADD_FAILURE() << "read " << x;
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_NE(e.help, "");
+        }
+    }
+    // Integers too ("1,000" would be 1), and only in a read of one value: elsewhere the comma
+    // separates values.
+    ConsoleCapture con("1,000\n1,000\n");
+    std::int32_t n = 0;
+    EXPECT_THROW(read_value(KEYBOARD, n), IoError);
+    read_list(KEYBOARD, n);
+    EXPECT_EQ(n, 1);
+}
+
 TEST(FormattedRead, ColumnsWithoutQuoteProcessing) {
     ConsoleCapture con(
         "'A quoted title' that runs past thirty columns\n"
