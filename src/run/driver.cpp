@@ -384,20 +384,20 @@ void run_summary() {
 
     if (morebddata.tpre != 0.0f) {
         // The heating blocks are counted in 32 bits, as the trajectory's are: a count beyond
-        // them is refused with the steps.
+        // them is refused with the steps (the times as the case gave them, in work mode 1 in s).
         std::int64_t nstepspre = 0;
         const bool steps_fit = reader::steps_in_time(morebddata.tpre, bddata.DELTAT, 100, nstepspre);
         const std::int64_t blocks = bddata.NPASOS > 0 ? nstepspre / bddata.NPASOS : 0;
+        const float tpre_phys = units.UNITT * morebddata.tpre;
         if (!steps_fit || blocks > INT32_MAX) {
             fio::write({SCREEN, LOG},
                        "('***** ERROR: Number of heating steps out of range:', /, "
                        "'previous (heating) time=', 1PE10.3, ' time step=', 1PE10.3, /, "
                        "'(at most', I11, ' blocks of ', I6, ' steps)')",
-                       morebddata.tpre, bddata.DELTAT, std::int64_t{INT32_MAX}, bddata.NPASOS);
+                       tpre_phys, units.UNITT * bddata.DELTAT, std::int64_t{INT32_MAX}, bddata.NPASOS);
             stop_run(1);
         }
         NBLOCKSPREV = static_cast<std::int32_t>(blocks);
-        const float tpre_phys = units.UNITT * morebddata.tpre;
         fio::write({SCREEN, LOG},
                    "('   * Previous heating time =', E10.3, '  each molecule', /, '        ', I9, "
                    "' steps in', I9, ' blocks of ', I6, ' steps')",
