@@ -27,6 +27,7 @@
 #include "run/initial.hpp"
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
+#include "sampling/energy.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/sidelists.hpp"
@@ -521,6 +522,31 @@ void refuse_blown_up_block(std::int32_t imol, std::int64_t step, float time, boo
     note_shortest_spring(step, heating);
 }
 
+// A starting conformation whose energy is not a finite number (a parameter or a coordinate so
+// large that a term overflows single precision, coincident beads) leaves the Metropolis rule
+// nothing to compare: every move would be rejected and every report would show that energy.
+// The run stops naming the case, the molecule and the term at which the energy stops being
+// finite.
+void refuse_nonfinite_start(std::int32_t imol) {
+    if (std::isfinite(moncar.EPOT)) return;
+    static constexpr std::array<std::string_view, 5> KINDS = {"", "spring", "valence angle", "dihedral angle",
+                                                              "non-bonded pair"};
+    const EnergyTerm t = first_nonfinite_term();
+    for (int ch : {SCREEN, LOG}) {
+        fio::write(ch,
+                   "('*** ERROR: THE ENERGY OF THE STARTING CONFORMATION IS NOT A FINITE NUMBER', /, "
+                   "'    Case:', I4, ' (', A, ')  molecule:', I5, '  Pot.Energy=', 1PE10.3)",
+                   miscellanea.NCASE, GENERICFILENAME.trimmed(), imol, moncar.EPOT);
+        if (t.kind != EnergyTerm::none)
+            fio::write(ch, "('    the energy stops being finite at ', A, I8, ' (its energy', 1PE11.3, '), beads:', 4I6)",
+                       KINDS[t.kind], t.index, t.value, fio::arr(t.beads.data(), t.nbeads));
+        else
+            fio::write(ch, "('    the sum of the terms, converted into kT, leaves the range of single precision')");
+        fio::write(ch, "('    CHECK THE COORDINATES AND THE INTERACTION PARAMETERS OF THE CASE')");
+    }
+    stop_run(1);
+}
+
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
@@ -528,9 +554,10 @@ void molecule_loop() {
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
         steav.isub = imol;
         initial(LOG, IFLAGINI, imol == 1);
-        if (mode.workmode == 3)
+        if (mode.workmode == 3) {
             monini();
-        else
+            refuse_nonfinite_start(imol);
+        } else
             start_dynamics_molecule(IFLAGINI == 1);
         if (mode.workmode != 3) note_shortest_spring(0, IFLAGINI == 1 && morebddata.tpre != 0.0f);
         if (nmol <= 100) {

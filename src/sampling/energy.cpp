@@ -115,26 +115,43 @@ void nonbonded_type_error(int u) {
     stop_run();
 }
 
+namespace {
+
+// The energy of spring k; `tabulated` tells a tabulated spring, whose value is in kT already.
+float spring_term(int k, bool& tabulated) {
+    float e = 0.0f;
+    tabulated = false;
+    const auto missing = [k] { spring_type_error(k); };
+    with_type<SPRINGS>(
+        intbond.IBOTYPE(k),
+        [&](auto i) {
+            constexpr SpringType row = SPRINGS[i];
+            if (row.energy == nullptr) {  // folded, as above
+                missing();
+            } else {
+                e = spring_energy<row.energy>(k);
+                tabulated = row.tabulated;
+            }
+            return 0;
+        },
+        missing);
+    return e;
+}
+
+}  // namespace
+
 void potential() {
     // The tabulated springs' table is in kT already; every other term is in the case's unit
     // of energy and is converted once.
     float eb = 0.0f;
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
-        const auto missing = [k] { spring_type_error(k); };
-        with_type<SPRINGS>(
-            intbond.IBOTYPE(k),
-            [&](auto i) {
-                constexpr SpringType row = SPRINGS[i];
-                if (row.energy == nullptr)  // folded, as above
-                    missing();
-                else if constexpr (row.tabulated)
-                    etab = etab + spring_energy<row.energy>(k);
-                else
-                    eb = eb + spring_energy<row.energy>(k);
-                return 0;
-            },
-            missing);
+        bool tabulated;
+        const float e = spring_term(k, tabulated);
+        if (tabulated)
+            etab = etab + e;
+        else
+            eb = eb + e;
     }
     float ea = 0.0f;
     for (int j = 1; j <= angles.NANGLES; ++j) ea = ea + angle_energy(j);
@@ -142,6 +159,45 @@ void potential() {
     for (int u = 1; u <= torsions.NTORS; ++u) et = et + torsion_energy(u);
     const float en = nonbonded_energy();
     moncar.EPOT = (eb + ea + et + en) * units.UNITE / (soldata.TEMP * 1.3805e-16f) + etab;
+}
+
+EnergyTerm first_nonfinite_term() {
+    // Each kind's terms are summed apart, in index order, as potential() sums them; a running
+    // sum that leaves the range names the term that carried it out.
+    EnergyTerm found;
+    auto scan = [&found](EnergyTerm::Kind kind, int count, auto term, auto beads) {
+        float sum = 0.0f;
+        for (int m = 1; m <= count && found.kind == EnergyTerm::none; ++m) {
+            const float e = term(m);
+            sum = sum + e;
+            if (std::isfinite(sum)) continue;
+            found = {kind, m, e, {}, 0};
+            beads(m, found);
+        }
+    };
+    scan(
+        EnergyTerm::spring, intbond.NBOND,
+        [](int k) {
+            bool tabulated;
+            return spring_term(k, tabulated);
+        },
+        [](int k, EnergyTerm& t) {
+            t.beads = {intbond.IB1(k), intbond.IB2(k)};
+            t.nbeads = 2;
+        });
+    scan(EnergyTerm::angle, angles.NANGLES, angle_energy, [](int j, EnergyTerm& t) {
+        t.beads = {angles.IA1(j), angles.IA2(j), angles.IA3(j)};
+        t.nbeads = 3;
+    });
+    scan(EnergyTerm::torsion, torsions.NTORS, torsion_energy, [](int u, EnergyTerm& t) {
+        t.beads = {torsions.IT1(u), torsions.IT2(u), torsions.IT3(u), torsions.IT4(u)};
+        t.nbeads = 4;
+    });
+    scan(EnergyTerm::pair, nonbonded.NNONBON, nonbonded_term, [](int u, EnergyTerm& t) {
+        t.beads = {nonbonded.INB(u), nonbonded.JNB(u)};
+        t.nbeads = 2;
+    });
+    return found;
 }
 
 }  // namespace vardolin

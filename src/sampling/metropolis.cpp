@@ -28,10 +28,12 @@ namespace {
 
 // Metropolis rule: a lower energy accepts; otherwise the deviate decides against the
 // Boltzmann factor, and the over-stretched-spring sentinel rejects whatever the deviate.
-// An energy that is not a number (coincident beads, collinear dihedral beads) rejects:
-// every comparison with it is false, so the rule alone would accept it.
+// An energy that is not a finite number rejects: one that is not a number (coincident beads,
+// collinear dihedral beads) fails every comparison, so the rule alone would accept it, and one
+// of minus infinity (an attraction that overflows) would be accepted as lower than any other
+// and then never left.
 bool accepted(float epot, float epotold, float deviate) {
-    if (std::isnan(epot)) return false;
+    if (!std::isfinite(epot)) return false;
     if (epot < epotold) return true;
     if (deviate > std::exp(epotold - epot)) return false;
     if (epot > 1e30f) return false;

@@ -130,6 +130,16 @@ __attribute__((target("avx2"))) int add_groups(const PairSelection& pairs, float
 
 }  // namespace
 
+float nonbonded_term(int u) {
+    const std::array<float, 3> box = box_lengths();
+    float term = 0.0f;
+    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f)
+        add_pair<true>(u, term);
+    else
+        add_pair<false>(u, term);
+    return term;
+}
+
 float nonbonded_energy() {
     const PairSelection pairs = select_pairs(PairUse::energy);
     float en = 0.0f;

@@ -10,6 +10,9 @@ namespace vardolin {
 // it serves (pair_grid.hpp); the sum is the same to the last bit.
 float nonbonded_energy();
 
+// The term of pair u alone, as nonbonded_energy() adds it (0 when the pair is left out).
+float nonbonded_term(int u);
+
 // The message of a pair whose type has no formula; stops the run.
 [[noreturn]] void nonbonded_type_error(int u);
 

@@ -44,6 +44,20 @@ TEST(BadInput, EachFaultEndsWithItsMessageAndStatus1) {
          "chain.dat",
          {{34, "1 3 6 NaN 0.5"}},
          "ERROR! Nonbonded pair:    1 parameter 1=         NaN; MUST BE A FINITE NUMBER"},
+        // Finite values whose starting energy overflows single precision: a spring to a bead at
+        // 1e20 (H/2 Q^2 = 1.5e40) and a pair of type 8 with depth 1e38 at r = p2/2
+        // (1e38 x (5 x 2^12 - 6 x 2^10) = 1.4e42).
+        {"coordinate of 1e20",
+         "chain.dat",
+         {{20, "0.0 0.0 1e20 0.25"}},
+         "*** ERROR: THE ENERGY OF THE STARTING CONFORMATION IS NOT A FINITE NUMBER\n"
+         "    Case:   1 (chain)  molecule:    1  Pot.Energy=  Infinity\n"
+         "    the energy stops being finite at spring       9 (its energy   Infinity), beads:     9    10\n"
+         "    CHECK THE COORDINATES AND THE INTERACTION PARAMETERS OF THE CASE\n"},
+        {"pair depth of 1e38",
+         "chain.dat",
+         {{34, "1 3 8 1e38 4.0 5.0"}},
+         "    the energy stops being finite at non-bonded pair       1 (its energy   Infinity), beads:     1     3\n"},
         {"temperature 0",
          "chain.dat",
          {{70, "0.0"}},

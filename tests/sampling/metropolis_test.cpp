@@ -110,10 +110,12 @@ TEST(Metropolis, OverStretchedSpringRejectedEvenWithDeviateZero) {
     EXPECT_EQ(moncar.EPOT, e0);
 }
 
-TEST(Metropolis, TrialWhoseEnergyIsNotANumberIsRejected) {
+TEST(Metropolis, TrialWhoseEnergyIsNotAFiniteNumberIsRejected) {
     // Bead 2 (the vertex of a valence angle, or an inner bead of a dihedral angle) moves
     // onto bead 1, or onto the line of the dihedral's next beads; the trial's energy is not
-    // a number. Even the smallest deviate must not accept it, and the chain then goes on.
+    // a number. Or bead 2 moves onto bead 1 of an attractive 1/r pair: the trial's energy is
+    // minus infinity, lower than any other. Even the smallest deviate must not accept it, and
+    // the chain then goes on.
     struct Case {
         const char* name;
         void (*build)();
@@ -136,6 +138,12 @@ TEST(Metropolis, TrialWhoseEnergyIsNotANumberIsRejected) {
              bead(1, 2, 1);
              add_torsion(1, 2, 3, 4, 4, {1, 1, 1});
          }},
+        {"attraction of coincident beads",
+         [] {
+             bead(0, 0, 0);
+             bead(0.1f, 0, 0);
+             add_pair(1, 2, 4, {-1.0f, 0.0f, 5.0f});  // -1/r, -10 at the start
+         }},
     };
     for (const auto& c : cases) {
         start_model();
@@ -143,7 +151,7 @@ TEST(Metropolis, TrialWhoseEnergyIsNotANumberIsRejected) {
         for (int i = 1; i <= pos.N; ++i) beadmove.IMOVE(i) = i == 2 ? 0 : 9;
         bddata.DELTAT = 0.2f;
         monini();
-        ASSERT_FALSE(std::isnan(moncar.EPOT)) << c.name;
+        ASSERT_TRUE(std::isfinite(moncar.EPOT)) << c.name;
         const float e0 = moncar.EPOT;
         const auto x0 = coordinates();
         std::vector<float> dev(3 * pos.N + 1, 0.5f);
