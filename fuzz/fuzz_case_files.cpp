@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fio::open(INITC, "initc", fio::Status::old);
         for (int imol = 0; imol < 3; ++imol) {
             std::int32_t iflag = 0;
-            initial(LOG, iflag);
+            initial(LOG, iflag, imol == 0);
         }
     });
     return 0;
