@@ -1,8 +1,8 @@
 #!/bin/sh
 # The worked examples of the documents that are not cases of the program itself, run as the
-# documents give them: the trajectory reader examples/read_trajectory.cpp on a Brownian run, and
-# the README's line that turns the final coordinates of a Monte Carlo run into the bead lines of
-# the next case.
+# documents give them: the trajectory reader examples/read_trajectory.cpp on a Brownian run, the
+# README's line that turns the final coordinates of a Monte Carlo run into the bead lines of the
+# next case, and its line that runs several cases side by side.
 # usage: worked_examples.sh SOURCE_DIR VARDOLIN VARDOLIN_BD READ_TRAJECTORY
 set -eu
 src=$1; mc=$2; bd=$3; reader=$4
@@ -38,4 +38,14 @@ awk 'NR == FNR { x[FNR] = $1; next } { d = $1 * 1e-7 - x[FNR]; if (d < 0) d = -d
 { head -n 10 chain.dat; cat beads.txt; tail -n +21 chain.dat; } | sed '1s/^chain /next  /' > next.dat
 echo next.dat | "$mc" > next.txt 2>&1 || fail "the next case"
 grep -q 'Initial coords. of bead no. 1' next.txt || fail "the next case's run"
+# 3. The README's line that runs the cases of a folder side by side, one process each: two cases
+# of chain.dat under their own generic names both give their averages.
+mkdir side && cd side
+ln -s "$mc" vardolin
+for k in 1 2; do sed -e "1s/^chain /run$k  /" -e '4s/^20000 /2000  /' "$src"/examples/chain.dat > case$k.dat; done
+line=$(grep "^  ls case\*.dat | xargs -P 8 " "$src"/README.md) || fail "no side-by-side line in README.md"
+eval "$line" || fail "the side-by-side line"
+for k in 1 2; do
+  grep -q ' Averages  :' run$k-res.txt || fail "case $k of the side-by-side runs: $(tail -3 case$k.dat.out)"
+done
 echo "worked examples: ok"
