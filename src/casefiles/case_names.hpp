@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "casefiles/channels.hpp"
 #include "runtime/fio.hpp"
@@ -37,23 +38,36 @@ void case_file_names(std::int32_t ncase, std::initializer_list<CaseFileName> nam
 // The names of the three case data files of case `ncase` ("initc", "molec", "brown").
 void case_data_file_names(std::int32_t ncase, FString<30>& initc, FString<30>& molec, FString<30>& brown);
 
-// A file of a case, named for the messages; `input` marks a file that the case only reads.
+// A file of a case, named for the messages; `input` marks a file that the case only reads,
+// `every_case` a file of the run that each case writes again under one name (the final
+// coordinates, the hydrodynamic listing).
 struct CaseFile {
     const char* what;
     std::string_view name;
     bool input = false;
+    bool every_case = false;
 };
 
-// Refuses (message on the screen, stop) a list of files of a case two of which are one file (by
-// name or, for existing files, by identity), unless both are only read. The message names the
-// case by `label` and `head`, the two files and the name, and ends with `rule`.
-void require_distinct_files(std::string_view label, std::string_view head, const CaseFile* files, int n,
-                            std::string_view rule);
+// The files of the run so far, for the test that no output file of the run overwrites an input
+// file of the run or another output file. Forgets the files of an earlier run and notes the
+// main input file.
+void start_run_files(std::string_view main_input);
 
-// Refuses (message on the screen, stop) a case whose files would not be distinct files: its
-// output files, named from the generic name, the main input file and the case data files of the
-// coming case. Called before any output file of the case is opened.
-void check_case_file_names(std::string_view generic, std::initializer_list<CaseFile> outputs);
+// Refuses (message on the screen, stop) the files of a case (files named "" are none) when an
+// output file among them is one file (by name or, for existing files, by identity) with another
+// of them, with an input file of an earlier case or the main input file, or with an output file
+// of an earlier case (but for the file that every case writes again); otherwise notes them as
+// files of the run. `next_case` begins a case; without it the files belong to the case last
+// checked. The message names the case by `label` and `head`, the two files (a file of an earlier
+// case with its number and its `head`) and the name, and ends with `rule`.
+void check_run_files(std::string_view label, std::string_view head, const std::vector<CaseFile>& files,
+                     std::string_view rule, bool next_case = true);
+
+// Refuses (message on the screen, stop) a Monte Carlo case whose files would not be distinct
+// files of the run: its output files, named from the generic name, the case data files of the
+// coming case and the files of the run so far. Called before any output file of the case is
+// opened.
+void check_case_file_names(std::string_view generic, const std::vector<CaseFile>& outputs);
 
 // The help after a file of a Brownian case that does not exist: which file of the case in the
 // main input file it is (`what`: "simulation data file", ...), that the files are looked for in

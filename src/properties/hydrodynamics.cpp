@@ -51,6 +51,20 @@ void list(const char* fmt, const T&... v) {
 
 }  // namespace
 
+bool lists_hydrodynamics(int ICASE) {
+    switch (ICASE) {
+        case 0:
+        case 1:
+        case 10:
+        case 11:
+        case 90:
+        case 91: return true;
+        default: return false;
+    }
+}
+
+std::string hydro_listing_file() { return fio::default_file_name(LISTING); }
+
 void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS, float& RG) {
     const int ICASE = codeprop.ICODE(22);
     switch (ICASE) {

@@ -1,6 +1,8 @@
 // Hydrodynamic properties of the current conformation taken as a rigid bead model.
 #pragma once
 
+#include <string>
+
 namespace vardolin {
 
 // Length of the packed supermatrix work array (3N(3N+1)/2 for 1000 beads).
@@ -11,6 +13,11 @@ inline constexpr int NBDIMHYD = 4501500;
 // in pos, by the method that the calculation type ICASE (codeprop.ICODE(22)) selects; the unit
 // of energy stands where kT would. The simulation's INTER is left as the case set it.
 void trarotvi(float& DIFTRA, float& DIFROT1, float& DIFROT2, float& DIFROT3, float& VISCOS, float& RG);
+
+// Whether trarotvi with calculation type ICASE lists on channel 2 (hydro: types 0, 1, 10, 11,
+// 90 and 91), and the file of that listing, the channel's default file in the working folder.
+bool lists_hydrodynamics(int ICASE);
+std::string hydro_listing_file();
 
 // Checks the bead count and the work array for method code IND, sets the volume-correction
 // factors and runs the rigid-body method. X is NDIM x 3 (bead index first), E the radii,

@@ -16,6 +16,10 @@ namespace vardolin {
 
 namespace {
 
+// Property mode 2 takes the direct method with Rotne-Prager-Yamakawa interaction and every
+// volume correction.
+constexpr int PROPSMODE2_ICASE = 11;
+
 // The values kept between calls live in the record instprokept.
 instprokept_t& st = instprokept;
 
@@ -69,9 +73,7 @@ void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP) {
         case 2:
             NPROPS = 7;
             unitaryb(1, N, PP(1), st.U);
-            // This mode always takes the direct method with Rotne-Prager-Yamakawa interaction
-            // and every volume correction.
-            codeprop.ICODE(22) = 11;
+            codeprop.ICODE(22) = PROPSMODE2_ICASE;
             codeprop.ICODE(23) = 0;
             codeprop.ICODE(24) = 0;
             codeprop.ICODE(25) = 0;
@@ -105,6 +107,11 @@ void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP) {
     for (int i = 1; i <= NPROPS; ++i)
         if (!std::isfinite(PP(i))) PP(i) = NO_VALUE;
     for (int i = 1; i <= NPROPS; ++i) props.PROPS(i) = PP(i);
+}
+
+bool property_set_lists() {
+    if (mode.propsmode == 2) return lists_hydrodynamics(PROPSMODE2_ICASE);
+    return mode.propsmode == 4 && lists_hydrodynamics(codeprop.ICODE(22));
 }
 
 void write_property_list(int ch, int propsmode) {

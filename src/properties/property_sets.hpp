@@ -28,6 +28,11 @@ class WholeMolecule {
 // Any other property mode stops the run with "ERRONEOUS propsmode=".
 void instpro(int& NPROPS, FArray<float, MAXPROPS>& PP);
 
+// Whether the property set of mode.propsmode writes the hydrodynamic listing of trarotvi
+// (property mode 2 always, with the calculation type it sets; property mode 4 by the case's
+// calculation type codeprop.ICODE(22)).
+bool property_set_lists();
+
 // Writes the numbered property list of a property mode to channel ch, one property per line
 // ("1, Square 1-N distance", ...). Writes nothing for a mode outside 1..4.
 void write_property_list(int ch, int propsmode);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "casefiles/case_input.hpp"
 #include "casefiles/case_names.hpp"
@@ -19,6 +20,7 @@
 #include "dynamics/dynamics.hpp"
 #include "properties/averages.hpp"
 #include "properties/concurrent_hydro.hpp"
+#include "properties/hydrodynamics.hpp"
 #include "properties/property_sets.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/records.hpp"
@@ -101,7 +103,8 @@ void build_final_coordinates_name() {
 // case, then converts the case body into the three case data files.
 void mc_case_head() {
     // Every name first, so that a case whose files would overwrite one another (or the main
-    // input file, or its case data files) is refused before any of them is opened.
+    // input file, its case data files or a file of an earlier case) is refused before any of
+    // them is opened.
     fio::open(SCRATCH, "scratch.txt", fio::Status::scratch);
     if (mode.extendedmode == 1) {
         build_name("-log.txt", generafiles.LOGFILE);
@@ -117,7 +120,7 @@ void mc_case_head() {
                           {{"Monte Carlo trajectory file", moncarfiles.TMCFILE.trimmed()},
                            {"results file", moncarfiles.RESFILE.trimmed()},
                            {"summary file", moncarfiles.VALFILE.trimmed()},
-                           {"final-coordinates file", FINALCOORDFILE.trimmed()},
+                           {"final-coordinates file", FINALCOORDFILE.trimmed(), false, true},
                            {"log file", ext ? generafiles.LOGFILE.trimmed() : std::string_view()},
                            {"trajectory file", ext ? browfiles.TRAJFILE.trimmed() : std::string_view()}});
 
@@ -178,26 +181,36 @@ constexpr const char* CASE_FILE_KINDS[7] = {
     "molecular file", "initial-coordinates file", "flow file",           "electric-field file",
     "wall file",      "special-forces file",      "simulation data file"};
 
-// The log and trajectory files of a Brownian case must not overwrite an input file of the run
-// (the main input file or a file the case names) nor each other: refused before either is
-// opened. `inputs` are the seven names the case head gives ("-" for none).
+// The hydrodynamic listing, when the case's property set writes one (the default file of
+// channel 2 in the working folder); "" when it writes none.
+std::string listing_of_case() { return property_set_lists() ? hydro_listing_file() : std::string(); }
+
+// The log, trajectory and final-coordinates files of a Brownian case (and the hydrodynamic
+// listing of its property set) must not overwrite an input file of the run (the main input
+// file, a file this case or an earlier one names) nor each other or an output file of an
+// earlier case: refused before any of them is opened.
+// `inputs` are the seven names the case head gives ("-" for none).
 void check_bd_output_names(const std::array<FString<30>, 7>& inputs) {
-    CaseFile files[10] = {{"main input file", generafiles.INPUTFILE.trimmed(), true}};
-    int n = 1;
+    fio::open(SCRATCH, "", fio::Status::scratch);
+    build_final_coordinates_name();
+    fio::close(SCRATCH);
+    std::vector<CaseFile> files;
     for (int k = 0; k < 7; ++k)
-        if (inputs[k].first() != '-') files[n++] = {CASE_FILE_KINDS[k], inputs[k].trimmed(), true};
-    files[n++] = {"log file", generafiles.LOGFILE.trimmed()};
-    files[n++] = {"trajectory file", browfiles.TRAJFILE.trimmed()};
-    require_distinct_files("Log file", generafiles.LOGFILE.trimmed(), files, n,
-                           "AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR THE OTHER OUTPUT FILE");
+        if (inputs[k].first() != '-') files.push_back({CASE_FILE_KINDS[k], inputs[k].trimmed(), true});
+    files.push_back({"log file", generafiles.LOGFILE.trimmed()});
+    files.push_back({"trajectory file", browfiles.TRAJFILE.trimmed()});
+    files.push_back({"final-coordinates file", FINALCOORDFILE.trimmed(), false, true});
+    const std::string listing = listing_of_case();
+    files.push_back({"hydrodynamic listing", listing, false, true});
+    check_run_files("Log file", generafiles.LOGFILE.trimmed(), files,
+                    "AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR ANOTHER OUTPUT FILE");
 }
 
-// Work modes 1 and 2: the log and trajectory files named in the case head (blanks inside the
-// names belong to them); then, in work mode 2, the seven file names of a case in reduced
-// quantities, or, in work mode 1, the conversion of a physical-unit case into reduced files.
-// Every name of the case head is read before the log is opened: in work mode 1 the seven names
-// of the physical-unit files are read ahead and read again by the conversion.
-void bd_case_head() {
+// Work modes 1 and 2: the names of the case head, the log and trajectory files (blanks inside
+// the names belong to them) and the seven file names of the case (in work mode 1 those of the
+// physical-unit files, read ahead here and read again by the conversion), checked before any
+// file of the case is opened.
+void bd_case_names() {
     fio::read(MAIN, "(A30)", browfiles.TRAJFILE);
     std::array<FString<30>, 7> inputs;
     const long long at = fio::record_number(MAIN);
@@ -209,8 +222,13 @@ void bd_case_head() {
         while (fio::record_number(MAIN) > at) fio::backspace(MAIN);
     }
     check_bd_output_names(inputs);
+}
 
-    fio::open(LOG, generafiles.LOGFILE.trimmed(), fio::Status::unknown);
+// Work modes 1 and 2: the log and trajectory files, written as scratch files until every input
+// file of the case has been read (name_bd_outputs); then, in work mode 2, the reduced
+// constants, or, in work mode 1, the conversion of a physical-unit case into reduced files.
+void bd_case_head() {
+    fio::open(LOG, "", fio::Status::scratch);
     fio::write(LOG, BANNER_BD);
     fio::write(SCREEN, "('Log/Results file is open: ', A30)", generafiles.LOGFILE);
     fio::write(LOG, "('Log/Results (THIS)   file: ', A30)", generafiles.LOGFILE);
@@ -221,8 +239,7 @@ void bd_case_head() {
     fio::write(SCREEN, "('NEW CASE ', 50('='))");
     fio::write(LOG, "('Main input data file is open: ', A30)", generafiles.INPUTFILE);
 
-    fio::open(TRAJ, browfiles.TRAJFILE.trimmed(), fio::Status::unknown,
-              mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
+    fio::open(TRAJ, "", fio::Status::scratch, mode.extendedmode == 1 ? fio::Form::formatted : fio::Form::unformatted);
     fio::write({SCREEN, LOG},
                "('Open trajectory file:', A30, /, "
                "'   Write heading lines with names of the other files...')",
@@ -704,16 +721,52 @@ void final_coordinates() {
 
 // ---- one case -------------------------------------------------------------------------------
 
-void run_case() {
-    if (mode.workmode == 3)
-        mc_case_head();
-    else
-        bd_case_head();
+// A Monte Carlo case whose property set writes the hydrodynamic listing is refused when that
+// file is an input file of the run or another of its output files, once the case input has
+// given its calculation type and before any conformation is stored.
+void check_mc_listing_name() {
+    const std::string listing = listing_of_case();
+    if (listing.empty() || morebddata.NMOL <= 0) return;
+    check_run_files("Generic name", GENERICFILENAME.trimmed(), {{"hydrodynamic listing", listing, false, true}},
+                    "THE HYDRODYNAMIC LISTING IS WRITTEN TO " + listing +
+                        " IN THE WORKING FOLDER: NO INPUT OR OTHER OUTPUT FILE OF THE RUN MAY BE THAT FILE",
+                    false);
+}
 
-    for (const FString<30>* name : case_files()) traj_record(*name);
-    units_block();
-    read_case_data();
-    run_summary();
+// The log and trajectory files of a Brownian case take their names once every input file of
+// the case has been read. A case stopped before (a refusal of its input) leaves its log, with
+// the message, and no trajectory file.
+void name_bd_outputs() {
+    fio::name_scratch(LOG, generafiles.LOGFILE.trimmed());
+    fio::name_scratch(TRAJ, browfiles.TRAJFILE.trimmed());
+}
+void keep_log_of_stopped_case() {
+    try {
+        fio::name_scratch(LOG, generafiles.LOGFILE.trimmed());
+    } catch (const fio::IoError&) {
+        // The stop that brought the run here is the one reported.
+    }
+}
+
+void run_case() {
+    const bool bd = mode.workmode != 3;
+    if (bd)
+        bd_case_names();
+    else
+        mc_case_head();
+
+    try {
+        if (bd) bd_case_head();
+        for (const FString<30>* name : case_files()) traj_record(*name);
+        units_block();
+        read_case_data();
+        run_summary();
+        if (!bd) check_mc_listing_name();
+    } catch (...) {
+        if (bd) keep_log_of_stopped_case();
+        throw;
+    }
+    if (bd) name_bd_outputs();
 
     steav.NSUB = morebddata.NMOL;
     steaver(0);
@@ -765,6 +818,7 @@ bool read_case_head() {
 
 void vardolin() {
     miscellanea.NCASE = 0;
+    start_run_files(generafiles.INPUTFILE.trimmed());
     fio::open(MAIN, generafiles.INPUTFILE.trimmed(), fio::Status::old);
     fio::write(SCREEN, "('Main input data file is open: ', A30, /)", generafiles.INPUTFILE);
 

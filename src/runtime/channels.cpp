@@ -279,8 +279,6 @@ namespace detail {
 std::istream& keyboard_stream() { return console.in ? *console.in : std::cin; }
 std::ostream& screen_stream() { return console.out ? *console.out : std::cout; }
 
-std::string default_file_name(int ch) { return "fort." + std::to_string(ch); }
-
 void fail(const Channel& c, const std::string& what) { throw IoError(what, c.number, display_name(c)); }
 
 void fail(int ch, const std::string& what) {
@@ -529,8 +527,43 @@ bool same_file(std::string_view a, std::string_view b) {
 
 bool is_open(int ch) { return find(ch) != nullptr; }
 
+std::string default_file_name(int ch) { return "fort." + std::to_string(ch); }
+
+void name_scratch(int ch, std::string_view name) {
+    check_transfer_allowed();
+    auto& t = table();
+    auto it = t.find(ch);
+    if (it == t.end() || !it->second->scratch)
+        throw IoError("no scratch file to name", ch, it == t.end() ? "" : display_name(*it->second));
+    std::unique_ptr<Channel> scratch = std::move(it->second);
+    t.erase(it);
+    const off_t at = ftello(scratch->f);
+    // The named file is opened as any output file is; if it cannot be, the channel keeps its
+    // scratch file.
+    try {
+        if (at < 0 || std::fflush(scratch->f) != 0 || fseeko(scratch->f, 0, SEEK_SET) != 0)
+            detail::fail(*scratch, "write error: " + system_error_text(errno));
+        open(ch, name, Status::unknown, scratch->form);
+    } catch (...) {
+        t[ch] = std::move(scratch);
+        throw;
+    }
+    Channel& c = *find(ch);
+    c.record = scratch->record;
+    c.at_end = scratch->at_end;
+    errno = 0;
+    int err = ftruncate(fileno(c.f), 0) != 0 ? errno : 0;
+    char buf[1 << 16];
+    for (std::size_t got; err == 0 && (got = std::fread(buf, 1, sizeof buf, scratch->f)) > 0;)
+        if (std::fwrite(buf, 1, got, c.f) != got) err = errno != 0 ? errno : EIO;
+    if (err == 0 && std::ferror(scratch->f)) err = errno != 0 ? errno : EIO;
+    close_channel(*scratch);
+    if (err == 0 && (std::fflush(c.f) != 0 || fseeko(c.f, at, SEEK_SET) != 0)) err = errno;
+    if (err != 0) detail::fail(c, "write error: " + system_error_text(err));
+}
+
 void open_default(int ch, bool append) {
-    open(ch, detail::default_file_name(ch), Status::unknown);
+    open(ch, default_file_name(ch), Status::unknown);
     if (!append) return;
     Channel& c = *find(ch);
     if (fseeko(c.f, 0, SEEK_END) != 0) detail::fail(c, system_error_text(errno));

@@ -49,9 +49,6 @@ bool read_console_line(std::string& line);
 Channel& output_channel(int ch, Form form);
 Channel& input_channel(int ch, Form form);
 
-// The name of a channel's default file ("fort.<channel>").
-std::string default_file_name(int ch);
-
 // Text records. read_record returns false at the end of the file; the record excludes its
 // line end (and a carriage return before it).
 bool read_record(Channel& c, std::string_view& rec);

@@ -51,6 +51,13 @@ bool is_open(int ch);
 // from its start, or with `append` after the records it holds.
 void open_default(int ch, bool append);
 std::string file_name(int ch);  // the name the channel is connected to ("" if none)
+std::string default_file_name(int ch);  // the name of the channel's default file, "fort.<channel>"
+// Gives the scratch file of the channel a name: the file is created (an existing one cut to
+// nothing), takes every record the scratch file holds, and the channel goes on there, at the
+// same position, while the scratch file is gone. So a file whose contents are written before
+// it may be created (what a case writes before its input files are read) is created whole, or
+// not at all.
+void name_scratch(int ch, std::string_view name);
 // A real whose text is not zero but that reads as 0 or as a subnormal number, below the range
 // of single precision, so that it keeps none or only some of its digits. A channel keeps the
 // first one read since it was opened: the record (line) of the read, the value's position in

@@ -60,7 +60,7 @@ TEST(BrownianFaults, OutputNamedAsAnInputFileIsRefusedBeforeAnyFileIsOpened) {
          {{"bd-reduced.dat", {{1, "bd-reduced.dat"}}}},
          "ERROR! Log file: bd-reduced.dat\n"
          "   the main input file and the log file would be one file: bd-reduced.dat\n"
-         "   AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR THE OTHER OUTPUT FILE\n"},
+         "   AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR ANOTHER OUTPUT FILE\n"},
         {"trajectory named as the molecular file",
          2,
          {{"bd-reduced.dat", {{2, "bd-reduced-mol.txt"}}}},

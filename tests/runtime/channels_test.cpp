@@ -96,6 +96,41 @@ TEST_F(Channels, ScratchIsNamelessAndAlternatesWritesAndReads) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));  // no user file was touched or left
 }
 
+// A scratch file given a name: the file holds what the scratch file held (an existing file's
+// longer text gone), and the channel writes on after it, in either form; a channel that is no
+// scratch file, and a name in a missing folder, are errors of the channel.
+TEST_F(Channels, ANamedScratchFileBecomesTheFileWithEverythingWritten) {
+    TempDir::write_file("log.txt", "an older and longer log\nof three\nlines\n");
+    open(8, "log.txt", Status::scratch);
+    write(8, "('first')");
+    EXPECT_EQ(TempDir::read_file("log.txt"), "an older and longer log\nof three\nlines\n");  // untouched so far
+    name_scratch(8, "log.txt   ");
+    EXPECT_EQ(file_name(8), "log.txt");
+    write(8, "('second')");
+    close(8);
+    EXPECT_EQ(TempDir::read_file("log.txt"), "first\nsecond\n");
+
+    open(9, "", Status::scratch, Form::unformatted);
+    write_unformatted(9, std::int32_t{7});
+    name_scratch(9, "tra.bin");
+    write_unformatted(9, std::int32_t{8});
+    close(9);
+    const std::string rec7("\x04\0\0\0\x07\0\0\0\x04\0\0\0", 12), rec8("\x04\0\0\0\x08\0\0\0\x04\0\0\0", 12);
+    EXPECT_EQ(TempDir::read_file("tra.bin"), rec7 + rec8);
+
+    open(8, "a.txt", Status::unknown);
+    EXPECT_THROW(name_scratch(8, "b.txt"), IoError);
+    open(8, "", Status::scratch);
+    try {
+        name_scratch(8, "no-such-dir/log.txt");
+        ADD_FAILURE();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "cannot create the file: its directory does not exist");
+        EXPECT_EQ(e.file, "no-such-dir/log.txt");
+    }
+    EXPECT_EQ(default_file_name(2), "fort.2");
+}
+
 TEST_F(Channels, AWriteToAnUnopenedChannelGoesToItsDefaultFile) {
     write(2, "('listing', I3)", 1);
     EXPECT_TRUE(is_open(2));
