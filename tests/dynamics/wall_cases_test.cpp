@@ -52,6 +52,10 @@ TEST(WallCases, WallsThatCannotHoldTheDumbbellStopWithStatusOne) {
          "*** ERROR in wall file box.wall: wall  1 of type 1 with parameters  0.000E+00  5.000E-01\n"
          "    cannot hold a bead: the second plane must lie at least a bead diameter"},
         {"8 nan\n-1\n", "wall  1 of type 8 with parameters        NaN\n    cannot hold a bead: parameter 1 is not"},
+        // A periodic wall without its box length does not take the next wall's type for it.
+        {"6\n7 5.0\n-1\n",
+         "*** ERROR in wall file box.wall, line     1: wall  1 of type 6\n"
+         "    the line gives no box length (parameter 1 of 1)"},
         // Room for the beads, but bead 2 starts outside the sphere.
         {"5 0.0 0.9\n-1\n", "*** ERROR: bead    2 of the initial conformation, of radius  5.000E-01 at  1.000E+00"},
     };
