@@ -703,6 +703,15 @@ void results_block() {
     missing_values_lines(RES);
 }
 
+// A coordinate in cm: the single-precision product with the unit of length, or, where that
+// product leaves the range of single precision (a unit of length near the top of the range), the
+// product formed in double precision, so that the file holds the number and not Infinity.
+double in_cm(float x) {
+    const float cm = x * units.UNITL;
+    if (std::isfinite(cm) || !std::isfinite(x)) return cm;
+    return static_cast<double>(x) * static_cast<double>(units.UNITL);
+}
+
 // The name "finalcoor" followed by the main input file's name, built through channel 1, which
 // stays connected; then the last conformation, in cm, one line per bead.
 void final_coordinates() {
@@ -713,8 +722,7 @@ void final_coordinates() {
 
     fio::open(FINAL, FINALCOORDFILE.trimmed(), fio::Status::unknown);
     for (std::int32_t i = 1; i <= pos.N; ++i) {
-        const float xyz[3] = {pos.X(1, i) * units.UNITL, pos.X(2, i) * units.UNITL, pos.X(3, i) * units.UNITL};
-        fio::write(FINAL, "(3(1PE16.6))", fio::arr(xyz, 3));
+        fio::write(FINAL, "(3(1PE16.6))", in_cm(pos.X(1, i)), in_cm(pos.X(2, i)), in_cm(pos.X(3, i)));
     }
     fio::close(FINAL);
 }

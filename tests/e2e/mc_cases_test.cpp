@@ -197,6 +197,35 @@ TEST(MonteCarloCases, TwoCasesWriteEveryFileInItsLayout) {
     }
 }
 
+// A unit of length near the top of single precision: a coordinate in cm beyond that range is
+// written as the number it is (the reduced coordinate of the trajectory file times the unit),
+// not as Infinity; the properties in cm are left without value, as any property that is not a
+// finite number.
+TEST(MonteCarloCases, FinalCoordinatesBeyondSinglePrecisionKeepTheirValue) {
+    TempDir dir;
+    ChainCase c;
+    c.nmol = 1;
+    c.nconf = 1;
+    c.unitl = "3.0E+38";
+    c.beads = {"0.0 0.0 0.0 0.5", "1.0 0.0 0.0 0.5", "2.0 0.0 0.0 0.5"};
+    TempDir::write_file("in.dat", c.text() + "*\n");
+    const RunResult r = run_in_process("in.dat\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<TmcRecord> last = tail_records(TempDir::read_file("chain-tmc.txt"), 1, 1, 3);
+    ASSERT_EQ(last.size(), 2u);
+    const std::vector<std::string> fin = lines_of(TempDir::read_file("finalcoorin.dat"));
+    ASSERT_EQ(fin.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<std::string> v = tokens_of(fin[i]);
+        ASSERT_EQ(v.size(), 3u) << fin[i];
+        for (int k = 0; k < 3; ++k) {
+            const double cm = last.back().x[3 * i + k] * 3.0e38;
+            EXPECT_NEAR(std::stod(v[k]), cm, 1e-6 * std::fabs(cm) + 1e-30) << fin[i];
+        }
+    }
+    EXPECT_GT(std::fabs(std::stod(tokens_of(fin[2])[0])), 3.4e38);  // beyond single precision
+}
+
 TEST(MonteCarloCases, GenericNameIsCutTo22Characters) {
     TempDir dir;
     ChainCase c = first_case();
