@@ -97,7 +97,8 @@ void diffusion_factor_failed(int INFO, const HeldBeads* h);
 void forces();
 
 // --- Flow, walls, pull-back --------------------------------------------------------------
-// VFLOW of record flowdata := solvent velocity at every bead at the current time.
+// VFLOW of record flowdata := solvent velocity at every bead at the current time; in a periodic
+// box at the coordinates of the molecule as one piece (whole_molecule of sampling/vectors.hpp).
 void flow();
 // fixed(i) := whether bead i is held fixed by a special interaction of type 1.
 void fixed_beads(FArray<bool, MAXBEADS>& fixed);

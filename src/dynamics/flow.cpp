@@ -3,6 +3,7 @@
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "runtime/fio.hpp"
+#include "sampling/vectors.hpp"
 
 namespace vardolin {
 
@@ -22,8 +23,18 @@ void flow() {
     }
     const float g = flowfield.PFLOW(1, m);
     auto P = [m](int q) { return flowfield.PFLOW(q, m); };
+    // The velocities are taken at X of pos or, in a periodic box, at the coordinates of the
+    // molecule as one piece (whole_molecule: bead 1 where the walls left it, every other bead
+    // put back by its image counters less bead 1's), so that a molecule that straddles a face
+    // moves in the flow as it lies; the box has no sheared images.
+    const FArray2<float, 3, MAXBEADS>* X = &pos.X;
+    if (periodic_box()) {
+        static FArray2<float, 3, MAXBEADS> whole;
+        whole_molecule(whole);
+        X = &whole;
+    }
     for (int i = 1; i <= pos.N; ++i) {
-        const float x = pos.X(1, i), y = pos.X(2, i), z = pos.X(3, i);
+        const float x = (*X)(1, i), y = (*X)(2, i), z = (*X)(3, i);
         float v[3];
         switch (type) {
             case 1:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "dynamics/dynamics.hpp"
 #include "dynamics/dynamics_case.hpp"
@@ -400,4 +401,143 @@ TEST(Flow, IntervalsAndVelocityFields) {
     fio::close(8);
     EXPECT_EQ(vardolin::testing::TempDir::read_file("log.txt"),
               "*** ERROR type of flow (itypeflow) = 4 is not 0, 1, 2 or 3\n");
+}
+
+// A chain that straddles the faces of a box periodic along x and z moves in the flow as one
+// piece: its velocities are those of the same chain laid whole with bead 1 where the walls left
+// it, bit for bit, for flows with their gradients along the periodic axes. Bead 1 starts one box
+// length out (its image counter 1), beads 2 and 3 are folded across the x face and bead 3 also
+// across the z face.
+TEST(Flow, ChainStraddlingPeriodicFacesMovesAsOnePiece) {
+    const float whole[3][3] = {{4.5f, 0.5f, 4.0f}, {5.5f, 1.0f, 4.75f}, {6.25f, 1.5f, 5.5f}};
+    const float P[9] = {0.5f, 0.25f, -1.0f, 2.0f, 0.0f, 0.75f, -0.5f, 1.5f, 0.125f};
+    auto lay = [&](bool periodic_faces) {
+        start_model();
+        for (const auto& r : whole) bead(r[0] + (periodic_faces ? 10.0f : 0.0f), r[1], r[2]);
+        add_spring(1, 2, 2, {1.0f});
+        add_spring(2, 3, 2, {1.0f});
+        if (periodic_faces) {
+            wall(6, 10.0f);
+            wall(8, 10.0f);
+            walldata.BOX(1) = walldata.BOX(3) = 10.0f;
+            bouncewall();
+        }
+        flowfield.NINTFLOW = 1;
+        clock_.TIME = 0.0f;
+        for (int q = 1; q <= 9; ++q) flowfield.PFLOW(q, 1) = P[q - 1];
+    };
+    for (int type : {1, 6}) {
+        SCOPED_TRACE(::testing::Message() << "flow type " << type);
+        lay(true);
+        ASSERT_EQ(pos.X(1, 1), 4.5f);
+        ASSERT_EQ(pos.X(1, 2), -4.5f);
+        ASSERT_EQ(pos.X(3, 3), -4.5f);
+        ASSERT_EQ(periodic.IMGB(1, 1), 1);
+        ASSERT_EQ(periodic.IMGB(1, 3), 2);
+        flowfield.ITYPEFLOW = type;
+        flow();
+        const auto straddling = flowdata.VFLOW;
+        EXPECT_EQ(pos.X(1, 2), -4.5f) << "the coordinates stay folded";
+        lay(false);
+        flowfield.ITYPEFLOW = type;
+        flow();
+        for (int i = 1; i <= 3; ++i) {
+            // K r by hand: shear v_z = 0.5 x, or the general gradient K row by row from P.
+            const double x = whole[i - 1][0], y = whole[i - 1][1], z = whole[i - 1][2];
+            const double v[3] = {type == 1 ? 0.0 : P[0] * x + P[1] * y + P[2] * z,
+                                 type == 1 ? 0.0 : P[3] * x + P[4] * y + P[5] * z,
+                                 type == 1 ? 0.5 * x : P[6] * x + P[7] * y + P[8] * z};
+            for (int a = 1; a <= 3; ++a) {
+                EXPECT_EQ(straddling(a, i), flowdata.VFLOW(a, i)) << "bead " << i << " axis " << a;
+                EXPECT_NEAR(straddling(a, i), v[a - 1], 1e-6 * (1.0 + std::fabs(v[a - 1])))
+                    << "bead " << i << " axis " << a;
+            }
+        }
+    }
+}
+
+// Gaussian dumbbells (H = 1, each bead's D = 1) in steady shear v_z = g x, free draining, in a
+// cubic periodic box of side 4, about twice a dumbbell's rms length, so that a dumbbell lies
+// across the x face (the gradient axis) a fifth of the time. The box has no sheared images: a
+// dumbbell moves in the flow as one piece, and its spring vector Q (unfolded by the image
+// counters) follows the exact discrete scheme of each order, Q' = B Q + P xi with xi of
+// covariance 4 dt I and M = K - 2 H I (K_zx = g): B = I + dt M, P = I in first order; with the
+// predictor's displacement reused in the corrector, B = I + dt M + dt^2 M^2 / 2, P = I + dt M / 2.
+// The stationary covariance C = B C B^T + 4 dt P P^T is summed here as a series in double
+// precision. At g = 2, dt = 0.05 it gives <Q^2> = 3.6857 and <Q_x Q_z> = 0.4986 in first order
+// (by hand with a = 1 - 2 H dt: C_xx = 4 dt / (1 - a^2), C_xz = a g dt C_xx / (1 - a^2),
+// C_zz = (4 dt + g^2 dt^2 C_xx + 2 a g dt C_xz) / (1 - a^2)) and 3.4908 and 0.5014 in second,
+// against 3/H + g^2/(8 H^3) = 3.5 and g/(4 H^2) = 0.5 of the continuous equation. Velocities
+// taken at the folded coordinates give <Q_x Q_z> = 0.00.
+TEST(Flow, DumbbellsInShearInABoxPeriodicAlongTheGradient) {
+    const double H = 1.0, g = 2.0, dt = 0.05;
+    const float L = 4.0f;
+    for (int iorder : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "order " << iorder);
+        // B and P (3 x 3, row-major, axes x, y, z), and the stationary C by its series.
+        double M[9] = {-2 * H, 0, 0, 0, -2 * H, 0, g, 0, -2 * H};
+        auto mul = [](const double* a, const double* b, double* c) {
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) {
+                    c[3 * r + k] = 0;
+                    for (int j = 0; j < 3; ++j) c[3 * r + k] += a[3 * r + j] * b[3 * j + k];
+                }
+        };
+        double M2[9], B[9], Pm[9];
+        mul(M, M, M2);
+        for (int e = 0; e < 9; ++e) {
+            const double I = e % 4 == 0 ? 1.0 : 0.0;
+            B[e] = I + dt * M[e] + (iorder == 2 ? dt * dt * M2[e] / 2 : 0.0);
+            Pm[e] = I + (iorder == 2 ? dt * M[e] / 2 : 0.0);
+        }
+        double C[9] = {}, T[9], Bt[9], Pt[9], S[9];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) {
+                Bt[3 * r + k] = B[3 * k + r];
+                Pt[3 * r + k] = Pm[3 * k + r];
+            }
+        mul(Pm, Pt, S);
+        for (double& s : S) s *= 4 * dt;
+        for (int it = 0; it < 2000; ++it) {
+            mul(B, C, T);
+            mul(T, Bt, C);
+            for (int e = 0; e < 9; ++e) C[e] += S[e];
+        }
+        const double exact_q2 = C[0] + C[4] + C[8], exact_xz = C[2];
+
+        start_model();
+        const int m = 500;
+        gaussian_dumbbells(m, float(H));
+        for (int a = 1; a <= 3; ++a) {
+            wall(5 + a, L);
+            walldata.BOX(a) = L;
+        }
+        flowfield.ITYPEFLOW = 1;
+        flowdata.NPFLOW = 1;
+        flowfield.NINTFLOW = 1;
+        flowfield.PFLOW(1, 1) = float(g);
+        clock_.TIME = 0.0f;
+        dynamics_case(0, iorder, float(dt), 20);  // one unit of time per block
+        auto unfolded = [L](int a, int i) { return double(pos.X(a, i)) + double(L) * periodic.IMGB(a, i); };
+        for (int b = 0; b < 5; ++b) browdyn();
+        std::vector<double> q2, xz;
+        int across = 0;
+        for (int s = 0; s < 100; ++s) {
+            browdyn();
+            double sq = 0, sxz = 0;
+            for (int d = 0; d < m; ++d) {
+                double q[3];
+                for (int a = 1; a <= 3; ++a) q[a - 1] = unfolded(a, 2 * d + 2) - unfolded(a, 2 * d + 1);
+                sq += q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+                sxz += q[0] * q[2];
+                across += periodic.IMGB(1, 2 * d + 2) != periodic.IMGB(1, 2 * d + 1);
+            }
+            q2.push_back(sq / m);
+            xz.push_back(sxz / m);
+        }
+        EXPECT_GT(across, 100 * m / 10) << "dumbbells lie across the x face";
+        const Estimate eq = estimate(q2), exz = estimate(xz);
+        EXPECT_NEAR(eq.mean, exact_q2, 4.0 * eq.error) << eq.mean << " +- " << eq.error << " exact " << exact_q2;
+        EXPECT_NEAR(exz.mean, exact_xz, 4.0 * exz.error) << exz.mean << " +- " << exz.error << " exact " << exact_xz;
+    }
 }
