@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "run/program.hpp"
+#include "runtime/fio.hpp"
 
 #ifndef VARDOLIN_WORKMODE
 #define VARDOLIN_WORKMODE 3
@@ -20,5 +21,9 @@ int main() {
     // run ends with the input/output diagnostic and status 2, as on a full disk, instead of the
     // signal killing the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // SIGINT and SIGTERM (Ctrl-C, a scheduler's time limit) stop the run where its files hold
+    // whole records: every file is written out and closed, standard error says where the run
+    // was stopped, and the exit status is 128 + the signal.
+    vardolin::catch_interrupts();
     return vardolin::run_program(VARDOLIN_WORKMODE, VARDOLIN_EXTENDEDMODE, VARDOLIN_PROPSMODE);
 }

@@ -250,6 +250,7 @@ void browdyn() {
     };
 
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        check_interrupt();  // a stop asked for during a long block comes at the next step
         const bool refresh = n == 1 || (npadif != 0 && (n - 1) % npadif == 0);
         // Predictor.
         std::memcpy(st.R0.data(), X, sizeof(float) * n3);

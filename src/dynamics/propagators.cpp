@@ -6,6 +6,7 @@
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
 #include "records/sampling_records.hpp"
+#include "runtime/fio.hpp"
 
 namespace vardolin {
 
@@ -17,6 +18,7 @@ void berendsen() {
     const float deltat = bddata.DELTAT;
     for (int i = 1; i <= N; ++i) st.VARIAN(i) = (2.0f * deltat * pos.SIGMA(1)) / pos.SIGMA(i);
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        check_interrupt();
         forces();
         gau11(bddata.ISEED, n3, st.VECB.data());
         for (int i = 1; i <= N; ++i) {
@@ -42,6 +44,7 @@ void bbkarplus() {
     for (int i = 1; i <= N; ++i) st.VARFOR(i) = ((2.0f * pos.SIGMA(i)) / sigma1) / deltat;
     const float dt2 = deltat * deltat;
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        check_interrupt();
         forces();
         gau11(bddata.ISEED, n3, st.VECFOR.data());
         for (int i = 1; i <= N; ++i) {
@@ -67,6 +70,7 @@ void verlet() {
     const int N = pos.N;
     const float dt2 = bddata.DELTAT * bddata.DELTAT;
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        check_interrupt();
         forces();
         for (int i = 1; i <= N; ++i) {
             const float m = moldyn.MASS(i);
@@ -88,6 +92,7 @@ void verletvel() {
                 moldyn.VEL(a, i) = parfue.FUER(a, i) * (deltat * 0.5f) / moldyn.MASS(i) + moldyn.VEL(a, i);
     };
     for (std::int64_t n = 1; n <= bddata.NPASOS; ++n) {
+        check_interrupt();
         half_kick();
         for (int i = 1; i <= N; ++i)
             for (int a = 1; a <= 3; ++a) pos.X(a, i) = moldyn.VEL(a, i) * deltat + pos.X(a, i);

@@ -58,6 +58,28 @@ FString<30>& SPECFILE = intatom.SPECFILE;
 
 constexpr int OPTIONAL = 11;  // flow, electric-field, wall and special-forces files
 
+// Where the run is, for the report of a run stopped by SIGINT or SIGTERM: the case (its number
+// in the run and its name, the generic name or the log file's), the molecule (0 before the
+// first, -1 after the last) and the conformations it has stored so far.
+struct RunPosition {
+    std::int32_t icase = 0;
+    std::string name;
+    std::int32_t imol = 0;
+    std::int32_t iconf = 0;
+    bool heating = false;
+};
+RunPosition position;
+
+std::string position_text() {
+    if (position.icase == 0) return "before the first case";
+    std::string s = "in case " + std::to_string(position.icase) + " (" + position.name + ")";
+    if (position.imol == 0) return s + ", before its first molecule";
+    if (position.imol < 0) return s + ", after its last molecule";
+    s += ", molecule " + std::to_string(position.imol);
+    if (position.heating) return s + ", heating";
+    return s + ", conformation " + std::to_string(position.iconf);
+}
+
 const char* const BANNER_MC =
     "(/, /, 5X, 70('='), /, 25X, 'Program QUENTARISO', /, 9X, "
     "'ZORVENTIKA and QUENTARISO: Conformational search and', /, 12X, "
@@ -569,6 +591,9 @@ void molecule_loop() {
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
 
     for (std::int32_t imol = 1; imol <= nmol; ++imol) {
+        position.imol = imol;
+        position.iconf = 0;
+        check_interrupt();
         steav.isub = imol;
         initial(LOG, IFLAGINI, imol == 1);
         if (mode.workmode == 3) {
@@ -590,7 +615,9 @@ void molecule_loop() {
                 const float tpre_phys = units.UNITT * morebddata.tpre;
                 fio::write({SCREEN, LOG}, "('Molecule:', I3, '   Previous time:', 1PE10.3)", imol, tpre_phys);
             }
+            position.heating = true;
             for (std::int64_t ib = 1; ib <= NBLOCKSPREV; ++ib) {
+                check_interrupt();
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
                 refuse_blown_up_block(imol, ib * bddata.NPASOS,
@@ -598,6 +625,7 @@ void molecule_loop() {
             }
         }
 
+        position.heating = false;
         clock_.TIME = 0.0f;
         store_conformation(imol, 0, 0.0f);
 
@@ -613,6 +641,8 @@ void molecule_loop() {
         std::int32_t iconf = 0;
         try {
             for (std::int32_t ib = 1; ib <= morebddata.nblocks; ++ib) {
+                position.iconf = iconf;
+                check_interrupt();
                 clock_.TIME = static_cast<float>(ib) * deltatblock;
                 moving();
                 if (bddata.ICDM == 1) reducecdm();
@@ -642,6 +672,7 @@ void molecule_loop() {
         }
         report_pullbacks(LOG, imol);
     }
+    position.imol = -1;
 }
 
 // ---- results --------------------------------------------------------------------------------
@@ -845,7 +876,22 @@ void vardolin() {
     }
     fio::write(SCREEN, workmode == 3 ? BANNER_MC : BANNER_BD);
 
-    while (read_case_head()) fio::with_io_help(run_case, missing_case_file);
+    position = {};
+    try {
+        while (read_case_head()) {
+            position = {position.icase + 1, std::string(mode.workmode == 3 ? GENERICFILENAME.trimmed()
+                                                                            : generafiles.LOGFILE.trimmed())};
+            check_interrupt();
+            fio::with_io_help(run_case, missing_case_file);
+        }
+    } catch (Interrupted& i) {
+        i.where = position_text();
+        throw;
+    } catch (...) {
+        // A stop or an input/output error that SIGINT or SIGTERM caused (a wait it broke off).
+        if (const int signal_number = interrupt_signal()) throw Interrupted{signal_number, position_text()};
+        throw;
+    }
     fio::write_list(SCREEN, "**** END OF INPUTFILE. END OF CALCULATIONS");
     fio::close(MAIN);
 }

@@ -169,9 +169,11 @@ bool read_more(Channel& c) {
     if (!c.source) return false;
     char buf[1 << 16];
     ssize_t n = 0;
-    do {
+    for (;;) {
         n = ::read(fileno(c.source), buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
+        if (n >= 0 || errno != EINTR) break;
+        check_interrupt();  // a wait for the pipe's writer broken off by SIGINT or SIGTERM
+    }
     if (n < 0) detail::fail(c, "read error: " + system_error_text(errno));
     if (n == 0) {
         std::fclose(c.source);
@@ -312,6 +314,7 @@ bool read_console_line(std::string& line) {
         if (line.size() >= MAX_RECORD) record_too_long(keyboard_channel());
         line.push_back(traits::to_char_type(ch));
     }
+    check_interrupt();  // a wait for the keyboard broken off by SIGINT or SIGTERM
     in.setstate(std::ios::eofbit);
     return any;
 }
@@ -450,6 +453,7 @@ void open(int ch, std::string_view name, Status status, Form form) {
         }
         if (!c->f) {
             const int err = errno;
+            if (err == EINTR) check_interrupt();  // a named pipe waiting for its writer
             throw IoError(
                 err == ENOENT ? "cannot create the file: its directory does not exist" : system_error_text(err), ch,
                 c->name);

@@ -15,6 +15,7 @@
 // directory. docs/runtime.md describes the notation and the rules.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
@@ -272,6 +273,35 @@ struct RunStop {
 };
 [[noreturn]] void stop_run(int status = 1);
 
+// A stop asked for by SIGINT or SIGTERM (Ctrl-C, a scheduler's time limit). The main program
+// installs the handlers (catch_interrupts), which only note the signal; the run stops at the
+// next point where its files hold whole records: the loops of the run call check_interrupt(),
+// and a wait that the signal breaks off (the keyboard, a named pipe) stops there. The program
+// then writes out and closes every file, says where the run was stopped and exits with status
+// 128 + the signal. `where` is the place in the run ("in case 1 (abc), molecule 2, conformation
+// 7"), empty where no case has begun.
+struct Interrupted {
+    int signal;
+    std::string where;
+};
+// Installs the handlers of SIGINT and SIGTERM; a signal the process was started with ignored
+// (nohup, a background job) stays ignored. Without it the signals keep their default actions.
+void catch_interrupts();
+// The signal noted by the handlers, 0 when none.
+int interrupt_signal();
+namespace fio::detail {
+extern std::atomic<int> interrupt_noted;
+[[noreturn]] void throw_interrupted();
+}  // namespace fio::detail
+// Throws Interrupted when a signal was noted: one load, for the loops of the run.
+inline void check_interrupt() {
+    if (fio::detail::interrupt_noted.load(std::memory_order_relaxed) != 0) [[unlikely]]
+        fio::detail::throw_interrupted();
+}
+// Writes on standard error where the run was stopped:
+//   vardolin: run stopped by signal 15 (SIGTERM) in case 1 (abc), molecule 2, conformation 7
+void report_interrupt(const Interrupted& i);
+
 // The console pause: writes the text (or a default) and "PAUSE prompt> ", reads one answer
 // from the keyboard. An empty line or a leading part of CONTINUE (any case) resumes, as does
 // the end of standard input; any other answer ends the run with status 0.
@@ -294,18 +324,30 @@ inline bool same_diagnostic(const fio::IoError& a, const fio::IoError& b) {
 // error into the diagnostic on standard error and status 2; closes (flushes) every channel at
 // the end, also when another exception passes through, so no output is lost. A file whose
 // write failed fails again when it is closed: that diagnostic is not written a second time.
+// A run stopped by SIGINT or SIGTERM ends with status 128 + the signal, after the report of where
+// it was; an input/output error that the signal caused (a wait it broke off) is that stop.
 template <class F>
 int run_guarded(F&& body) {
     int status = 0;
     std::optional<fio::IoError> reported;
+    auto stopped = [&status](const Interrupted& i) {
+        report_interrupt(i);
+        status = 128 + i.signal;
+    };
     try {
         body();
+    } catch (const Interrupted& i) {
+        stopped(i);
     } catch (const RunStop& s) {
         status = s.status;
     } catch (const fio::IoError& e) {
-        report_io_error(e);
-        reported.emplace(e);
-        status = 2;
+        if (const int signal_number = interrupt_signal()) {
+            stopped({signal_number, {}});
+        } else {
+            report_io_error(e);
+            reported.emplace(e);
+            status = 2;
+        }
     } catch (...) {
         try {
             fio::close_all();
