@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -416,5 +417,54 @@ TEST(Potential, TypeWithoutFormulaStops) {
         start_model();
         s.build();
         EXPECT_TRUE(stops(potential)) << s.name;
+    }
+}
+
+// Where the energy stops being finite: the first term that is not finite, or the term whose
+// addition carries its kind's sum out of range (springs of H/2 Q^2 = 1.5e38 each with H = 3e38
+// and Q = 1: the third takes the sum to 4.5e38), kinds in the order springs, angles, dihedral
+// angles, pairs; none when every sum is finite.
+TEST(Energy, FirstTermThatIsNotFinite) {
+    const struct {
+        const char* name;
+        void (*build)();
+        EnergyTerm::Kind kind;
+        int index;
+        float value;
+        std::array<std::int32_t, 4> beads;
+    } cases[] = {
+        {"three springs whose sum overflows",
+         [] {
+             for (int i = 0; i < 4; ++i) bead(static_cast<float>(i), 0, 0);
+             for (int k = 1; k <= 3; ++k) add_spring(k, k + 1, 2, {3e38f});
+         },
+         EnergyTerm::spring, 3, 3e38f / 2.0f, {3, 4, 0, 0}},
+        {"a pair term of infinity after a finite angle",
+         [] {
+             bead(0, 0, 0);
+             bead(1, 0, 0);
+             bead(1, 1, 0);
+             add_spring(1, 2, 2, {1.0f});
+             add_spring(2, 3, 2, {1.0f});
+             add_angle(1, 2, 3, 1, {0.0f, 1.0f}, 1, 2);
+             add_pair(1, 3, 8, {3e38f, 2.0f, 5.0f});  // r = sqrt 2: 3e38 x (5 x 64 - 6 x 32)
+         },
+         EnergyTerm::pair, 1, INFINITY, {1, 3, 0, 0}},
+        {"every sum finite",
+         [] {
+             bead(0, 0, 0);
+             bead(1, 0, 0);
+             add_spring(1, 2, 2, {3e38f});
+         },
+         EnergyTerm::none, 0, 0.0f, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        start_model();
+        c.build();
+        const EnergyTerm t = first_nonfinite_term();
+        EXPECT_EQ(t.kind, c.kind) << c.name;
+        EXPECT_EQ(t.index, c.index) << c.name;
+        EXPECT_EQ(t.value, c.value) << c.name;
+        EXPECT_EQ(t.beads, c.beads) << c.name;
     }
 }
