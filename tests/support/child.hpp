@@ -50,13 +50,19 @@ class FedPipe {
             _exit(0);
         }
     }
-    // Whether the child wrote the whole text; a child still waiting for a reader is ended.
+    // Whether the child wrote the whole text and ended; a child that has not ended within 30
+    // seconds (still waiting for a reader) is ended.
     bool finished() {
         if (pid_ <= 0) return done_ok_;
         int w = 0;
-        if (waitpid(pid_, &w, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &w, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(pid_, &w, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &w, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         pid_ = -1;
         done_ok_ = WIFEXITED(w) && WEXITSTATUS(w) == 0;
