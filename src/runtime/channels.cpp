@@ -170,6 +170,7 @@ bool read_more(Channel& c) {
     char buf[1 << 16];
     ssize_t n = 0;
     for (;;) {
+        check_interrupt();
         n = ::read(fileno(c.source), buf, sizeof buf);
         if (n >= 0 || errno != EINTR) break;
         check_interrupt();  // a wait for the pipe's writer broken off by SIGINT or SIGTERM
@@ -307,6 +308,7 @@ bool read_console_line(std::string& line) {
     std::streambuf* buf = in.rdbuf();
     using traits = std::char_traits<char>;
     bool any = false;
+    check_interrupt();
     for (traits::int_type ch = buf ? buf->sbumpc() : traits::eof(); !traits::eq_int_type(ch, traits::eof());
          ch = buf->sbumpc()) {
         any = true;
@@ -446,6 +448,7 @@ void open(int ch, std::string_view name, Status status, Form form) {
             if (!present) throw IoError("file not found", ch, c->name);
             // Read only: the program is no writer of an input (a named pipe it reads ends when
             // the pipe's writer closes it).
+            check_interrupt();
             c->f = std::fopen(c->name.c_str(), "r");
             c->input = true;
         } else {

@@ -3,7 +3,9 @@
 // the run was stopped, and the exit status is 128 + the signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,17 @@ double cpu_seconds(pid_t pid) {
     const std::vector<std::string> f = tokens_of(text.substr(close + 1));  // from field 3, the state
     if (f.size() < 13) return 0.0;
     return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Whether the process sleeps (waits) with a handler of the signal installed.
+bool sleeps_catching(pid_t pid, int sig) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    bool sleeping = false, catching = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos && line.find("(sleeping)") != std::string::npos;
+        if (line.rfind("SigCgt:", 0) == 0) catching = (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1u) != 0;
+    }
+    return sleeping && catching;
 }
 
 const char* name_of(int sig) { return sig == SIGTERM ? "SIGTERM" : "SIGINT"; }
@@ -107,6 +120,28 @@ TEST(Interrupt, AMonteCarloRunStopsAtAWholeRecordAndSaysWhere) {
         EXPECT_EQ(size_of("long-val.txt"), 0u);
         EXPECT_FALSE(std::filesystem::exists("finalcoorin.dat"));
     }
+}
+
+// A run waiting for the name of its main input file (standard input a pipe whose writer writes
+// nothing) stops at the signal: the wait is broken off, not resumed.
+TEST(Interrupt, AWaitForTheKeyboardIsBrokenOff) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("keyboard.fifo", 0600), 0);
+    const int writer = ::open("keyboard.fifo", O_RDWR);  // a writer that never writes
+    ASSERT_GE(writer, 0);
+    ProgramChild child(VARDOLIN_EXE, "keyboard.fifo", "out.txt", "err.txt");
+    // The prompt is written out before the keyboard is read.
+    ASSERT_TRUE(wait_until(child, 120, [&child] {
+        return size_of("out.txt") > 0 && sleeps_catching(child.pid(), SIGTERM);
+    }));
+    kill(child.pid(), SIGTERM);
+    const int w = child.wait(60);
+    ::close(writer);
+    ASSERT_NE(w, -1) << "still waiting a minute after the signal";
+    ASSERT_TRUE(WIFEXITED(w)) << "ended by the signal " << (WIFSIGNALED(w) ? WTERMSIG(w) : 0);
+    EXPECT_EQ(WEXITSTATUS(w), 143);
+    EXPECT_EQ(TempDir::read_file("err.txt"), "vardolin: run stopped by signal 15 (SIGTERM)\n");
+    EXPECT_EQ(TempDir::read_file("out.txt"), " Give name of main input file:\n");
 }
 
 // A Brownian case of one block of 10^9 steps: the stop comes at the next step, long before the
