@@ -292,7 +292,7 @@ Estimate repelling_chains_r2(float L, double& straddling) {
     const int count = 40, nb = 8;
     for (int c = 0; c < count; ++c)
         for (int j = 0; j < nb; ++j) {
-            // A compact helix (bonds 1.2 long, beads two apart 1.9 apart), the chains 5 apart
+            // A compact helix (bonds 1.2 long, beads two along the chain 1.9 from each other), the chains 5 apart
             // on a grid of 4 x 4 x 3 (folded into the box at the first step).
             const float x0 = 5.0f * (c % 4), y0 = 5.0f * (c / 4 % 4), z0 = 5.0f * (c / 16);
             const int i =
