@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vardolin::fio {
@@ -78,6 +79,13 @@ std::string trim_name(std::string_view name) {
     std::size_t n = name.size();
     while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
     return std::string(name.substr(0, n));
+}
+
+// The folder of a file name ("." for a name without one) and its last component.
+std::pair<std::string, std::string> folder_and_last(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return {".", name};
+    return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
 }
 
 void check_channel_number(int ch) {
@@ -528,8 +536,14 @@ bool same_file(std::string_view a, std::string_view b) {
     if (na == nb) return true;
     struct stat sa {
     }, sb{};
-    return ::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    const bool a_present = ::stat(na.c_str(), &sa) == 0, b_present = ::stat(nb.c_str(), &sb) == 0;
+    if (a_present || b_present) return a_present && b_present && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Neither file exists yet ("out.txt", "./out.txt"): one file when both names end in one last
+    // component and their folders are one folder.
+    const auto [folder_a, last_a] = folder_and_last(na);
+    const auto [folder_b, last_b] = folder_and_last(nb);
+    return !last_a.empty() && last_a == last_b && ::stat(folder_a.c_str(), &sa) == 0 &&
+           ::stat(folder_b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool is_open(int ch) { return find(ch) != nullptr; }

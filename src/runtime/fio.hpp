@@ -44,8 +44,8 @@ void backspace(int ch);  // step back one record
 // back over (0 for a channel not open): a reader that looks ahead steps back by the difference.
 long long record_number(int ch);
 bool exists(std::string_view name);
-// Whether two names are one file: the same name, or two existing names of one file (a path, a
-// link).
+// Whether two names are one file: the same name, two existing names of one file (a path, a
+// link), or two names of a file not yet created in one folder ("out.txt", "./out.txt").
 bool same_file(std::string_view a, std::string_view b);
 bool is_open(int ch);
 // Connects the channel to its default file ("fort.<channel>"), created when absent: written

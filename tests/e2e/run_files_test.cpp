@@ -91,6 +91,12 @@ TEST(RunFiles, OutputThatWouldOverwriteAFileOfTheRunIsRefused) {
          {},
          "   the log file and the final-coordinates file would be one file: finalcoorrun.dat\n",
          {}},
+        {"log and trajectory, neither yet created, named by two paths",
+         2, 0, 3,
+         bd_case("bd-reduced.dat", "a-log.txt", "./a-log.txt") + "*\n",
+         {},
+         "   the log file and the trajectory file would be one file: ./a-log.txt\n",
+         {}},
         {"second case's log named as the first case's molecular file",
          2, 0, 3,
          bd_case("bd-reduced.dat", "a-log.txt", "a-tra.txt") +

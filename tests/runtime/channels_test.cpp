@@ -54,6 +54,35 @@ TEST_F(Channels, OldMustExist) {
     }
 }
 
+// Two names are one file when they reach one file, whether it exists or is still to be created.
+TEST_F(Channels, SameFileByNameByIdentityAndByFolder) {
+    std::filesystem::create_directory("sub");
+    TempDir::write_file("here.txt", "1\n");
+    std::filesystem::create_symlink("here.txt", "link.txt");
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"here.txt", "here.txt   ", true},       // trailing blanks of a fixed-length name
+        {"here.txt", "./here.txt", true},        // an existing file by two paths
+        {"here.txt", "link.txt", true},          // and through a link
+        {"here.txt", "sub/../here.txt", true},
+        {"new.txt", "./new.txt", true},          // a file not yet created, by two paths
+        {"new.txt", "sub/../new.txt", true},
+        {"sub/new.txt", "./sub/new.txt", true},
+        {"new.txt", "sub/new.txt", false},       // one name in two folders
+        {"new.txt", "other.txt", false},
+        {"here.txt", "sub/here.txt", false},     // one existing, one to be created
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(same_file(c.a, c.b), c.same);
+        EXPECT_EQ(same_file(c.b, c.a), c.same);
+    }
+}
+
 TEST_F(Channels, UnknownCreatesOrIsWrittenFromTheStartAndTruncated) {
     open(13, "new.txt", Status::unknown);
     write(13, "(I6)", 42);
