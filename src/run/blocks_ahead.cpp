@@ -29,8 +29,15 @@ void BlocksAhead::block(std::int32_t iconf, bool store, bool report) {
     const std::size_t limit = 4 * static_cast<std::size_t>(hydro_.capacity());
     while (held_.size() >= limit || (store && hydro_.pending() >= hydro_.capacity())) release_oldest();
     const std::size_t n = 3 * static_cast<std::size_t>(pos.N);
-    Held h{iconf, store, report, clock_.TIME, moncar.EPOT, std::vector<float>(pos.X.data(), pos.X.data() + n), {}};
-    if (mode.extendedmode == 1) h.IMGB.assign(periodic.IMGB.data(), periodic.IMGB.data() + n);
+    // The image counters with the coordinates: the extended trajectory writes them, and the
+    // properties of a molecule in a periodic box unfold it with them.
+    Held h{iconf,
+           store,
+           report,
+           clock_.TIME,
+           moncar.EPOT,
+           std::vector<float>(pos.X.data(), pos.X.data() + n),
+           std::vector<std::int32_t>(periodic.IMGB.data(), periodic.IMGB.data() + n)};
     if (store) hydro_.submit();
     held_.push_back(std::move(h));
 }

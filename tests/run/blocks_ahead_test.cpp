@@ -16,10 +16,12 @@ namespace {
 struct Seen {
     std::int32_t iconf;
     float x, time;
+    std::int32_t image;
 };
 
-// The driver's loop over blocks: sampling moves bead 1 to x = ib, then the block is handed
-// over; an error passes on after the blocks before it have had their outputs. Returns the
+// The driver's loop over blocks: sampling moves bead 1 to x = ib, its image counter along x to
+// -ib (the properties of a molecule in a periodic box read them, in every mode), then the block
+// is handed over; an error passes on after the blocks before it have had their outputs. Returns the
 // outputs seen, in order; `failed` tells whether an error came out.
 std::vector<Seen> run_blocks(int nblocks, std::int32_t failing, bool& failed) {
     reset_records();
@@ -27,13 +29,14 @@ std::vector<Seen> run_blocks(int nblocks, std::int32_t failing, bool& failed) {
     std::vector<Seen> seen;
     failed = false;
     BlocksAhead ahead(1, [&](std::int32_t iconf, bool, bool) {
-        seen.push_back({iconf, pos.X(1, 1), clock_.TIME});
+        seen.push_back({iconf, pos.X(1, 1), clock_.TIME, periodic.IMGB(1, 1)});
         if (iconf == failing) throw std::runtime_error("output failed");
     });
     try {
         try {
             for (int ib = 1; ib <= nblocks; ++ib) {
                 pos.X(1, 1) = static_cast<float>(ib);
+                periodic.IMGB(1, 1) = -ib;
                 clock_.TIME = 0.5f * static_cast<float>(ib);
                 ahead.block(ib, false, true);
             }
@@ -59,6 +62,7 @@ TEST(BlocksAhead, OutputsInOrderWithTheirOwnStateAndNoneAfterAFailedOne) {
         EXPECT_EQ(all[k].iconf, k + 1);
         EXPECT_EQ(all[k].x, float(k + 1));
         EXPECT_EQ(all[k].time, 0.5f * float(k + 1));
+        EXPECT_EQ(all[k].image, -(k + 1));
     }
     EXPECT_EQ(pos.X(1, 1), 20.0f);  // the state of the last block is back in place
 
