@@ -390,11 +390,9 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
         }
     }
     bool cyclic[3];
-    bool periodic = false;
     for (int k = 0; k < 3; ++k) {
         if (std::isnan(box[k]) || std::isinf(box[k])) return false;
         cyclic[k] = box[k] > 0.0f;
-        periodic = periodic || cyclic[k];
         if (cyclic[k]) scale = std::max(scale, static_cast<double>(box[k]));
     }
     const double slack = ABS * scale + 1e-30;
@@ -412,67 +410,48 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
     };
     for (int u : ix.always) mark(u);
 
-    // Whether a separation lies within a box or a sphere of the given half-width or radius: on
-    // the stored coordinates (in_box), or on the nearest image (in_box_image, in_sphere).
-    auto in_box = [](double dx, double dy, double dz, double lim) {
-        return std::fabs(dx) <= lim && std::fabs(dy) <= lim && std::fabs(dz) <= lim;
-    };
+    // The separation of two beads taken to its nearest image along the periodic axes (none
+    // without a periodic axis), and whether it lies within a box or a sphere of the given
+    // half-width or radius.
     auto nearest = [&cyclic, &box](double& dx, double& dy, double& dz) {
         if (cyclic[0]) dx -= box[0] * nearest_whole(dx / box[0]);
         if (cyclic[1]) dy -= box[1] * nearest_whole(dy / box[1]);
         if (cyclic[2]) dz -= box[2] * nearest_whole(dz / box[2]);
     };
-    auto in_box_image = [&](double dx, double dy, double dz, double lim) {
-        nearest(dx, dy, dz);
-        return in_box(dx, dy, dz, lim);
+    auto in_box = [](double dx, double dy, double dz, double lim) {
+        return std::fabs(dx) <= lim && std::fabs(dy) <= lim && std::fabs(dz) <= lim;
     };
-    auto in_sphere = [&](double dx, double dy, double dz, double lim) {
-        nearest(dx, dy, dz);
+    auto in_sphere = [](double dx, double dy, double dz, double lim) {
         return dx * dx + dy * dy + dz * dz <= lim * lim;
     };
     const Reach* reach = ix.reach.data();
+    const bool boxes = ix.any_box, spheres = ix.any_sphere;
     const double box_lim = ix.box_reach * grow + slack + skin;
     const double sphere_lim = ix.sphere_reach * grow + slack + skin;
-    // The pairs of beads near enough for the longest reach: those of one reach all join the
-    // list; otherwise each by its own reach. With periodic axes the boxes and the spheres lie
-    // in the periodic images, on a grid that wraps around the periodic axes.
-    auto add = [&](int a, int b, bool boxes, bool spheres) {
-        for_positions(ix, a, b, [&](int u) {
-            if (ix.uniform) {
-                mark(u);
-                return;
-            }
-            const Reach& p = reach[u - 1];
-            const double dx = x[3 * b] - x[3 * a], dy = x[3 * b + 1] - x[3 * a + 1], dz = x[3 * b + 2] - x[3 * a + 2];
-            const double box_r = p.r * grow + slack + skin;
-            if (p.kind == BOX ? boxes && (periodic ? in_box_image(dx, dy, dz, box_r) : in_box(dx, dy, dz, box_r))
-                              : spheres && in_sphere(dx, dy, dz, p.r * TYPE6_REACH * grow + slack + skin))
-                mark(u);
-        });
-    };
-    const bool open[3] = {false, false, false};
+    // The pairs of beads near enough for the longest reach, on a grid that wraps around the
+    // periodic axes: those of one reach all join the list; otherwise each by its own reach.
     Axis ax[3];
-    if (!periodic) {
-        const bool boxes = ix.any_box, spheres = ix.any_sphere;
-        set_axes(ax, x, n, std::max(boxes ? box_lim : 0.0, spheres ? sphere_lim : 0.0), open, box);
-        near_pairs(
-            x, n, ax,
-            [&](double dx, double dy, double dz) {
-                return (boxes && in_box(dx, dy, dz, box_lim)) || (spheres && in_sphere(dx, dy, dz, sphere_lim));
-            },
-            [&](int a, int b) { add(a, b, boxes, spheres); });
-    } else {
-        const bool boxes = ix.any_box, spheres = ix.any_sphere;
-        set_axes(ax, x, n, std::max(boxes ? box_lim : 0.0, spheres ? sphere_lim : 0.0), cyclic, box);
-        near_pairs(
-            x, n, ax,
-            [&](double dx, double dy, double dz) {
+    set_axes(ax, x, n, std::max(boxes ? box_lim : 0.0, spheres ? sphere_lim : 0.0), cyclic, box);
+    near_pairs(
+        x, n, ax,
+        [&](double dx, double dy, double dz) {
+            nearest(dx, dy, dz);
+            return (boxes && in_box(dx, dy, dz, box_lim)) || (spheres && in_sphere(dx, dy, dz, sphere_lim));
+        },
+        [&](int a, int b) {
+            for_positions(ix, a, b, [&](int u) {
+                if (ix.uniform) {
+                    mark(u);
+                    return;
+                }
+                const Reach& p = reach[u - 1];
+                double dx = x[3 * b] - x[3 * a], dy = x[3 * b + 1] - x[3 * a + 1], dz = x[3 * b + 2] - x[3 * a + 2];
                 nearest(dx, dy, dz);
-                return (boxes && in_box(dx, dy, dz, box_lim)) ||
-                       (spheres && dx * dx + dy * dy + dz * dz <= sphere_lim * sphere_lim);
-            },
-            [&](int a, int b) { add(a, b, boxes, spheres); });
-    }
+                if (p.kind == BOX ? boxes && in_box(dx, dy, dz, p.r * grow + slack + skin)
+                                  : spheres && in_sphere(dx, dy, dz, p.r * TYPE6_REACH * grow + slack + skin))
+                    mark(u);
+            });
+        });
 
     // The marked positions in ascending order, the marks cleared for the next build.
     ix.list.clear();
