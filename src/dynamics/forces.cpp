@@ -2,7 +2,6 @@
 // conformational energy that the Monte Carlo sampling uses, term by term, so that both sample
 // the same model. Forces in kT per unit of length.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -418,8 +417,7 @@ __attribute__((target("avx2"))) int force_groups(const PairSelection& pairs) {
 // list (pair_grid.hpp), eight at a time where the vector form serves.
 void nonbon() {
     const PairSelection pairs = select_pairs(PairUse::forces);
-    const std::array<float, 3> box = box_lengths();
-    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) {
+    if (periodic_box()) {
         for (int k = 0; k < pairs.count; ++k) pair_force<true>(pairs.position(k));
         return;
     }

@@ -1,6 +1,5 @@
 #include "sampling/nonbonded_energy.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -131,9 +130,8 @@ __attribute__((target("avx2"))) int add_groups(const PairSelection& pairs, float
 }  // namespace
 
 float nonbonded_term(int u) {
-    const std::array<float, 3> box = box_lengths();
     float term = 0.0f;
-    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f)
+    if (periodic_box())
         add_pair<true>(u, term);
     else
         add_pair<false>(u, term);
@@ -144,8 +142,7 @@ float nonbonded_energy() {
     const PairSelection pairs = select_pairs(PairUse::energy);
     float en = 0.0f;
     // Periodic axes (which only the Brownian work modes set up) take the one-pair form.
-    const std::array<float, 3> box = box_lengths();
-    if (box[0] > 0.0f || box[1] > 0.0f || box[2] > 0.0f) {
+    if (periodic_box()) {
         for (int k = 0; k < pairs.count; ++k) add_pair<true>(pairs.position(k), en);
         return en;
     }
