@@ -188,7 +188,7 @@ void browdyn() {
                 }
             }
         }
-        if (springsqmax.IBOUNCE == 1) bounce();
+        if (springsqmax.IBOUNCE == 1) bounce(any_fixed ? &fixed : nullptr);
         bouncewall();
     };
     // The diffusion matrix and divergence term of the moving coordinates (into T as well when

@@ -103,9 +103,10 @@ void flow();
 // fixed(i) := whether bead i is held fixed by a special interaction of type 1.
 void fixed_beads(FArray<bool, MAXBEADS>& fixed);
 // Pulls back springs stretched beyond 0.9 of their allowed range, counting the springs looked
-// at and the pull-backs made since the start of the molecule. A fixed bead never moves: the
-// free side is moved (a spring between two fixed beads is left as it is).
-void bounce();
+// at and the pull-backs made since the start of the molecule. A fixed bead (`fixed` as
+// fixed_beads fills it; null when no bead is fixed) never moves: the free side is moved (a
+// spring between two fixed beads is left as it is).
+void bounce(const FArray<bool, MAXBEADS>* fixed);
 // Applies the walls of the case and the periodic boundaries, counting box crossings.
 void bouncewall();
 // A case without walls: the walls step does nothing and no axis is periodic.

@@ -57,11 +57,7 @@ PullSide pull_side(int ib, const FArray<bool, MAXBEADS>* fixed) {
 
 }  // namespace
 
-void bounce() {
-    // The fixed beads, looked up at the first pull-back of the call when some special bead is
-    // fixed.
-    FArray<bool, MAXBEADS> fixed;
-    bool any_fixed = false, looked = false;
+void bounce(const FArray<bool, MAXBEADS>* fixed) {
     for (int ib = 1; ib <= intbond.NBOND; ++ib) {
         const float qmax = springsqmax.QMAX(ib);
         if (qmax < 0.0f) continue;
@@ -75,17 +71,12 @@ void bounce() {
         ++dynamicsstate.NBOUNCECHECK;
         if (!(q > limit)) continue;
         ++dynamicsstate.NBOUNCE;
-        if (!looked) {
-            looked = true;
-            for (int k = 1; k <= intatom.NAT && !any_fixed; ++k) any_fixed = intatom.IATTYPE(k) == 1;
-            if (any_fixed) fixed_beads(fixed);
-        }
         // A fixed bead never moves: the spring is pulled back from its free side.
-        const PullSide p = pull_side(ib, any_fixed ? &fixed : nullptr);
+        const PullSide p = pull_side(ib, fixed);
         if (p.side == nullptr) continue;
         const float sign = p.sign * (q - limit);
         auto shift = [&](std::int32_t i) {
-            if (any_fixed && fixed(i)) return;
+            if (fixed != nullptr && (*fixed)(i)) return;
             for (int a = 1; a <= 3; ++a) pos.X(a, i) += sign * u(a);
         };
         shift(p.end);

@@ -153,7 +153,7 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
         springsqmax.IBOUNCE = 1;
         const float before1 = pos.X(1, 1), beforen = pos.X(1, n);
         dynamicsstate.NBOUNCE = dynamicsstate.NBOUNCECHECK = 0;
-        bounce();
+        bounce(nullptr);
         float q;
         FArray<float, 3> u;
         distijbond(mid, mid, mid + 1, q, u);
@@ -161,7 +161,7 @@ TEST(PullBack, TheSmallerSideMovesAlongTheSpring) {
         // One spring with a limit looked at and pulled back; at its limit it is not pulled again.
         EXPECT_EQ(dynamicsstate.NBOUNCECHECK, 1);
         EXPECT_EQ(dynamicsstate.NBOUNCE, 1);
-        bounce();
+        bounce(nullptr);
         EXPECT_EQ(dynamicsstate.NBOUNCECHECK, 2);
         EXPECT_EQ(dynamicsstate.NBOUNCE, 1);
         if (equal) {  // two beads each side: the second side moves back
@@ -201,7 +201,9 @@ TEST(PullBack, FixedBeadsStayAndTheFreeSideMoves) {
         springsqmax.IBOUNCE = 1;
         float before[5];
         for (int i = 1; i <= 5; ++i) before[i - 1] = pos.X(1, i);
-        bounce();
+        FArray<bool, MAXBEADS> fixed;
+        fixed_beads(fixed);
+        bounce(&fixed);
         for (int i = 1; i <= 5; ++i) {
             SCOPED_TRACE(::testing::Message() << "fixed " << ::testing::PrintToString(c.fixed) << ", bead " << i);
             if (c.moves[i - 1] == 0.0f)
