@@ -334,7 +334,6 @@ void diften_divergence_term(float* G) {
     diften_divergence(G);
 }
 
-
 namespace {
 
 // The pair block c1 I + c2 u u^T (u the unit vector of d) of `diften` as a function of the
@@ -424,8 +423,9 @@ void name_coincident_beads(const Coordinates& X, int INFO, const std::vector<int
     if (other == 0) return;
     const int first = std::min(bead, other), second = std::max(bead, other);
     if (bddata.INTER == 1)
-        fio::write(fio::SCREEN, "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Oseen interaction:')",
-                   first, second);
+        fio::write(fio::SCREEN,
+                   "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Oseen interaction:')", first,
+                   second);
     else
         fio::write(fio::SCREEN,
                    "('*** ERROR: beads', I5, ' and', I5, ' coincide (distance 0) under Rotne-Prager-Yamakawa "
@@ -442,7 +442,9 @@ struct ConstrainedScratch {
 };
 ConstrainedScratch scratch;
 
-void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
+}  // namespace
+
+void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
     check_order();
     const int inter = bddata.INTER;
     const Coordinates& X = build_coordinates();
@@ -541,12 +543,6 @@ void constrained_build(float* S, float* T, int ld, float* G, HeldBeads& h, int t
         }
     const double deltat = bddata.DELTAT;
     for (int p = 0; p < m; ++p) G[p] = static_cast<float>(deltat * g[p]);
-}
-
-}  // namespace
-
-void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h, int threads) {
-    constrained_build(S, T, ld, G, h, threads);
 }
 
 void diffusion_factor_failed(int INFO, const HeldBeads* h) {
