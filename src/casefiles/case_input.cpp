@@ -324,7 +324,12 @@ void read_entries(const EntryKind& e) {
     fio::write(RES, e.count_echo, count);
     fio::write_list(TMC, count);
     fio::write(MOLEC, "(I14, ',')", count);
-    for (std::int32_t u = 1; u <= count; ++u) read_entry(e, u, count);
+    for (std::int32_t u = 1; u <= count; ++u)
+        fio::with_io_help([&] { read_entry(e, u, count); },
+                          [&](const fio::IoError& err) {
+                              return err.channel == MAIN ? reader::unreadable_entry_help(e.entry, e.count_name)
+                                                         : std::string();
+                          });
 }
 
 // ---- run length ------------------------------------------------------------------------------

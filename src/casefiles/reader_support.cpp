@@ -43,6 +43,13 @@ void explain_refused_type(int ch, const Source& src, std::string_view entry, std
                entry, count_name, entry, count_name, entry);
 }
 
+std::string unreadable_entry_help(std::string_view entry, std::string_view count_name) {
+    const std::string e(entry), c(count_name);
+    return "a " + e + " line of the " + c + " entries could not be read: if the file holds fewer " + e +
+           " lines than " + c + ",\nthe lines after them were read as a " + e + ": make " + c + " the number of " + e +
+           " lines";
+}
+
 bool allowed(float v, Allowed a) {
     if (!std::isfinite(v)) return false;
     if (a == Allowed::finite) return true;

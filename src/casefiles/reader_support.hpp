@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -182,6 +183,11 @@ void write_source(int ch, const Source& src);
 // entry: "spring", ...; count_name: "NBOND", ...
 void explain_refused_type(int ch, const Source& src, std::string_view entry, std::string_view count_name,
                           std::int32_t u, std::int32_t count, std::int32_t type, std::string_view types);
+
+// The help after an entry line that cannot be read: the commonest cause, a count above the
+// number of entry lines (so that the lines after them were read as this entry). Lines separated
+// by '\n'. entry: "spring", ...; count_name: "NBOND", ...
+std::string unreadable_entry_help(std::string_view entry, std::string_view count_name);
 
 // Refuses a real that is not allowed: on the screen and the log a message naming the file, the
 // line last read from it, the item (a name, its entry number when above 0 and its parameter

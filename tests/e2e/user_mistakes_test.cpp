@@ -64,6 +64,30 @@ TEST(UserMistakes, EachMessageSaysWhereWhatAndWhatToDo) {
          "*** ERROR in molecular file bd-reduced-mol.txt, line      17:\n"
          "    spring     6 of NBOND =     6 has type     0; the types are 1, 2, 3, 4, 5, 6\n",
          ""},
+        // The same with the counts' comments kept: the next count's line cannot be read as a
+        // spring at all.
+        {"Monte Carlo: NBOND above the spring lines, counts with comments",
+         3,
+         0,
+         {{"in.dat", example_with("chain.dat", {{21, "10    ! NBOND"}})}},
+         "in.dat\n",
+         2,
+         "",
+         "vardolin: input/output error on channel 4 (file 'in.dat'): cannot read '!' as an integer (item 2, record 31)\n"
+         "vardolin: a spring line of the NBOND entries could not be read: if the file holds fewer spring lines than "
+         "NBOND,\n"
+         "vardolin: the lines after them were read as a spring: make NBOND the number of spring lines\n"},
+        {"molecular file: NBOND above the spring lines, counts with comments",
+         2,
+         0,
+         reduced_case({{"bd-reduced-mol.txt", example_with("bd-reduced-mol.txt", {{9, "6             springs"}})}}),
+         "bd-reduced.dat\n",
+         2,
+         "",
+         "(file 'bd-reduced-mol.txt'): cannot read 'valence' as an integer (item 2, record 15)\n"
+         "vardolin: a spring line of the NBOND entries could not be read: if the file holds fewer spring lines than "
+         "NBOND,\n"
+         "vardolin: the lines after them were read as a spring: make NBOND the number of spring lines\n"},
         // A spring to bead 11 of 10: the Monte Carlo case input writes it to the case's molecular
         // file, whose reader refuses it.
         {"Monte Carlo: spring to a bead beyond N",
