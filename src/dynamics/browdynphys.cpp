@@ -33,11 +33,7 @@ constexpr int INITPHYS = 27;  // physical-unit initial coordinates
 
 // Writes the lines of a help text (separated by '\n') on the screen and the log, indented.
 void write_help(const std::string& help) {
-    for (std::size_t at = 0; at < help.size();) {
-        const std::size_t end = std::min(help.find('\n', at), help.size());
-        fio::write({SCREEN, LOG}, "('    ', A)", std::string_view(help).substr(at, end - at));
-        at = end + 1;
-    }
+    fio::for_each_line(help, [](std::string_view line) { fio::write({SCREEN, LOG}, "('    ', A)", line); });
 }
 
 // A number where a physical-unit case names a file: the main input file may hold a Monte Carlo

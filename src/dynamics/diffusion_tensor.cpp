@@ -282,11 +282,14 @@ void diften(float* S, float* G) {
 
 namespace {
 
-// Piece k of `pieces` of the columns of the first n beads of 2 DELTAT D: the pieces end where
-// the triangle's area is shared evenly (bead i has i blocks in its columns).
+// Where piece u of `pieces` of the columns of an upper triangle of order n begins (0-based; piece
+// `pieces` begins at n): the pieces share the triangle's area evenly (column q holds q + 1 rows).
+int area_edge(int n, int u, int pieces) { return static_cast<int>(std::lround(n * std::sqrt(double(u) / pieces))); }
+
+// Piece k of `pieces` of the columns of the first n beads of 2 DELTAT D, pieces of equal area
+// (bead i has i blocks in its columns).
 void build_piece(const UpperOut& out, const BeadArrays& beads, int n, int k, int pieces) {
-    auto edge = [&](int u) { return static_cast<int>(std::lround(n * std::sqrt(double(u) / pieces))); };
-    const int first = edge(k) + 1, last = edge(k + 1);
+    const int first = area_edge(n, k, pieces) + 1, last = area_edge(n, k + 1, pieces);
     if (first <= last) diften_columns(out, beads, first, last);
 }
 
@@ -489,8 +492,7 @@ void constrained_diften_full(float* S, float* T, int ld, float* G, HeldBeads& h,
         // The copy in pieces of equal area, as the build.
         const int copiers = std::max(1, std::min(threads, nm / 16));
         rigid::team_run(copiers, [&](int t) {
-            auto edge = [&](int u) { return static_cast<int>(std::lround(m * std::sqrt(double(u) / copiers))); };
-            for (int q = edge(t); q < edge(t + 1); ++q)
+            for (int q = area_edge(m, t, copiers); q < area_edge(m, t + 1, copiers); ++q)
                 std::memcpy(T + static_cast<std::size_t>(q) * ld, S + static_cast<std::size_t>(q) * ld,
                             sizeof(float) * static_cast<std::size_t>(q + 1));
         });

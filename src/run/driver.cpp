@@ -32,6 +32,7 @@
 #include "sampling/energy.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
+#include "sampling/vectors.hpp"
 #include "sampling/sidelists.hpp"
 
 namespace vardolin {
@@ -521,9 +522,9 @@ ShortestSpring shortest_spring;
 void note_shortest_spring(std::int64_t step, bool heating) {
     shortest_spring = {0, 0.0f, step, heating};
     for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
-        const std::int32_t i = intbond.IB1(k), j = intbond.IB2(k);
-        const float dx = pos.X(1, i) - pos.X(1, j), dy = pos.X(2, i) - pos.X(2, j), dz = pos.X(3, i) - pos.X(3, j);
-        const float q = std::sqrt(dx * dx + dy * dy + dz * dz);
+        float q = 0.0f;
+        FArray<float, 3> u;
+        distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
         if (shortest_spring.k == 0 || q < shortest_spring.length) {
             shortest_spring.k = k;
             shortest_spring.length = q;

@@ -15,6 +15,7 @@
 // directory. docs/runtime.md describes the notation and the rules.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -231,6 +232,16 @@ struct IoError : std::runtime_error {
     std::string help;  // lines separated by '\n'; empty: none
     bool end_of_file() const { return std::string_view(what()) == "end of file"; }
 };
+
+// Calls f(line) for every line of a text whose lines are separated by '\n' (a help text).
+template <class F>
+void for_each_line(std::string_view text, F&& f) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        f(text.substr(at, end - at));
+        at = end + 1;
+    }
+}
 
 // Runs body(); an IoError that leaves it and has no help yet takes help(e) as its help (an empty
 // text leaves it without), so that a reader that knows what its file should have held can say so.

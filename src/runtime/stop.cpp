@@ -61,11 +61,7 @@ void report_io_error(const fio::IoError& e) {
         where = " (file '" + e.file + "')";
     std::ostream& err = fio::error_stream();
     err << "vardolin: input/output error on channel " << e.channel << where << ": " << e.what() << '\n';
-    for (std::size_t at = 0; at < e.help.size();) {
-        const std::size_t end = std::min(e.help.find('\n', at), e.help.size());
-        err << "vardolin: " << std::string_view(e.help).substr(at, end - at) << '\n';
-        at = end + 1;
-    }
+    fio::for_each_line(e.help, [&err](std::string_view line) { err << "vardolin: " << line << '\n'; });
     err << std::flush;
 }
 
