@@ -449,7 +449,7 @@ void open(int ch, std::string_view name, Status status, Form form) {
             // Names read in free format end at a slash: "runs/chain.dat" typed bare names "runs".
             IoError e("is a directory", ch, c->name);
             e.help = "a file name is read up to its first blank, comma or slash: give a name with a folder\n"
-                     "in quotes ('" + c->name + "/...'), or start the program in the file's folder";
+                     "in quotes (" + quoted(c->name + "/...") + "), or start the program in the file's folder";
             throw e;
         }
         if (status == Status::old) {

@@ -233,6 +233,12 @@ struct IoError : std::runtime_error {
     bool end_of_file() const { return std::string_view(what()) == "end of file"; }
 };
 
+// A text of an input file or a file name as a message shows it: every byte that is not printable
+// text (a control character, a byte that is no part of a UTF-8 character) written as \xHH;
+// quoted() puts the result between apostrophes.
+std::string printable(std::string_view text);
+std::string quoted(std::string_view text);
+
 // Calls f(line) for every line of a text whose lines are separated by '\n' (a help text).
 template <class F>
 void for_each_line(std::string_view text, F&& f) {

@@ -57,7 +57,7 @@ void store_value(Channel& c, const Elem& e, std::string_view text) {
         default: ok = false; break;
     }
     if (ok) return;
-    const std::string quoted = "'" + std::string(text) + "'";
+    const std::string quoted = fio::quoted(text);
     fail(c, (range ? quoted + " is too large for " : "cannot read " + quoted + " as ") + e.kind_name() + " (item " +
                 std::to_string(e.index) + ", record " + std::to_string(c.record) + ")");
 }

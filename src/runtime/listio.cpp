@@ -88,7 +88,7 @@ class ListReader {
         std::size_t to = pos_;
         while (to < line_.size() && !is_blank(line_[to]) && line_[to] != '/') ++to;
         try {
-            fail(c_, "decimal comma in '" + std::string(line_.substr(from, to - from)) + "' on line " +
+            fail(c_, "decimal comma in " + quoted(line_.substr(from, to - from)) + " on line " +
                          std::to_string(c_.record) + ": the line holds one value and the decimal separator is a point");
         } catch (IoError& e) {  // the cause is known: no reader's guess replaces it
             e.help = "write the number with a point as its decimal separator (1.5, not 1,5) and without thousands "
@@ -120,7 +120,7 @@ class ListReader {
             std::int64_t r = 0;
             bool range = false;
             if (!parse_int(line_.substr(pos_, q - pos_), r, range) || r < 1 || r > 1000000000)
-                fail(c_, "bad repeat count '" + std::string(line_.substr(pos_, q - pos_)) + "*' (item " +
+                fail(c_, "bad repeat count " + quoted(std::string(line_.substr(pos_, q - pos_)) + "*") + " (item " +
                              std::to_string(e.index) + ", record " + std::to_string(c_.record) + ")");
             pos_ = q + 1;
             repeat_left_ = r - 1;

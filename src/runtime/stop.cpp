@@ -58,7 +58,7 @@ void report_io_error(const fio::IoError& e) {
     else if (e.file.front() == '<')
         where = " (" + e.file.substr(1, e.file.size() - 2) + ")";
     else
-        where = " (file '" + e.file + "')";
+        where = " (file " + fio::quoted(e.file) + ")";
     std::ostream& err = fio::error_stream();
     err << "vardolin: input/output error on channel " << e.channel << where << ": " << e.what() << '\n';
     fio::for_each_line(e.help, [&err](std::string_view line) { err << "vardolin: " << line << '\n'; });

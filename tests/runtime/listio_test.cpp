@@ -164,6 +164,9 @@ TEST(ListRead, UnreadableValuesAreErrors) {
         {"7 1e39", "'1e39' is too large for a real (item 2, record 1)"},
         {"0*5", "bad repeat count '0*' (item 1, record 1)"},
         {"7 'x'", "cannot read ''x'' as a real (item 2, record 1)"},
+        // Bytes that are not printable text are shown, not sent to the terminal.
+        {"7 1\x1b[2J", "cannot read '1\\x1B[2J' as a real (item 2, record 1)"},
+        {"7\x01 2", "cannot read '7\\x01' as an integer (item 1, record 1)"},
     };
     for (const auto& c : cases) {
         ConsoleCapture con(c.input);

@@ -44,6 +44,33 @@ TEST(Stop, DiagnosticNamesUnnamedFilesToo) {
               "record 1)\n");
 }
 
+// A file name with a byte that is not printable text (read from an input line with a stray escape
+// or carriage return) is shown escaped in the diagnostic.
+TEST(Stop, DiagnosticShowsControlBytesOfAFileNameEscaped) {
+    ConsoleCapture con;
+    EXPECT_EQ(run_guarded([] { fio::open(4, "in\x1b]0;x\x07put\r", fio::Status::old); }), 2);
+    EXPECT_EQ(con.errors(),
+              "vardolin: input/output error on channel 4 (file 'in\\x1B]0;x\\x07put\\x0D'): file not found\n");
+}
+
+// printable(): text a message may show as it is stays; any other byte is \xHH.
+TEST(Quoted, BytesThatAreNotPrintableTextAreEscaped) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"chain-log.txt ~!", "chain-log.txt ~!"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"tab\there\x7f", "tab\\x09here\\x7F"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},  // é, €, an emoji
+        {"caf\xe9", "caf\\xE9"},                          // Latin-1, not UTF-8
+        {"\xc2\x85", "\\xC2\\x85"},                         // a C1 control character
+        {"\xe2\x82", "\\xE2\\x82"},                         // a character cut short
+        {"\xc0\xaf \xed\xa0\x80", "\\xC0\\xAF \\xED\\xA0\\x80"},  // an overlong form, a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(fio::printable(c.in), c.out) << c.out;
+    EXPECT_EQ(fio::quoted("x\ny"), "'x\\x0Ay'");
+}
+
 TEST(Stop, EveryChannelIsClosedAndFlushedAtTheEnd) {
     TempDir dir;
     ConsoleCapture con;
