@@ -88,6 +88,23 @@ std::pair<std::string, std::string> folder_and_last(const std::string& name) {
     return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
 }
 
+// The name of the file that writing to `name` creates, when no file is there yet: a symbolic link
+// whose target does not exist is followed to the name it holds (taken from the link's folder
+// when relative), link after link. A loop of links creates no file; the bound ends it.
+std::string through_dangling_links(std::string name) {
+    constexpr int MAX_LINKS = 40;
+    for (int k = 0; k < MAX_LINKS; ++k) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string target(4096, '\0');
+        const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+        target.resize(static_cast<std::size_t>(n));
+        name = target.front() == '/' ? target : folder_and_last(name).first + "/" + target;
+    }
+    return name;
+}
+
 void check_channel_number(int ch) {
     if (ch < 0) throw IoError("invalid channel number", ch, "");
 }
@@ -538,10 +555,10 @@ bool same_file(std::string_view a, std::string_view b) {
     }, sb{};
     const bool a_present = ::stat(na.c_str(), &sa) == 0, b_present = ::stat(nb.c_str(), &sb) == 0;
     if (a_present || b_present) return a_present && b_present && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    // Neither file exists yet ("out.txt", "./out.txt"): one file when both names end in one last
-    // component and their folders are one folder.
-    const auto [folder_a, last_a] = folder_and_last(na);
-    const auto [folder_b, last_b] = folder_and_last(nb);
+    // Neither file exists yet ("out.txt", "./out.txt", a link to either): one file when both
+    // names end in one last component and their folders are one folder.
+    const auto [folder_a, last_a] = folder_and_last(through_dangling_links(na));
+    const auto [folder_b, last_b] = folder_and_last(through_dangling_links(nb));
     return !last_a.empty() && last_a == last_b && ::stat(folder_a.c_str(), &sa) == 0 &&
            ::stat(folder_b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -46,7 +46,8 @@ void backspace(int ch);  // step back one record
 long long record_number(int ch);
 bool exists(std::string_view name);
 // Whether two names are one file: the same name, two existing names of one file (a path, a
-// link), or two names of a file not yet created in one folder ("out.txt", "./out.txt").
+// link), or two names of a file not yet created in one folder ("out.txt", "./out.txt", a
+// symbolic link to "out.txt", which writing through it would create).
 bool same_file(std::string_view a, std::string_view b);
 bool is_open(int ch);
 // Connects the channel to its default file ("fort.<channel>"), created when absent: written

@@ -59,6 +59,14 @@ TEST_F(Channels, SameFileByNameByIdentityAndByFolder) {
     std::filesystem::create_directory("sub");
     TempDir::write_file("here.txt", "1\n");
     std::filesystem::create_symlink("here.txt", "link.txt");
+    // Links whose target is not yet created: writing through one creates its target.
+    std::filesystem::create_symlink("new.txt", "dangling.txt");
+    std::filesystem::create_symlink("dangling.txt", "chain.txt");
+    std::filesystem::create_symlink("../new.txt", "sub/up.txt");  // relative to the link's folder
+    std::filesystem::create_symlink("sub/new.txt", "down.txt");
+    std::filesystem::create_symlink(std::filesystem::current_path() / "new.txt", "absolute.txt");
+    std::filesystem::create_symlink("loop2.txt", "loop1.txt");
+    std::filesystem::create_symlink("loop1.txt", "loop2.txt");
     const struct {
         const char* a;
         const char* b;
@@ -74,6 +82,14 @@ TEST_F(Channels, SameFileByNameByIdentityAndByFolder) {
         {"new.txt", "sub/new.txt", false},       // one name in two folders
         {"new.txt", "other.txt", false},
         {"here.txt", "sub/here.txt", false},     // one existing, one to be created
+        {"new.txt", "dangling.txt", true},       // a file to be created and a link to it
+        {"./new.txt", "chain.txt", true},        // through a link to that link
+        {"new.txt", "sub/up.txt", true},
+        {"dangling.txt", "absolute.txt", true},
+        {"sub/new.txt", "down.txt", true},
+        {"new.txt", "down.txt", false},
+        {"here.txt", "dangling.txt", false},
+        {"loop1.txt", "new.txt", false},         // a loop of links creates no file
         {"", "", false},
     };
     for (const auto& c : cases) {
