@@ -72,6 +72,11 @@ bool may_not_share(const RunFile& a, const RunFile& b) {
 void start_run_files(std::string_view main_input) {
     run_files = RunFiles{};
     run_files.files.push_back({"main input file", std::string(main_input), true, false, 0, ""});
+    const auto read_by_fixed_name = [](std::string_view what, const char* name) {
+        run_files.files.push_back({std::string(what) + " " + name, name, true, false, 0, ""});
+    };
+    if (mode.workmode == 3) read_by_fixed_name("non-moving beads file", NOMOVE_FILE);
+    if (mode.extendedmode == 1) read_by_fixed_name("potentials file", POTENTIALS_FILE);
 }
 
 void check_run_files(std::string_view label, std::string_view head, const std::vector<CaseFile>& files,

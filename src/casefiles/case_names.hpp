@@ -48,9 +48,16 @@ struct CaseFile {
     bool every_case = false;
 };
 
+// The files a run reads by a fixed name in the folder it runs in: the non-moving beads of every
+// Monte Carlo case and the potential of a tabulated spring (accepted with the extended options).
+inline constexpr const char* NOMOVE_FILE = "nomove.txt";
+inline constexpr const char* POTENTIALS_FILE = "potens.txt";
+
 // The files of the run so far, for the test that no output file of the run overwrites an input
 // file of the run or another output file. Forgets the files of an earlier run and notes the
-// main input file.
+// main input file and the files the run may read by a fixed name (by the work mode and the
+// extended options: NOMOVE_FILE in work mode 3, POTENTIALS_FILE with the extended options),
+// whether they exist or not, so that no output of the run overwrites or becomes one of them.
 void start_run_files(std::string_view main_input);
 
 // Refuses (message on the screen, stop) the files of a case (files named "" are none) when an

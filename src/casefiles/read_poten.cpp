@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "casefiles/case_names.hpp"
 #include "casefiles/reader_support.hpp"
 #include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
@@ -32,8 +33,8 @@ constexpr float VWALL = 1.0e4f;
 void readpoten(int ICH) {
     auto& t = potnum;
     auto& s = potenread;
-    fio::open(ICH, "potens.txt", fio::Status::old);
-    fio::write_list(SCREEN, "Open and read potentials file: ", "potens.txt");
+    fio::open(ICH, POTENTIALS_FILE, fio::Status::old);
+    fio::write_list(SCREEN, "Open and read potentials file: ", POTENTIALS_FILE);
     t.NNUM = 0;
 
     // The first line holds the lower end of the distribution, where P is 0.

@@ -1,7 +1,7 @@
 // Within one run no output file overwrites an input file of the run or another output file:
-// the final coordinates, the hydrodynamic listing and the files of earlier cases included; and a
-// Brownian case creates its trajectory only once all of its input files have been read. Each
-// case is built from the shipped examples, with names changed.
+// the final coordinates, the hydrodynamic listing, the files read by a fixed name and the files
+// of earlier cases included; and a Brownian case creates its trajectory only once all of its
+// input files have been read. Each case is built from the shipped examples, with names changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +46,11 @@ struct Clash {
     std::string message;                       // a part of the screen output
     std::set<std::string> created;             // the files the run creates (of the cases before the refused one)
     const char* input = "run.dat";
+    struct Link {
+        std::string name, target;
+        bool symbolic;
+    };
+    std::vector<Link> links = {};  // made after the files
 };
 
 void copy_examples(const char* prefix) {
@@ -70,6 +75,8 @@ std::string bd_case(const char* example, const std::string& log, const std::stri
 // file of the folder is as it was, and only the files of the earlier cases are added.
 TEST(RunFiles, OutputThatWouldOverwriteAFileOfTheRunIsRefused) {
     const std::string init = example_text("bd-reduced-init.txt");
+    const std::string tabulated_mol = example_with("bd-reduced-mol.txt", {{10, "1 2 8"}});
+    const std::string nomove = "1\n0.0 0.0 20.0 0.25\n";
     const std::vector<Clash> clashes = {
         {"initial coordinates named as the final coordinates",
          2, 0, 3,
@@ -147,6 +154,77 @@ TEST(RunFiles, OutputThatWouldOverwriteAFileOfTheRunIsRefused) {
          "file: chain-tmc.txt\n",
          {"chain-tmc.txt", "chain-res.txt", "chain-val.txt", "finalcoorrun.dat", "brown001run.dat", "molec001run.dat",
           "initc001run.dat"}},
+        // The files read by a fixed name: the non-moving beads of a Monte Carlo case and, with
+        // the extended options, the potential of a tabulated spring.
+        {"Brownian log named as the potentials file of its tabulated springs",
+         2, 1, 3,
+         bd_case("bd-reduced-ext.dat", "potens.txt", "a-tra.txt", {{3, "tab-mol.txt"}}) + "*\n",
+         {{"potens.txt", example_text("potens.txt")}, {"tab-mol.txt", tabulated_mol}},
+         "ERROR! Log file: potens.txt\n"
+         "   the potentials file potens.txt and the log file would be one file: potens.txt\n"
+         "   AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR ANOTHER OUTPUT FILE\n",
+         {}},
+        {"Monte Carlo simulation data file a hard link to the non-moving beads file",
+         3, 0, 3,
+         example_text("chain.dat"),
+         {{"nomove.txt", nomove}},
+         "ERROR! Generic name: chain\n"
+         "   the non-moving beads file nomove.txt and the simulation data file would be one file: brown001run.dat\n",
+         {},
+         "run.dat",
+         {{"brown001run.dat", "nomove.txt", false}}},
+        {"Monte Carlo final coordinates a symbolic link to the non-moving beads file",
+         3, 0, 3,
+         example_text("chain.dat"),
+         {{"nomove.txt", nomove}},
+         "   the non-moving beads file nomove.txt and the final-coordinates file would be one file: finalcoorrun.dat\n",
+         {},
+         "run.dat",
+         {{"finalcoorrun.dat", "nomove.txt", true}}},
+        {"Monte Carlo results file a symbolic link to the non-moving beads file",
+         3, 0, 3,
+         example_text("chain.dat"),
+         {{"nomove.txt", nomove}},
+         "   the non-moving beads file nomove.txt and the results file would be one file: chain-res.txt\n",
+         {},
+         "run.dat",
+         {{"chain-res.txt", "nomove.txt", true}}},
+        {"Monte Carlo log a symbolic link to the potentials file",
+         3, 1, 3,
+         example_text("chain-tabulated.dat"),
+         {},
+         "   the potentials file potens.txt and the log file would be one file: chaintab-log.txt\n",
+         {},
+         "run.dat",
+         {{"chaintab-log.txt", "potens.txt", true}}},
+        {"Monte Carlo hydrodynamic listing a hard link to the potentials file",
+         3, 1, 3,
+         example_text("chain-tabulated.dat"),
+         {},
+         "   the potentials file potens.txt and the hydrodynamic listing would be one file: fort.2\n",
+         // The case's own files, written while its input was read.
+         {"chaintab-log.txt", "chaintab-tra.txt", "chaintab-tmc.txt", "chaintab-res.txt", "chaintab-val.txt",
+          "brown001run.dat", "molec001run.dat", "initc001run.dat"},
+         "run.dat",
+         {{"fort.2", "potens.txt", false}}},
+        // A symbolic link whose target is not yet created: writing through it creates the target.
+        {"log a symbolic link to the trajectory, neither yet created",
+         2, 0, 3,
+         bd_case("bd-reduced.dat", "a.txt", "b.txt") + "*\n",
+         {},
+         "ERROR! Log file: a.txt\n"
+         "   the log file and the trajectory file would be one file: b.txt\n",
+         {},
+         "run.dat",
+         {{"a.txt", "b.txt", true}}},
+        {"log a symbolic link to the final coordinates, not yet created",
+         2, 0, 3,
+         bd_case("bd-reduced.dat", "a.txt", "b.txt") + "*\n",
+         {},
+         "   the log file and the final-coordinates file would be one file: finalcoorrun.dat\n",
+         {},
+         "run.dat",
+         {{"a.txt", "finalcoorrun.dat", true}}},
     };
     for (const Clash& c : clashes) {
         SCOPED_TRACE(c.name);
@@ -154,6 +232,12 @@ TEST(RunFiles, OutputThatWouldOverwriteAFileOfTheRunIsRefused) {
         copy_examples(c.workmode == 2 ? "bd-reduced" : c.workmode == 1 ? "bd-physical" : "potens");
         TempDir::write_file(c.input, c.main);
         for (const auto& [name, text] : c.added) TempDir::write_file(name, text);
+        for (const Clash::Link& l : c.links) {
+            if (l.symbolic)
+                std::filesystem::create_symlink(l.target, l.name);
+            else
+                std::filesystem::create_hard_link(l.target, l.name);
+        }
         const auto before = folder();
         const RunResult r = run_in_process(std::string(c.input) + "\n", c.workmode, c.extendedmode, c.propsmode);
         EXPECT_EQ(r.status, 1) << r.err;
