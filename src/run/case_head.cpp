@@ -163,6 +163,19 @@ void check_bd_output_names(const std::array<FString<30>, 7>& inputs) {
                     "AN OUTPUT FILE MUST NOT OVERWRITE AN INPUT FILE OF THE RUN OR ANOTHER OUTPUT FILE");
 }
 
+// A blank line where a Brownian case names its log or trajectory file (the line just read from
+// the main input file) is refused, naming the line: read as a name it would shift every name
+// after it by one line.
+void refuse_blank_name(const FString<30>& name, std::string_view what) {
+    if (!name.trimmed().empty()) return;
+    fio::write(SCREEN,
+               "('*** ERROR in main input file ', A, ', line', I8, ':', /, "
+               "'    the ', A, ' file name is blank; a Brownian case names its log file on its first line and', /, "
+               "'    its trajectory file on the next, each in the first 30 columns')",
+               generafiles.INPUTFILE.trimmed(), static_cast<std::int64_t>(fio::record_number(MAIN)), what);
+    stop_run();
+}
+
 }  // namespace
 
 // Work modes 1 and 2: the names of the case head, the log and trajectory files (blanks inside
@@ -170,7 +183,9 @@ void check_bd_output_names(const std::array<FString<30>, 7>& inputs) {
 // physical-unit files, read ahead here and read again by the conversion), checked before any
 // file of the case is opened.
 void bd_case_names() {
+    refuse_blank_name(generafiles.LOGFILE, "log");
     fio::read(MAIN, "(A30)", browfiles.TRAJFILE);
+    refuse_blank_name(browfiles.TRAJFILE, "trajectory");
     std::array<FString<30>, 7> inputs;
     const long long at = fio::record_number(MAIN);
     for (FString<30>& name : inputs) fio::read_list(MAIN, name);
@@ -252,13 +267,27 @@ void keep_log_of_stopped_case() {
 }
 
 // The help after an input file of a Brownian case in reduced quantities that does not exist (the
-// physical-unit conversion tests its files before it opens them).
+// physical-unit conversion tests its files before it opens them). The file is known by the
+// channel that failed, not by its name, which may stand on more lines of the case head: the
+// simulation data, molecular and initial-coordinates files have channels of their own; the
+// optional files (flow, electric field, wall, special forces; "-" for none) share one and are
+// opened in that order, so the first of them with the name is the one.
 std::string missing_case_file(const fio::IoError& e) {
     if (mode.workmode != 2 || std::string_view(e.what()) != "file not found") return {};
     const auto names = case_files();
-    for (int k = 0; k < 7; ++k)
-        if (names[k]->trimmed() == e.file) return missing_case_file_help(e.file, CASE_FILE_KINDS[k]);
-    return {};
+    const auto help = [&](int k) {
+        return names[k]->trimmed() == e.file ? missing_case_file_help(e.file, CASE_FILE_KINDS[k]) : std::string();
+    };
+    switch (e.channel) {
+        case MOLEC: return help(0);
+        case INITC: return help(1);
+        case BROWN: return help(6);
+        case OPTIONAL:
+            for (int k = 2; k < 6; ++k)
+                if (names[k]->first() != '-' && names[k]->trimmed() == e.file) return help(k);
+            return {};
+        default: return {};
+    }
 }
 
 // Reads the next case head; false at the end marker.

@@ -56,8 +56,6 @@ FString<30>& FLOWFILE = flowfield.FLOWFILE;
 FString<30>& ELECFILE = elecfield.ELECFILE;
 FString<30>& SPECFILE = intatom.SPECFILE;
 
-constexpr int OPTIONAL = 11;  // flow, electric-field, wall and special-forces files
-
 // Where the run is, for the report of a run stopped by SIGINT or SIGTERM: the case (its number
 // in the run and its name, the generic name or the log file's), the molecule (0 before the
 // first, -1 after the last) and the conformations it has stored so far.

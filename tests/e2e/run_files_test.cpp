@@ -1,7 +1,9 @@
 // Within one run no output file overwrites an input file of the run or another output file:
 // the final coordinates, the hydrodynamic listing, the files read by a fixed name and the files
 // of earlier cases included; and a Brownian case creates its trajectory only once all of its
-// input files have been read. Each case is built from the shipped examples, with names changed.
+// input files have been read. A blank log or trajectory line is refused naming its line, and a
+// case file that does not exist is named by the role of the file the run failed to open. Each
+// case is built from the shipped examples, with names changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -323,6 +325,96 @@ TEST(RunFiles, BrownianCaseOpensItsOutputsAfterItsInputs) {
         for (const auto& [name, text] : before) EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", text) << name;
         EXPECT_EQ(after.size(), before.size() + 1);  // the log
         EXPECT_NE(TempDir::read_file("a-log.txt").find(c.in_log), std::string::npos) << TempDir::read_file("a-log.txt");
+    }
+}
+
+// A blank line where the log or trajectory file is named would shift every name after it.
+TEST(RunFiles, BlankLogOrTrajectoryLineIsRefusedNamingItsLine) {
+    const std::string example = example_with("bd-reduced.dat", {});
+    const std::string without_end = example.substr(0, example.rfind('*'));
+    const struct {
+        const char* name;
+        int workmode;
+        const char* prefix;
+        std::string main;
+        std::string message;
+        std::set<std::string> created;  // the files of the cases before it
+    } cases[] = {
+        {"blank first line",
+         2,
+         "bd-reduced",
+         "\n" + example,
+         "*** ERROR in main input file run.dat, line       1:\n    the log file name is blank;",
+         {}},
+        {"blank trajectory line",
+         2,
+         "bd-reduced",
+         example_with("bd-reduced.dat", {{2, ""}}),
+         "*** ERROR in main input file run.dat, line       2:\n    the trajectory file name is blank;",
+         {}},
+        {"physical units, blank log line",
+         1,
+         "bd-physical",
+         example_with("bd-physical.dat", {{1, "   "}}),
+         "*** ERROR in main input file run.dat, line       1:\n    the log file name is blank;",
+         {}},
+        // The first case runs; the blank line after it is a blank log name.
+        {"blank line before the end marker",
+         2,
+         "bd-reduced",
+         without_end + "\n*\n",
+         "*** ERROR in main input file run.dat, line      10:\n    the log file name is blank;",
+         {"bd-reduced-log.txt", "bd-reduced-tra.txt", "finalcoorrun.dat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        copy_examples(c.prefix);
+        TempDir::write_file("run.dat", c.main);
+        const auto before = files_in(dir.path());
+        const RunResult r = run_in_process("run.dat\n", c.workmode, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.message + " a Brownian case names its log file on its first line and\n"
+                                         "    its trajectory file on the next, each in the first 30 columns\n"),
+                  std::string::npos)
+            << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+        std::set<std::string> created;
+        for (const std::string& f : files_in(dir.path()))
+            if (!before.count(f)) created.insert(f);
+        EXPECT_EQ(created, c.created);
+    }
+}
+
+// The help after a case file that does not exist names the role of the file the run failed to
+// open, also where the same name stands on another line of the case head.
+TEST(RunFiles, MissingCaseFileIsNamedByTheRoleOfTheFileThatFailed) {
+    const struct {
+        const char* name;
+        std::map<int, std::string> lines;  // changed lines of bd-reduced.dat
+        std::string error;
+    } cases[] = {
+        {"simulation data file named \"-\"",
+         {{9, "-"}},
+         "vardolin: input/output error on channel 13 (file '-'): file not found\n"
+         "vardolin: '-' is the simulation data file of the case in the main input file 'run.dat';\n"},
+        {"simulation data and special-forces files of one missing name",
+         {{8, "gone.txt"}, {9, "gone.txt"}},
+         "vardolin: 'gone.txt' is the simulation data file of the case in the main input file 'run.dat';\n"},
+        {"flow file missing",
+         {{5, "gone.txt"}},
+         "vardolin: input/output error on channel 11 (file 'gone.txt'): file not found\n"
+         "vardolin: 'gone.txt' is the flow file of the case in the main input file 'run.dat';\n"
+         "vardolin: the files of a Brownian case are looked for in the folder the program runs in\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        copy_examples("bd-reduced");
+        TempDir::write_file("run.dat", example_with("bd-reduced.dat", c.lines));
+        const RunResult r = run_in_process("run.dat\n", 2, 0);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
 }
 
