@@ -125,9 +125,9 @@ void check_case_file_names(std::string_view generic, const std::vector<CaseFile>
 }
 
 std::string missing_case_file_help(std::string_view name, std::string_view what) {
-    std::string help = "'" + std::string(name) + "' is the " + std::string(what) + " of the case in the main input file '" +
-                       std::string(generafiles.INPUTFILE.trimmed()) +
-                       "';\nthe files of a Brownian case are looked for in the folder the program runs in";
+    std::string help = fio::quoted(name) + " is the " + std::string(what) + " of the case in the main input file " +
+                       fio::quoted(generafiles.INPUTFILE.trimmed()) +
+                       ";\nthe files of a Brownian case are looked for in the folder the program runs in";
     if (reads_as_number(name)) help += std::string("\n") + MONTE_CARLO_CASE_HINT;
     return help;
 }

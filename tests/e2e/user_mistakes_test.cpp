@@ -166,6 +166,17 @@ TEST(UserMistakes, EachMessageSaysWhereWhatAndWhatToDo) {
          "",
          "vardolin: 'missing-mol.txt' is the molecular file of the case in the main input file 'bd-reduced.dat';\n"
          "vardolin: the files of a Brownian case are looked for in the folder the program runs in\n"},
+        // A name with a byte that is not printable text is shown escaped, not sent to the terminal.
+        {"Brownian case file whose name holds an escape sequence",
+         2,
+         0,
+         reduced_case({{"bd-reduced.dat", example_with("bd-reduced.dat", {{3, "mol\x1b[8m.txt"}})}}),
+         "bd-reduced.dat\n",
+         2,
+         "",
+         "vardolin: input/output error on channel 10 (file 'mol\\x1B[8m.txt'): file not found\n"
+         "vardolin: 'mol\\x1B[8m.txt' is the molecular file of the case in the main input file 'bd-reduced.dat';\n"
+         "vardolin: the files of a Brownian case are looked for in the folder the program runs in\n"},
         // The extended program given a simulation data file without the NPASOS line.
         {"extended program, simulation data without NPASOS",
          2,
