@@ -15,6 +15,7 @@
 
 #include "casefiles/case_names.hpp"
 #include "casefiles/channels.hpp"
+#include "casefiles/run_length.hpp"
 #include "records/run_records.hpp"
 #include "runtime/fio.hpp"
 #include "sampling/interactions.hpp"
@@ -235,6 +236,24 @@ void check_entry_beads(const EntryKind& e, std::int32_t u) {
     }
 }
 
+// Every bead of an entry is one of the model's N beads (those of "nomove.txt" included). The
+// molecular file reader would refuse the entry as well, but naming the line of the file written
+// from the main input: refused here, the message names the main input file's line.
+void check_entry_in_model(const EntryKind& e, std::int32_t u) {
+    std::int32_t beads[4];
+    bool inside = true;
+    for (int s = 1; s <= e.nbeads; ++s) {
+        beads[s - 1] = e.bead(u, s);
+        inside = inside && beads[s - 1] >= 1 && beads[s - 1] <= pos.N;
+    }
+    if (inside) return;
+    for (int ch : {SCREEN, LOG}) {
+        reader::write_source(ch, main_input_source());
+        reader::explain_bead_indices(ch, e.entry, u, beads, e.nbeads, pos.N);
+    }
+    stop_run();
+}
+
 // Parameters must be finite numbers; the equilibrium angle of a valence angle goes to the
 // molecular file with seven decimals in twelve columns.
 void check_entry_params(const EntryKind& e, std::int32_t u, const float* par, int nparam) {
@@ -274,6 +293,7 @@ void read_entry(const EntryKind& e, std::int32_t u, std::int32_t count) {
         stop_run();
     }
     check_entry_beads(e, u);
+    check_entry_in_model(e, u);
 
     // The parameters pass through a contiguous row; it starts from what the record holds, so
     // a read that ends early leaves the remaining parameters as they were.
@@ -332,32 +352,19 @@ void read_entries(const EntryKind& e) {
                           });
 }
 
-// ---- run length ------------------------------------------------------------------------------
-
-float trajectory_time() { return static_cast<float>(w.NSTEPS) * w.DELTAMC; }
-
-// A value of the simulation data file as its reader gets it back: written in its field (four
-// significant digits) and read again.
-float as_in_simulation_data_file(float v) {
-    fio::open(SCRATCH, "", fio::Status::scratch);
-    read_back([v](int ch) { fio::write(ch, "(G10.4)", v); }, v);
-    fio::close(SCRATCH);
-    return v;
-}
-
-// A molecule runs the trajectory time over the step amplitude, rounded half up to a multiple of
-// 1000 steps, as the simulation data file gives them back. A case whose molecules would run no
-// step stores no conformation, and its results would be empty: refused while it has molecules.
-void refuse_run_without_conformations() {
-    if (morebddata.NMOL < 1) return;
-    const float ttraj = as_in_simulation_data_file(trajectory_time());
-    const float deltat = as_in_simulation_data_file(w.DELTAMC);
-    if (reader::half_up_multiples(ttraj, deltat, 1000) >= 1.0f) return;
-    fio::write({SCREEN, LOG},
-               "('ERROR! NSTEPS=', I12, ' ROUNDED TO A MULTIPLE OF 1000 GIVES NO STEP:', /, "
-               "'   NONE OF THE NCONF=', I12, ' CONFORMATIONS OF THE NMOL=', I7, ' MOLECULES WOULD BE STORED')",
-               w.NSTEPS, morebddata.NCONF, morebddata.NMOL);
-    stop_run();
+// The help after an NMOL that cannot be read. A blank line after the generic name is read as the
+// title, and the title as NMOL; a Brownian-dynamics main input file names its molecular file on
+// the line of NMOL.
+std::string nmol_help(const fio::IoError& e, long long title_line) {
+    if (e.end_of_file()) return {};
+    if (w.TITLE.trimmed().empty())
+        return "line " + std::to_string(title_line) +
+               " of the main input file, the title of the case, is blank, so NMOL was read from the line\n"
+               "after it: the line after the generic name holds the title (its first 30 columns) and the next\n"
+               "one NMOL, the number of molecules: remove the blank line";
+    return "the third line of a Monte Carlo case is NMOL, the number of molecules; a case that\n"
+           "names its files there (molecular file, initial coordinates, ...) is a Brownian-dynamics\n"
+           "case: run it with vardolin-bd (reduced quantities) or vardolin-bdphys (physical units)";
 }
 
 // ---- case data file names -----------------------------------------------------------------
@@ -370,6 +377,23 @@ void build_case_file_names() {
     fio::write({SCREEN, LOG}, "('ERROR! N=', I10, '; BEADS (MOVING + NON-MOVING) MUST NOT BE MORE THAN', I5)", total,
                MAXBEADS);
     stop_run();
+}
+
+// One bead line: x, y, z, radius. A count above the number of bead lines makes the line after
+// them be read as a bead: the help names the count.
+void read_bead_line(int ch, const char* count_name) {
+    fio::with_io_help([ch] { fio::read_list(ch, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA); },
+                      [ch, count_name](const fio::IoError& err) {
+                          return err.channel == ch ? reader::unreadable_entry_help("bead", count_name) : std::string();
+                      });
+}
+
+// Bead i, as read, to the bead list and to the coordinates kept for later messages.
+void keep_bead(std::int32_t i) {
+    fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+    w.XREAD(1, i) = w.XCOO;
+    w.XREAD(2, i) = w.YCOO;
+    w.XREAD(3, i) = w.ZCOO;
 }
 
 // Appends the beads of "nomove.txt", when it exists, to the bead list; they never move.
@@ -403,9 +427,9 @@ void read_nonmoving_beads() {
     pause();
     for (std::int64_t i = pos.N + 1; i <= total; ++i) {
         beadmove.IMOVE(static_cast<int>(i)) = 9;
-        fio::read_list(NOMOVE, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        read_bead_line(NOMOVE, "NNMOV");
         check_bead(i, true);
-        fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        keep_bead(static_cast<std::int32_t>(i));
     }
     fio::close(NOMOVE);
 }
@@ -418,9 +442,9 @@ void read_beads() {
     if (pos.N > MAXBEADS) refuse_bead_count(pos.N);
     for (std::int32_t i = 1; i <= pos.N; ++i) {
         beadmove.IMOVE(i) = 0;
-        fio::read_list(MAIN, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        read_bead_line(MAIN, "N");
         check_bead(i, false);
-        fio::write_list(BEADLIST, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA);
+        keep_bead(i);
     }
 
     read_nonmoving_beads();
@@ -579,14 +603,9 @@ void quentarisoinput() {
     fio::write({SCREEN, LOG, RES}, "('Title of the case: ', A30)", w.TITLE);
     fio::write_list(TMC, w.TITLE);
 
-    // A Brownian-dynamics main input file names its molecular file on this line.
+    const long long title_line = fio::record_number(MAIN);
     fio::with_io_help([] { fio::read_value(MAIN, morebddata.NMOL); },
-                   [](const fio::IoError& e) -> std::string {
-                       if (e.end_of_file()) return {};
-                       return "the third line of a Monte Carlo case is NMOL, the number of molecules; a case that\n"
-                              "names its files there (molecular file, initial coordinates, ...) is a Brownian-dynamics\n"
-                              "case: run it with vardolin-bd (reduced quantities) or vardolin-bdphys (physical units)";
-                   });
+                      [title_line](const fio::IoError& e) { return nmol_help(e, title_line); });
     fio::write({SCREEN, LOG}, "('Number of molecules or subsamples, nmol:', I6)", morebddata.NMOL);
     if (morebddata.NMOL < 0) {
         fio::write({SCREEN, LOG}, "('ERROR! NMOL=', I11, '; MOLECULES MUST BE A NON NEGATIVE INTEGER')",
@@ -598,10 +617,12 @@ void quentarisoinput() {
     fio::write_list(TMC, morebddata.NMOL);
 
     fio::read_value(MAIN, w.NSTEPS);
+    w.NSTEPSLINE = fio::record_number(MAIN);
     fio::write({SCREEN, LOG, RES}, "('Number of Monte Carlo steps, NSTEPS:', I12)", w.NSTEPS);
     fio::write_list(TMC, w.NSTEPS);
 
     fio::read_value(MAIN, morebddata.NCONF);
+    w.NCONFLINE = fio::record_number(MAIN);
     echo_tested(
         "('Number of conformations (-1, round number), NCONF:', I12)",
         [] { require_width("NCONF+1", static_cast<std::int64_t>(morebddata.NCONF) + 1); }, morebddata.NCONF);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "casefiles/run_length.hpp"
 #include "casefiles/reader_support.hpp"
 #include "casefiles/readers.hpp"
 #include "records/run_records.hpp"
@@ -270,17 +271,22 @@ void readbrowdata(int IOUT, int IIN, int ITRA) {
     md.nblocks = reader::exact_quotient(IOUT, nsteps, bd.NPASOS, STEPS_PER_BLOCK);
     fio::write({SCREEN, IOUT}, "('   * Number of blocks of consecutive brownian steps = ', I10)", md.nblocks);
 
-    // Blocks between stored conformations.
-    if (md.NCONF == 1) {
+    // Blocks between stored conformations. A Monte Carlo case's file holds NCONF + 1 of its main
+    // input file, where any NCONF below 1 leaves no conformation to store (a negative one would
+    // give a negative count of blocks between them); the refusal then names NCONF there.
+    const bool mc_case = mode.workmode == 3 && in != Form::none;
+    if (md.NCONF == 1 || (mc_case && md.NCONF < 1)) {
         fio::write({SCREEN, IOUT},
                    "('***** ERROR: Number of conformations per molecule NCONF=', I7, /, "
                    "'(the starting one included) leaves no conformation to store')",
                    md.NCONF);
+        if (mc_case) explain_nconf(IOUT);
         stop_run();
     }
     // Tested only where the conformations are copied out.
-    md.nblkconf = reader::exact_quotient(IOUT, md.nblocks, static_cast<std::int64_t>(md.NCONF) - 1,
-                                         BLOCKS_PER_CONFORMATION, ITRA > 0);
+    md.nblkconf =
+        reader::exact_quotient(IOUT, md.nblocks, static_cast<std::int64_t>(md.NCONF) - 1, BLOCKS_PER_CONFORMATION,
+                               ITRA > 0, mc_case ? explain_steps_per_conformation : nullptr);
     fio::write({SCREEN, IOUT}, "('   * Number of blocks for a new conformation = ', I8)", md.nblkconf);
 
     // Blocks between screen reports.

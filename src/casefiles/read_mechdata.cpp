@@ -105,8 +105,7 @@ void bad_bead_indices(int IOUT, const reader::Source& src, const char* entry, in
                fio::arr(beads, n));
     for (int ch : {static_cast<int>(SCREEN), IOUT}) {
         reader::write_source(ch, src);
-        fio::write(ch, "('    ', A, I6, ' joins beads', 4I6)", std::string_view(entry), u, fio::arr(beads, n));
-        fio::write(ch, "('    the model has N =', I5, ' beads: a bead index must lie between 1 and', I5)", pos.N, pos.N);
+        reader::explain_bead_indices(ch, entry, u, beads, n, pos.N);
         name_written_from(ch);
     }
     stop_run();

@@ -1,4 +1,5 @@
-// Exact divisions of the case file readers.
+// What the case file readers share: exact divisions, the lines that name the file and line of a
+// refused value, and the tests of real values.
 #include "casefiles/reader_support.hpp"
 
 #include <cmath>
@@ -6,7 +7,8 @@
 
 namespace vardolin::reader {
 
-std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check) {
+std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check,
+                            void (*explain)(int IOUT, std::int64_t n, std::int64_t d)) {
     // n / -1 is written out so that no quotient overflows the 64-bit division.
     const std::int64_t q = (d == -1) ? -n : n / d;
     const auto q32 = static_cast<std::int32_t>(q);  // low 32 bits
@@ -18,18 +20,28 @@ std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const Exac
             // The dividend is a 32-bit block count; the divisor is listed at 64 bits.
             fio::write_list(fio::SCREEN, static_cast<std::int32_t>(n), d);
         }
+        if (explain != nullptr) explain(IOUT, n, d);
         stop_run();
     }
     return q32;
 }
 
 void write_source(int ch, const Source& src) {
-    const long long line = src.ch > 0 ? fio::record_number(src.ch) : 0;
+    write_source_line(ch, src.kind, src.file, src.ch > 0 ? fio::record_number(src.ch) : 0);
+}
+
+void write_source_line(int ch, std::string_view kind, std::string_view file, long long line) {
     if (line > 0)
-        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ', line', I8, ':')", src.kind, src.file,
+        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ', line', I8, ':')", kind, file,
                    static_cast<std::int64_t>(line));
     else
-        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ':')", src.kind, src.file);
+        fio::write(ch, "('*** ERROR in ', A, ' file ', A, ':')", kind, file);
+}
+
+void explain_bead_indices(int ch, std::string_view entry, std::int32_t u, const std::int32_t* beads, int nbeads,
+                          std::int32_t n) {
+    fio::write(ch, "('    ', A, I6, ' joins beads', 4I6)", entry, u, fio::arr(beads, nbeads));
+    fio::write(ch, "('    the model has N =', I5, ' beads: a bead index must lie between 1 and', I5)", n, n);
 }
 
 void explain_refused_type(int ch, const Source& src, std::string_view entry, std::string_view count_name,

@@ -124,8 +124,10 @@ struct ExactDivision {
 
 // The quotient n / d kept to its low 32 bits, as the counts that hold it are 32-bit. When the
 // quotient times d is not n (an inexact division, or a quotient that did not fit), and check is
-// true, the message goes to the screen and the log and the run stops. d must not be 0.
-std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check = true);
+// true, the message goes to the screen and the log, then explain(IOUT, n, d) adds its lines
+// (when given), and the run stops. d must not be 0.
+std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check = true,
+                            void (*explain)(int IOUT, std::int64_t n, std::int64_t d) = nullptr);
 
 // A step count from a time: multiple times x truncated toward zero, where x is the time over the
 // step plus one half (so a whole multiple, rounded half up). False, leaving steps alone, when x
@@ -176,6 +178,13 @@ struct Source {
 // The first line of a refusal on channel ch: "*** ERROR in <kind> file <name>, line <n>:", the
 // line left out when the values do not come from a channel.
 void write_source(int ch, const Source& src);
+// The same line for a value read earlier from line `line` of the file (none when 0 or less).
+void write_source_line(int ch, std::string_view kind, std::string_view file, long long line);
+
+// The lines after an entry that joins a bead outside 1..n: the entry ("spring", ...), its
+// number, its beads, and the bead count of the model.
+void explain_bead_indices(int ch, std::string_view entry, std::int32_t u, const std::int32_t* beads, int nbeads,
+                          std::int32_t n);
 
 // The help lines after a refused entry type: where the entry was read (its last line), its
 // number among the count the file gave, the types the reader takes, and the commonest cause, a

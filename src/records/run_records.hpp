@@ -179,6 +179,11 @@ struct caseinput_t {
     float XCOO, YCOO, ZCOO, SIGMA;
     std::int32_t NNMOV;
     std::int32_t NBOND, NANGLES, NTORS, NNONBON;
+    // For the messages of later steps that name the main input file: the lines of NSTEPS and
+    // NCONF in it (0 before a case is read), and the bead coordinates as the main input file and
+    // "nomove.txt" gave them, before the case data files kept 4 significant digits of them.
+    std::int64_t NSTEPSLINE, NCONFLINE;
+    FArray2<float, 3, MAXBEADS> XREAD;
 };
 
 // Values the run driver keeps between its own steps: the generic name of the current Monte Carlo

@@ -640,7 +640,6 @@ TEST_F(CaseInput, RefusesValuesWithoutMeaningOrTooWideForTheCaseDataFiles) {
              b.nconf = "999998";
              b.nsteps = "999998000";
              b.deltamc = "1.0";
-             b.springs = "1\n99999 -9999 1 1.0 2.0";
              b.angles = "1\n1 2 3 1 9999.999 5.0";
          }},
     };

@@ -99,13 +99,6 @@ TEST_F(BrowData, StepsRoundHalfUpToAMultipleOfAThousand) {
     }
 }
 
-TEST_F(BrowData, NoConformationCountOfZeroPassesWithNegativeInterval) {
-    Brown b;
-    b.nconf = "     0";
-    read(b);
-    EXPECT_EQ(morebddata.nblkconf, -100000);
-}
-
 TEST_F(BrowData, RefusedFilesStopWithTheirMessage) {
     struct Case {
         const char* name;
@@ -126,6 +119,16 @@ TEST_F(BrowData, RefusedFilesStopWithTheirMessage) {
           "multiple of number\nof conformations minus 1\n",
           "100000"}},
         {"no stored conformation", 0, with([](Brown& b) { b.nconf = "     1"; }), {"NCONF=      1"}},
+        // A Monte Carlo file holds NCONF + 1 of the main input file: 0 and below store nothing
+        // either (and would give a negative count of blocks between conformations).
+        {"conformation count 0",
+         0,
+         with([](Brown& b) { b.nconf = "     0"; }),
+         {"NCONF=      0\n(the starting one included) leaves no conformation to store\n"}},
+        {"negative conformation count",
+         0,
+         with([](Brown& b) { b.nconf = "   -19"; }),
+         {"NCONF=    -19\n(the starting one included) leaves no conformation to store\n"}},
         {"zero time step",
          0,
          with([](Brown& b) { b.deltat = " 0.000    "; }),

@@ -88,19 +88,17 @@ TEST(UserMistakes, EachMessageSaysWhereWhatAndWhatToDo) {
          "vardolin: a spring line of the NBOND entries could not be read: if the file holds fewer spring lines than "
          "NBOND,\n"
          "vardolin: the lines after them were read as a spring: make NBOND the number of spring lines\n"},
-        // A spring to bead 11 of 10: the Monte Carlo case input writes it to the case's molecular
-        // file, whose reader refuses it.
+        // A spring to bead 11 of 10: the Monte Carlo case input refuses it, naming its line.
         {"Monte Carlo: spring to a bead beyond N",
          3,
          0,
          {{"in.dat", example_with("chain.dat", {{30, "9 11 2 3.0"}})}},
          "in.dat\n",
          1,
-         "     One of the following bead indices is not valid:    9   11\n"
-         "*** ERROR in molecular file molec001in.dat, line      22:\n"
+         "    1    2    2    1 3.000E+00\n"
+         "*** ERROR in main input file in.dat, line      30:\n"
          "    spring     9 joins beads     9    11\n"
-         "    the model has N =   10 beads: a bead index must lie between 1 and   10\n"
-         "    (the molecular file written from the case in the main input file in.dat)\n",
+         "    the model has N =   10 beads: a bead index must lie between 1 and   10\n",
          ""},
         {"molecular file: spring to a bead beyond N",
          2,
