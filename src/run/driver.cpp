@@ -29,6 +29,7 @@
 #include "runtime/fio.hpp"
 #include "runtime/work_budget.hpp"
 #include "sampling/energy.hpp"
+#include "sampling/interactions.hpp"
 #include "sampling/metropolis.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vectors.hpp"
@@ -125,6 +126,21 @@ void read_case_data() {
     }
 }
 
+// After the refusal of a file that only the programs with the extended options read: the program
+// that runs the case. In physical units (work mode 1) the case conversion refuses these files
+// before the driver meets them, in every program.
+void name_extended_program(std::string_view file) {
+    if (mode.workmode == 2)
+        fio::write({SCREEN, LOG},
+                   "('    a case with ', A, ' runs with vardolin-bd-ext, the program with the extended options')",
+                   file);
+    else
+        fio::write({SCREEN, LOG},
+                   "('    no program takes ', A, ' in physical units: a case in reduced quantities with one runs', "
+                   "' with vardolin-bd-ext')",
+                   file);
+}
+
 // The optional flow, electric-field, wall and special-forces files of the case. A case that
 // names none of a kind has none of it, whatever an earlier case read. In work mode 1 the reduced
 // flow and special-forces files are already connected (the special-forces file on a channel of
@@ -146,6 +162,7 @@ void optional_files() {
         elecfield.itypeelec = 0;
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, LOG}, "('Elecfile not available in this version. Supply a - ')");
+        name_extended_program("an electric-field file");
         stop_run(1);
     } else {
         fio::open(OPTIONAL, ELECFILE.trimmed(), fio::Status::old);
@@ -159,6 +176,7 @@ void optional_files() {
         no_walls();
     } else if (mode.extendedmode == 0) {
         fio::write({SCREEN, LOG}, "('Wallfile not available in this version. Supply a - ')");
+        name_extended_program("a wall file");
         stop_run(1);
     } else {
         fio::open(OPTIONAL, WALLFILE.trimmed(), fio::Status::old);
@@ -383,6 +401,54 @@ void refuse_nonfinite_start(std::int32_t imol) {
     stop_run(1);
 }
 
+// The energy marks a spring stretched beyond the limiting length of its type with the value
+// STRETCHED: the same test decides here whether spring k at length q is beyond it.
+bool beyond_limit(std::int32_t k, float q) {
+    const interactions::SpringType* row = interactions::spring_type(intbond.IBOTYPE(k));
+    return row != nullptr && row->limit > 0 && row->energy != nullptr &&
+           row->energy(q, interactions::Params(intbond.PARBO, k)) == interactions::STRETCHED;
+}
+
+// A starting conformation with a spring beyond its limiting length has the energy of a stretched
+// spring, which no move lowers to a finite difference: every move would be rejected and the
+// averages would be those of the start. The run stops naming the case, the molecule and the first
+// such spring. The case data files keep 4 significant digits of every coordinate, so a spring
+// within its limit in the main input file can start beyond it far from the origin: the first
+// molecule starts from those coordinates, and the message says so when they put it within.
+void refuse_stretched_start(std::int32_t imol) {
+    for (std::int32_t k = 1; k <= intbond.NBOND; ++k) {
+        const std::int32_t i = intbond.IB1(k), j = intbond.IB2(k);
+        float q = 0.0f;
+        FArray<float, 3> u;
+        distijbond(k, i, j, q, u);
+        if (!beyond_limit(k, q)) continue;
+        const interactions::SpringType& row = *interactions::spring_type(intbond.IBOTYPE(k));
+        float d[3];
+        for (int a = 1; a <= 3; ++a) d[a - 1] = caseinput.XREAD(a, j) - caseinput.XREAD(a, i);
+        const float q_main = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const bool rounding_moved_it = imol == 1 && IFLAGINI == 1 && !beyond_limit(k, q_main);
+        for (int ch : {SCREEN, LOG}) {
+            fio::write(ch,
+                       "('*** ERROR: A SPRING OF THE STARTING CONFORMATION IS STRETCHED BEYOND ITS', "
+                       "' LIMITING LENGTH', /, '    Case:', I4, ' (', A, ')  molecule:', I5, "
+                       "': every Monte Carlo move would be rejected', /, '    spring', I6, ' (type', I3, "
+                       "'), beads', I6, I6, ': length', 1PE12.5, ', limiting length', 1PE12.5)",
+                       miscellanea.NCASE, GENERICFILENAME.trimmed(), imol, k, intbond.IBOTYPE(k), i, j, q,
+                       intbond.PARBO(k, row.limit));
+            if (rounding_moved_it)
+                fio::write(ch,
+                           "('    the main input file puts it at length', 1PE12.5, ', within its limit: the', "
+                           "' case data files keep', /, '    4 significant digits of every coordinate', "
+                           "' (z = 1000.4 becomes 1000.), which moved its beads:', /, "
+                           "'    GIVE THE COORDINATES NEAR THE ORIGIN (the first bead at 0, 0, 0)')",
+                           q_main);
+            else
+                fio::write(ch, "('    CHECK THE COORDINATES AND THE INTERACTION PARAMETERS OF THE CASE')");
+        }
+        stop_run(1);
+    }
+}
+
 void molecule_loop() {
     const std::int32_t nmol = morebddata.NMOL;
     const float deltatblock = static_cast<float>(bddata.NPASOS) * bddata.DELTAT;
@@ -395,6 +461,7 @@ void molecule_loop() {
         initial(LOG, IFLAGINI, imol == 1);
         if (mode.workmode == 3) {
             monini();
+            refuse_stretched_start(imol);
             refuse_nonfinite_start(imol);
         } else
             start_dynamics_molecule(IFLAGINI == 1);
