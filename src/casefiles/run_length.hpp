@@ -1,7 +1,7 @@
 // The run length of a Monte Carlo case: the steps a molecule runs are not NSTEPS of the main
 // input file but what the simulation data file gives back, the trajectory time NSTEPS x DELTAMC
-// kept to 4 significant digits over DELTAMC (kept so as well), rounded half up to a multiple of
-// 1000 steps. The tests of the case input and the lines that explain the reader's refusals in
+// kept to 4 significant digits over DELTAMC (kept so as well), rounded in single precision to the
+// nearest multiple of 1000 steps (a count half-way between two may go either way). The tests of the case input and the lines that explain the reader's refusals in
 // the main input file's terms.
 #pragma once
 
