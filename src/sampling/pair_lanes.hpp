@@ -5,6 +5,7 @@
 // arithmetic on each pair is that of its one-pair form, operation by operation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "records/run_records.hpp"
@@ -94,6 +95,54 @@ __attribute__((target("avx2"))) inline void separations(const Group& g, const Co
         dx = _mm256_sub_ps(_mm256_i32gather_ps(c.x, joff, 4), _mm256_i32gather_ps(c.x, ioff, 4));
         dy = _mm256_sub_ps(_mm256_i32gather_ps(c.y, joff, 4), _mm256_i32gather_ps(c.y, ioff, 4));
         dz = _mm256_sub_ps(_mm256_i32gather_ps(c.z, joff, 4), _mm256_i32gather_ps(c.z, ioff, 4));
+    }
+}
+
+// nint_away (vectors.hpp) lane by lane, with its operations: the magnitude truncated, one
+// more where the rest is a half or above, the sign put back.
+__attribute__((target("avx2"))) inline __m256 nint_lanes(__m256 v) {
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 a = _mm256_andnot_ps(sign, v);
+    const __m256 t = _mm256_round_ps(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(a, t), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+    return _mm256_or_ps(_mm256_add_ps(t, _mm256_and_ps(up, _mm256_set1_ps(1.0f))), _mm256_and_ps(sign, v));
+}
+
+// The separations of separations() taken to the nearest image along every periodic axis (box
+// length L above 0), as the pair vectors take it: d - L nint(d / L). Where every |d| of the
+// eight is at most inside = 0.4999 L along every periodic axis (the pairs of a neighbour list in
+// a box larger than the molecule), nint(d / L) is 0 with the sign of d and the value is d + 0,
+// with no division. Along an axis that is not periodic, inside is infinite and d + (-0) = d.
+struct Box {
+    std::array<float, 3> L;
+    std::array<float, 3> inside;
+    std::array<float, 3> zero;  // +0 along a periodic axis, -0 along another
+};
+inline Box box_of(const std::array<float, 3>& L) {
+    Box b{L, {}, {}};
+    for (int k = 0; k < 3; ++k) {
+        const bool periodic = L[k] > 0.0f;
+        b.inside[k] = periodic ? L[k] * 0.4999f : __builtin_inff();
+        b.zero[k] = periodic ? 0.0f : -0.0f;
+    }
+    return b;
+}
+
+__attribute__((target("avx2"))) inline void nearest_images(const Box& box, __m256& dx, __m256& dy, __m256& dz) {
+    const __m256 no_sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256* d[3] = {&dx, &dy, &dz};
+    __m256 beyond = _mm256_setzero_ps();
+    for (int k = 0; k < 3; ++k)
+        beyond = _mm256_or_ps(beyond, _mm256_cmp_ps(_mm256_and_ps(*d[k], no_sign), _mm256_set1_ps(box.inside[k]),
+                                                    _CMP_NLE_UQ));
+    if (_mm256_testz_ps(beyond, beyond)) {
+        for (int k = 0; k < 3; ++k) *d[k] = _mm256_add_ps(*d[k], _mm256_set1_ps(box.zero[k]));
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!(box.L[k] > 0.0f)) continue;
+        const __m256 L = _mm256_set1_ps(box.L[k]);
+        *d[k] = _mm256_sub_ps(*d[k], _mm256_mul_ps(L, nint_lanes(_mm256_div_ps(*d[k], L))));
     }
 }
 

@@ -10,6 +10,17 @@
 
 namespace vardolin {
 
+// Nearest integer of a single-precision value, halves away from zero: the value of the maths
+// library's roundf, bit for bit, without its call (a value of 2^23 or more in magnitude, an
+// infinite one and one that is not a number are their own nearest integer; -0.3 gives -0).
+// The periodic box takes it for every pair and every fold.
+inline float nint_away(float v) {
+    const float a = std::fabs(v);
+    if (!(a < 8388608.0f)) return v;
+    const float t = static_cast<float>(static_cast<std::int32_t>(a));  // a truncated, exactly
+    return std::copysign(a - t >= 0.5f ? t + 1.0f : t, v);
+}
+
 namespace vectors_detail {
 
 // X(., J) - X(., I) and the periodic box lengths along x, y, z.
@@ -27,11 +38,19 @@ inline Separation separation(std::int32_t I, std::int32_t J) {
     return s;
 }
 
+// d - L nint(d / L): the separation d along an axis of box length L > 0 taken to its nearest
+// image. Where |d| is at most 0.4999 L the quotient cannot round to a half, nint gives 0 with
+// the sign of d, and the value is d + 0 (d itself, but 0 for -0), with no division.
+inline float nearest_image(float d, float L) {
+    if (std::fabs(d) <= L * 0.4999f) return d + 0.0f;
+    return d - L * nint_away(d / L);
+}
+
 // The separation of I and J under the minimum-image rule along every periodic axis.
 inline Separation minimum_image(std::int32_t I, std::int32_t J) {
     Separation s = separation(I, J);
     for (int k = 0; k < 3; ++k) {
-        if (s.box[k] > 0.0f) s.d[k] = s.d[k] - s.box[k] * __builtin_roundf(s.d[k] / s.box[k]);
+        if (s.box[k] > 0.0f) s.d[k] = nearest_image(s.d[k], s.box[k]);
     }
     return s;
 }
@@ -81,8 +100,5 @@ float pair_distance(const std::int32_t& I, const std::int32_t& J);
 // Dihedral angle of the points COOR(m, 1..3), m = 1..4, in degrees: PHI in [0, 360], 180 for
 // cis and 0 or 360 for trans; PHIP = PHI - 180.
 void torsangl(const FArray2<float, 4, 3>& COOR, float& PHI, float& PHIP);
-
-// Nearest integer of a single-precision value, halves away from zero.
-inline float nint_away(float v) { return __builtin_roundf(v); }
 
 }  // namespace vardolin

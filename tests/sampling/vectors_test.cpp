@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "records/records.hpp"
+#include "sampling/pair_lanes.hpp"
 #include "sampling/recentre.hpp"
 #include "sampling/vectors.hpp"
 
@@ -15,6 +21,13 @@ void place(int bead, float x, float y, float z) {
     pos.X(2, bead) = y;
     pos.X(3, bead) = z;
 }
+
+#if defined(VARDOLIN_PAIRS_AVX2)
+// nint_lanes of eight values.
+__attribute__((target("avx2"))) void nint_of_eight(const float* v, float* out) {
+    _mm256_storeu_ps(out, pairlanes::nint_lanes(_mm256_loadu_ps(v)));
+}
+#endif
 
 }  // namespace
 
@@ -87,6 +100,78 @@ TEST(PairVectors, PlainAndPeriodicImages) {
     EXPECT_FLOAT_EQ(u(1), -1.0f);
     distijnonbond(2, 1, q, u);
     EXPECT_FLOAT_EQ(u(1), 1.0f);
+}
+
+// The nearest integer and the nearest image that the periodic box takes without the maths
+// library's call hold the bits of the library's round (halves away from zero): at halves and
+// the values beside them, at -0, at the largest values that are not whole and the smallest that
+// are, at infinities and values that are not numbers, and at every 251st bit pattern; the
+// nearest image at separations beside 0.4999 and 0.5 box lengths (where it takes the short
+// way), beside whole box lengths, and at separations of any size.
+TEST(PairVectors, NearestIntegerAndImageHoldTheBitsOfTheLibraryRound) {
+    auto bits = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto same = [&](float a, float b) { return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b)); };
+    std::vector<float> values = {0.0f, -0.0f, 1e-45f, -1e-45f, 8388607.5f, -8388607.5f, 8388608.0f, 8388609.0f,
+                                 4194303.5f, FLT_MAX, -FLT_MAX, INFINITY, -INFINITY, NAN};
+    for (float h : {0.5f, 1.5f, 2.5f, 1000.5f}) {
+        for (float v : {h, -h}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0f));
+            values.push_back(std::nextafter(v, 2.0f * v));
+        }
+    }
+    for (float v : values) EXPECT_TRUE(same(nint_away(v), std::round(v))) << v;
+    int wrong = 0;
+    for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 251) {
+        const std::uint32_t w = static_cast<std::uint32_t>(b);
+        float v;
+        std::memcpy(&v, &w, sizeof v);
+        wrong += !same(nint_away(v), std::round(v));
+    }
+    EXPECT_EQ(wrong, 0);
+#if defined(VARDOLIN_PAIRS_AVX2)
+    // The eight-pair form, on the same values.
+    if (processor::has_avx2()) {
+        wrong = 0;
+        for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 8 * 251) {
+            float v[8], out[8];
+            for (int l = 0; l < 8; ++l) {
+                const std::uint32_t w = static_cast<std::uint32_t>(b + 251 * static_cast<std::uint64_t>(l));
+                std::memcpy(&v[l], &w, sizeof w);
+            }
+            nint_of_eight(v, out);
+            for (int l = 0; l < 8; ++l) wrong += !same(out[l], std::round(v[l]));
+        }
+        for (std::size_t k = 0; k < values.size(); k += 8) {
+            float v[8], out[8];
+            for (int l = 0; l < 8; ++l) v[l] = values[(k + l) % values.size()];
+            nint_of_eight(v, out);
+            for (int l = 0; l < 8; ++l) wrong += !same(out[l], std::round(v[l]));
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+#endif
+
+    std::mt19937 gen(5);
+    for (float L : {10.0f, 100.0f, 0.3f, 7.0f}) {
+        std::vector<float> d = {0.0f, -0.0f, NAN, INFINITY, -INFINITY, 1e30f, 3.5f * L, -3.5f * L, L, -L};
+        for (float m : {0.4999f, 0.5f, 1.0f}) {
+            const float at = m * L;
+            for (float v : {at, -at}) {
+                d.push_back(v);
+                d.push_back(std::nextafter(v, 0.0f));
+                d.push_back(std::nextafter(v, 2.0f * v));
+            }
+        }
+        std::uniform_real_distribution<float> any(-3.0f * L, 3.0f * L);
+        for (int k = 0; k < 10000; ++k) d.push_back(any(gen));
+        for (float v : d)
+            EXPECT_TRUE(same(vectors_detail::nearest_image(v, L), v - L * std::round(v / L))) << v << " in " << L;
+    }
 }
 
 TEST(Recentre, RadiusWeightedCentreToOrigin) {
