@@ -1,8 +1,15 @@
 // Spring pull-back, walls and periodic boundaries after each position update.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dynamics/dynamics.hpp"
 #include "records/dynamics_records.hpp"
@@ -97,19 +104,65 @@ void check_box(int type, float L) {
     stop_run();
 }
 
-// The nearest whole number of box lengths L in the coordinate q of a bead (halves away from
-// zero). A coordinate that is not a number, or lies 2^31 box lengths or more away, belongs to a
-// molecule that has run away: the run stops rather than count images that no integer holds.
-std::int32_t box_lengths(float q, float L, std::int32_t bead, int axis) {
-    const float n = nint_away(q / L);
-    if (n >= -2147483648.0f && n < 2147483648.0f) return static_cast<std::int32_t>(n);
-    fio::write(fio::SCREEN,
-               "(' ***ERROR IN BOUNCEWALL. Bead', I5, ' coordinate', I2, ' =', 1PE10.3, "
-               "' is not a number or beyond', /, '    the periodic images that can be counted "
-               "(box length', 1PE10.3, ')')",
-               bead, axis, q, L);
-    stop_run();
+// The folds of the periodic walls. A bead's image count along an axis is the nearest whole
+// number of box lengths L in its coordinate q, nint(q / L) (halves away from zero). Most beads
+// lie well inside the box, where that count is 0: with |q| at most inside = 0.4999 L the
+// quotient cannot round up to 0.5, so one compare settles them.
+struct Fold {
+    float L;
+    float inside;
+};
+Fold fold_of(float L) { return {L, L * 0.4999f}; }
+
+// A count that no counter holds: the coordinate is not a finite number, or lies 2^31 box
+// lengths or more away.
+constexpr std::int64_t RUNAWAY = INT64_MIN;
+
+std::int64_t images(float q, const Fold& f) {
+    if (std::fabs(q) <= f.inside) return 0;
+    const float n = nint_away(q / f.L);
+    if (n >= -2147483648.0f && n < 2147483648.0f) return static_cast<std::int64_t>(n);
+    return RUNAWAY;
 }
+
+bool fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// Whether bead i's counter along axis a can take a fold of n box lengths.
+bool countable(std::int32_t i, int a, std::int64_t n) { return n != RUNAWAY && fits(periodic.IMGB(a, i) + n); }
+
+// Along which of the axes of the folds f every bead lies inside (its count 0): one pass over
+// the coordinates, four beads (twelve coordinates, x y z x, y z x y, z x y z) at a time. A
+// coordinate that is not a number is not inside.
+std::array<bool, 3> axes_inside(const std::array<Fold, 3>& f) {
+    const float* x = pos.X.data();
+    const int n3 = 3 * pos.N;
+    bool out[3] = {false, false, false};
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128 no_sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 lim[3] = {_mm_setr_ps(f[0].inside, f[1].inside, f[2].inside, f[0].inside),
+                           _mm_setr_ps(f[1].inside, f[2].inside, f[0].inside, f[1].inside),
+                           _mm_setr_ps(f[2].inside, f[0].inside, f[1].inside, f[2].inside)};
+    __m128 beyond[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (; c + 12 <= n3; c += 12)
+        for (int r = 0; r < 3; ++r)
+            beyond[r] = _mm_or_ps(beyond[r], _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(x + c + 4 * r), no_sign), lim[r]));
+    for (int r = 0; r < 3; ++r) {
+        const int m = _mm_movemask_ps(beyond[r]);
+        for (int l = 0; l < 4; ++l)
+            if (m & (1 << l)) out[(4 * r + l) % 3] = true;
+    }
+#endif
+    for (; c < n3; ++c)
+        if (!(std::fabs(x[c]) <= f[c % 3].inside)) out[c % 3] = true;
+    return {!out[0], !out[1], !out[2]};
+}
+
+// A bead whose fold no counter can hold has run away: the blow-up of the step. Its coordinate
+// is made not a number (when it is not one already), so that the run stops at the end of the
+// block as in a box without walls, with the blow-up report; meanwhile no count is changed
+// through it.
+void run_away(std::int32_t bead, int axis) { pos.X(axis, bead) = std::numeric_limits<float>::quiet_NaN(); }
 
 // Moves the bead at (x, y[, z]) of radial distance r2 = squared radius back inside
 // [rmin, outer] by specular reflection along its radius. A bead exactly on the axis or at the
@@ -136,65 +189,87 @@ void bouncewall() {
     for (int w = 1; w <= nwall; ++w) {
         const int t = walldata.itypewall(w);
         if (t >= 6 && t <= 8) check_box(t, box[t - 6]);
-    }
-
-    // Spring image counters, from the positions before folding.
-    FArray<std::int32_t, MAXBONDS>* img[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
-    for (int b = 1; b <= intbond.NBOND; ++b) {
-        const std::int32_t I = intbond.IB1(b);
-        const std::int32_t J = intbond.IB2(b);
-        for (int w = 1; w <= nwall; ++w) {
-            const int t = walldata.itypewall(w);
-            if (t < 6 || t > 8) continue;
-            const int a = t - 5;
-            const float L = box[a - 1];
-            (*img[a - 1])(b) = (*img[a - 1])(b)-box_lengths(pos.X(a, I), L, I, a) + box_lengths(pos.X(a, J), L, J, a);
+        if (t < 1 || t > 8) {
+            fio::write(fio::SCREEN,
+                       "('***ERROR IN BOUNCEWALL. Interaction type', I2, "
+                       "' has not been programmed so far. (Sorry!)')",
+                       t);
+            stop_run();
         }
     }
 
-    for (int i = 1; i <= pos.N; ++i) {
-        const float sigma = pos.SIGMA(i);
-        for (int w = 1; w <= nwall; ++w) {
-            const int t = walldata.itypewall(w);
-            const float a = walldata.PARW(w, 1);
-            const float e = walldata.PARW(w, 2);
-            switch (t) {
-                case 1:
-                case 2:
-                case 3: {
-                    float& q = pos.X(t, i);
-                    const WallRoom room = wall_room(t, a, e, sigma);
-                    if (q > room.hi) q = 2.0f * room.hi - q;
-                    if (q < room.lo) q = 2.0f * room.lo - q;
-                    break;
+    // Spring image counters, from the positions before folding. Along an axis where every bead
+    // lies inside the box no count changes.
+    std::array<Fold, 3> folds;
+    bool only_folds = true;
+    for (int a = 0; a < 3; ++a) folds[a] = fold_of(box[a]);
+    for (int w = 1; w <= nwall; ++w) only_folds = only_folds && walldata.itypewall(w) >= 6;
+    const std::array<bool, 3> inside = axes_inside(folds);
+    FArray<std::int32_t, MAXBONDS>* img[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
+    for (int w = 1; w <= nwall; ++w) {
+        const int t = walldata.itypewall(w);
+        if (t < 6 || inside[t - 6]) continue;
+        const int a = t - 5;
+        const Fold& f = folds[a - 1];
+        FArray<std::int32_t, MAXBONDS>& counter = *img[a - 1];
+        for (int b = 1; b <= intbond.NBOND; ++b) {
+            const std::int32_t I = intbond.IB1(b);
+            const std::int32_t J = intbond.IB2(b);
+            const std::int64_t nI = images(pos.X(a, I), f);
+            const std::int64_t nJ = images(pos.X(a, J), f);
+            if (nI == nJ) continue;
+            // A bead whose own count cannot take its fold changes no spring's either.
+            if (!countable(I, a, nI)) {
+                run_away(I, a);
+                continue;
+            }
+            if (!countable(J, a, nJ)) {
+                run_away(J, a);
+                continue;
+            }
+            const std::int64_t v = static_cast<std::int64_t>(counter(b)) - nI + nJ;
+            if (fits(v))
+                counter(b) = static_cast<std::int32_t>(v);
+            else
+                run_away(J, a);
+        }
+    }
+
+    // The beads, wall by wall in the order of the wall file (each bead meets the walls in that
+    // order; one bead's moves do not depend on another's).
+    for (int w = 1; w <= nwall; ++w) {
+        const int t = walldata.itypewall(w);
+        const float a = walldata.PARW(w, 1);
+        const float e = walldata.PARW(w, 2);
+        if (t <= 3) {
+            for (int i = 1; i <= pos.N; ++i) {
+                float& q = pos.X(t, i);
+                const WallRoom room = wall_room(t, a, e, pos.SIGMA(i));
+                if (q > room.hi) q = 2.0f * room.hi - q;
+                if (q < room.lo) q = 2.0f * room.lo - q;
+            }
+        } else if (t <= 5) {
+            const int dims = t == 4 ? 2 : 3;
+            for (int i = 1; i <= pos.N; ++i) {
+                const WallRoom room = wall_room(t, a, e, pos.SIGMA(i));
+                float c[3] = {pos.X(1, i), pos.X(2, i), pos.X(3, i)};
+                reflect_radial(c, dims, room.lo, room.hi);
+                for (int k = 0; k < dims; ++k) pos.X(k + 1, i) = c[k];
+            }
+        } else {
+            // With folds alone the coordinates along an axis change only by its folds.
+            const int ax = t - 5;
+            if (only_folds && inside[ax - 1]) continue;
+            const Fold& f = folds[ax - 1];
+            for (int i = 1; i <= pos.N; ++i) {
+                const std::int64_t n = images(pos.X(ax, i), f);
+                if (n == 0) continue;
+                if (!countable(i, ax, n)) {
+                    run_away(i, ax);
+                    continue;
                 }
-                case 4:
-                case 5: {
-                    const WallRoom room = wall_room(t, a, e, sigma);
-                    const int dims = t == 4 ? 2 : 3;
-                    float c[3] = {pos.X(1, i), pos.X(2, i), pos.X(3, i)};
-                    reflect_radial(c, dims, room.lo, room.hi);
-                    for (int k = 0; k < dims; ++k) pos.X(k + 1, i) = c[k];
-                    break;
-                }
-                case 6:
-                case 7:
-                case 8: {
-                    const int ax = t - 5;
-                    const float L = box[ax - 1];
-                    const std::int32_t n = box_lengths(pos.X(ax, i), L, i, ax);
-                    if (n != 0) {
-                        periodic.IMGB(ax, i) += n;
-                        pos.X(ax, i) = pos.X(ax, i) - L * static_cast<float>(n);
-                    }
-                    break;
-                }
-                default:
-                    fio::write(fio::SCREEN,
-                               "('***ERROR IN BOUNCEWALL. Interaction type', I2, "
-                               "' has not been programmed so far. (Sorry!)')",
-                               t);
-                    stop_run();
+                periodic.IMGB(ax, i) = static_cast<std::int32_t>(periodic.IMGB(ax, i) + n);
+                pos.X(ax, i) = pos.X(ax, i) - f.L * static_cast<float>(n);
             }
         }
     }

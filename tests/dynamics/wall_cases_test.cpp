@@ -109,5 +109,40 @@ TEST(WallCases, ChainThatMeetsItsOwnImageIsRefusedAtTheStart) {
     }
 }
 
+// Three beads almost on top of each other (1 and 3 0.001 apart) with a Lennard-Jones pair (type
+// 5) between 1 and 3 blow up in the first block (DELTAT 0.01). In a box periodic along x, y and z
+// with length 100 the run stops as in the open box: status 1, the blow-up report (bead, step,
+// time, shortest spring, advice) on the screen and in the log, no message of the walls step and
+// no coordinate that is not a number in any file.
+TEST(WallCases, BlowUpInAPeriodicBoxGetsTheBlowUpReport) {
+    for (const char* walls : {"-", "box.wall"}) {
+        SCOPED_TRACE(walls);
+        TempDir dir;
+        TempDir::write_file("case.dat", std::string("b-log.txt\nb-tra.txt\nmol.txt\ninit.txt\n-\n-\n") + walls +
+                                            "\n-\nsim.txt\n*\n");
+        TempDir::write_file("mol.txt", "Three beads\n3\n0.5\n0.5\n0.5\n2\n1 2 2 3.0\n2 3 2 3.0\n0\n0\n1\n1 3 5 1.0 0.8 2.5\n");
+        TempDir::write_file("init.txt", "0.0 0.0 0.0\n0.5 0.5 0.0\n0.001 0.0 0.0\n");
+        TempDir::write_file("sim.txt", "1\n0.0\n100.0\n11\n10\n0.01\n10\n10\n0\n1\n4711\n0\n");
+        TempDir::write_file("box.wall", "6 100.0\n7 100.0\n8 100.0\n-1\n");
+        const RunResult r = run_in_process("case.dat\n", 2, 1, 3);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const std::string report =
+            "*** ERROR: THE RUN HAS BLOWN UP: a coordinate of bead    1 is not a finite number\n"
+            "    Molecule:    1 step:          10 time: 1.000E-01\n"
+            "    USE A SMALLER TIME STEP (DELTAT)\n"
+            "    Shortest spring at the last conformation before it (step           0):\n"
+            "    spring     2, beads     2     3, length 7.064E-01\n";
+        EXPECT_NE(r.out.find(report), std::string::npos) << r.out;
+        const std::string log = TempDir::read_file("b-log.txt");
+        EXPECT_NE(log.find(report), std::string::npos) << log;
+        EXPECT_EQ(r.out.find("BOUNCEWALL"), std::string::npos);
+        for (const char* f : {"b-log.txt", "b-tra.txt"}) {
+            const std::string text = TempDir::read_file(f);
+            EXPECT_EQ(text.find("NaN"), std::string::npos) << f;
+            EXPECT_EQ(text.find("Inf"), std::string::npos) << f;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vardolin::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dynamics/dynamics.hpp"
@@ -85,27 +86,49 @@ TEST(Walls, PeriodicWallWithoutBoxLengthIsRefused) {
         << console.screen();
 }
 
-// A molecule that has run away (a coordinate that is not a number, or 2^31 box lengths out)
-// stops the run instead of converting the image count out of the integers.
-TEST(Walls, RunawayBeadStopsInsteadOfCountingImages) {
-    for (float x : {NAN, 3.0e10f, -INFINITY}) {
+// A bead whose fold no counter can hold has run away (a coordinate that is not a number, or
+// 2^31 box lengths or more out, or a count that would carry a bead's or a spring's counter out
+// of the 32-bit integers): the walls step leaves its coordinate not a number, for the end of
+// the block to report the blow-up, and changes no counter through it; the other beads fold.
+TEST(Walls, RunawayBeadIsLeftNotANumberWithoutCounting) {
+    const struct {
+        const char* what;
+        float x1, x2;        // x of beads 1 and 2, joined by a spring
+        std::int32_t imgb2;  // bead 2's count before the step
+    } cases[] = {
+        {"not a number", 0.0f, NAN, 0},
+        {"infinite", 0.0f, -INFINITY, 0},
+        {"2^31 box lengths out", 0.0f, 3.0e10f, 0},
+        {"spring count beyond the integers", -2.0e10f, 2.0e10f, 0},  // -(-2e9) + 2e9
+        {"bead count beyond the integers", 0.0f, 2.0e10f, 2000000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         start_model();
-        bead(0, 0, 0);
-        bead(x, 0, 0);
+        bead(c.x1, 0, 0);
+        bead(c.x2, 0, 0);
+        bead(16.0f, 1.0f, 0);  // folded to -4 all the same
         add_spring(1, 2, 2, {1.0f});
         wall(6);
         walldata.BOX(1) = 10.0f;
-        vardolin::testing::ConsoleCapture console;
-        EXPECT_TRUE(stops(bouncewall)) << x;
-        EXPECT_NE(console.screen().find("Bead    2 coordinate 1 ="), std::string::npos) << console.screen();
+        periodic.IMGB(1, 2) = c.imgb2;
+        EXPECT_FALSE(stops(bouncewall));
+        EXPECT_TRUE(std::isnan(pos.X(1, 2)));
+        EXPECT_EQ(pos.X(2, 2), 0.0f);
+        EXPECT_EQ(periodic.IMGB(1, 2), c.imgb2);
+        EXPECT_EQ(periodic.IMGX(1), 0);
+        EXPECT_FLOAT_EQ(pos.X(1, 3), -4.0f);
+        EXPECT_EQ(periodic.IMGB(1, 3), 2);
     }
     start_model();  // a billion box lengths still count
     bead(0, 0, 0);
     bead(1.0e10f, 0, 0);
+    add_spring(1, 2, 2, {1.0f});
     wall(6);
     walldata.BOX(1) = 10.0f;
     EXPECT_FALSE(stops(bouncewall));
     EXPECT_EQ(periodic.IMGB(1, 2), 1000000000);
+    EXPECT_EQ(periodic.IMGX(1), 1000000000);
 }
 
 TEST(Walls, UnknownTypeStops) {
