@@ -2,6 +2,7 @@
 // conformational energy that the Monte Carlo sampling uses, term by term, so that both sample
 // the same model. Forces in kT per unit of length.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +40,8 @@ inline void add_force(int i, Vec3 f) {
 
 // Springs: tension T along the unit vector from the first bead to the second; a positive
 // tension pulls the beads together. T = dV/dQ of the spring energy. The bonds go in chunks: first
-// the lengths and unit vectors of a chunk's bonds (as distijbond gives them; without a periodic
-// axis four bonds at a time, lane by lane with distijbond's operations, so the same bits), then
+// the lengths and unit vectors of a chunk's bonds (as distijbond gives them, four bonds at a
+// time, lane by lane with distijbond's operations, so the same bits), then
 // the tensions and the sums bond by bond in the order of the bond list, each run of bonds of one
 // type under one dispatch.
 constexpr int SPRING_CHUNK = 64;
@@ -50,13 +51,28 @@ constexpr int SPRING_CHUNK = 64;
 // Pade laws have no tension there; the others push in no direction that the two beads define).
 void bond_geometry(int first, int count, float* q, float* ux, float* uy, float* uz) {
 #if defined(__SSE2__)
-    if (!periodic_box()) {
+    {
         alignas(16) float dx[SPRING_CHUNK], dy[SPRING_CHUNK], dz[SPRING_CHUNK];
         for (int l = 0; l < count; ++l) {
             const std::int32_t i1 = intbond.IB1(first + l), i2 = intbond.IB2(first + l);
             dx[l] = pos.X(1, i2) - pos.X(1, i1);
             dy[l] = pos.X(2, i2) - pos.X(2, i1);
             dz[l] = pos.X(3, i2) - pos.X(3, i1);
+        }
+        // Continued through the periodic box by the bonds' image shifts.
+        const std::array<float, 3> box = box_lengths();
+        float* d[3] = {dx, dy, dz};
+        const FArray<std::int32_t, MAXBONDS>* shifts[3] = {&periodic.IMGX, &periodic.IMGY, &periodic.IMGZ};
+        for (int a = 0; a < 3; ++a) {
+            if (!(box[a] > 0.0f)) continue;
+            const std::int32_t* s = shifts[a]->data() + (first - 1);
+            const __m128 L = _mm_set1_ps(box[a]);
+            int l = 0;
+            for (; l + 4 <= count; l += 4) {
+                const __m128 shift = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + l)));
+                _mm_store_ps(d[a] + l, _mm_add_ps(_mm_load_ps(d[a] + l), _mm_mul_ps(shift, L)));
+            }
+            for (; l < count; ++l) d[a][l] = d[a][l] + static_cast<float>(s[l]) * box[a];
         }
         for (int l = count; l % 4 != 0; ++l) dx[l] = dy[l] = dz[l] = 1.0f;
         for (int l = 0; l < count; l += 4) {
@@ -333,10 +349,12 @@ using namespace pairlanes;
 
 pairlanes::Columns columns;
 
-// The eight pairs of a group, without periodic axes.
-__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g) {
+// The eight pairs of a group; in a periodic box (Periodic, box lengths `box`) the pre-test, the
+// distance and the direction take the nearest image, as pair_force does.
+template <bool Periodic>
+__attribute__((target("avx2"), always_inline)) inline void group_force(const Group& g, const Box& box) {
     if (bad_beads(g, pos.N)) {  // one pair at a time, which reports it
-        for (int k = 0; k < LANES; ++k) pair_force<false>(g.u(k));
+        for (int k = 0; k < LANES; ++k) pair_force<Periodic>(g.u(k));
         return;
     }
     // The pre-test boxes: type 6 the box beyond which its force is 0, type 7 its cutoff or
@@ -363,6 +381,7 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     }
     __m256 dx, dy, dz;
     separations(g, columns, dx, dy, dz);
+    if constexpr (Periodic) nearest_images(box, dx, dy, dz);
     const __m256 tested = outside_box(dx, dy, dz, rc);
     const int left_out = _mm256_movemask_ps(tested);
     if (left_out == 0xff) return;
@@ -370,7 +389,7 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
     const int t = _mm256_extract_epi32(g.tt, 0);
     if (!(one_type(g, t) && interactions::has_lanes(t))) {
         for (int k = 0; k < LANES; ++k) {
-            if (!(left_out & (1 << k))) pair_force<false>(g.u(k));
+            if (!(left_out & (1 << k))) pair_force<Periodic>(g.u(k));
         }
         return;
     }
@@ -400,13 +419,15 @@ __attribute__((target("avx2"), always_inline)) inline void group_force(const Gro
 
 // The pairs of the selection in groups of eight while a whole group is left; returns the
 // count handled.
+template <bool Periodic>
 __attribute__((target("avx2"))) int force_groups(const PairSelection& pairs) {
     fill_columns(columns);
+    const Box box = box_of(box_lengths());
     Group g;
     int k = 0;
     for (; k + LANES <= pairs.count; k += LANES) {
         take(g, pairs, k);
-        group_force(g);
+        group_force<Periodic>(g, box);
     }
     return k;
 }
@@ -415,17 +436,21 @@ __attribute__((target("avx2"))) int force_groups(const PairSelection& pairs) {
 
 // Non-bonded pairs, in the order of the pair list: every pair, or those of the neighbour
 // list (pair_grid.hpp), eight at a time where the vector form serves.
-void nonbon() {
-    const PairSelection pairs = select_pairs(PairUse::forces);
-    if (periodic_box()) {
-        for (int k = 0; k < pairs.count; ++k) pair_force<true>(pairs.position(k));
-        return;
-    }
+template <bool Periodic>
+void pairs_of(const PairSelection& pairs) {
     int k = 0;
 #if defined(VARDOLIN_PAIRS_AVX2)
-    if (has_avx2()) k = force_groups(pairs);
+    if (has_avx2()) k = force_groups<Periodic>(pairs);
 #endif
-    for (; k < pairs.count; ++k) pair_force<false>(pairs.position(k));
+    for (; k < pairs.count; ++k) pair_force<Periodic>(pairs.position(k));
+}
+
+void nonbon() {
+    const PairSelection pairs = select_pairs(PairUse::forces);
+    if (periodic_box())
+        pairs_of<true>(pairs);
+    else
+        pairs_of<false>(pairs);
 }
 
 // Special beads of type 2: a constant force along z.

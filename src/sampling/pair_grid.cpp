@@ -224,6 +224,12 @@ inline double nearest_whole(double v) {
     return std::fabs(v) < 2251799813685248.0 ? (v + shift) - shift : v;
 }
 
+// A separation d along an axis of length L > 0 taken to its nearest image; one within half a
+// box length is its own (no division for the pairs of a box larger than the molecule).
+inline double nearest_separation(double d, double L) {
+    return std::fabs(d) <= 0.5 * L ? d : d - L * nearest_whole(d / L);
+}
+
 // One axis of a cell grid: open (cells of the given width from origin on, as many as the
 // beads reach) or periodic with length span, the beads folded into [0, span) and cut into
 // `cells` cells. One cell along a periodic axis makes every bead a neighbour of every other
@@ -414,9 +420,9 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
     // without a periodic axis), and whether it lies within a box or a sphere of the given
     // half-width or radius.
     auto nearest = [&cyclic, &box](double& dx, double& dy, double& dz) {
-        if (cyclic[0]) dx -= box[0] * nearest_whole(dx / box[0]);
-        if (cyclic[1]) dy -= box[1] * nearest_whole(dy / box[1]);
-        if (cyclic[2]) dz -= box[2] * nearest_whole(dz / box[2]);
+        if (cyclic[0]) dx = nearest_separation(dx, box[0]);
+        if (cyclic[1]) dy = nearest_separation(dy, box[1]);
+        if (cyclic[2]) dz = nearest_separation(dz, box[2]);
     };
     auto in_box = [](double dx, double dy, double dz, double lim) {
         return std::fabs(dx) <= lim && std::fabs(dy) <= lim && std::fabs(dz) <= lim;
@@ -497,21 +503,17 @@ bool build_list(Index& ix, const std::array<float, 3>& box) {
 // nearest image, so a bead folded back by whole box lengths has moved by what is left.
 bool moved_too_far(const Index& ix) {
     const double* ref = ix.ref.data();
-    if (!(ix.box[0] > 0.0f || ix.box[1] > 0.0f || ix.box[2] > 0.0f)) {
-        for (int i = 1; i <= ix.n; ++i) {
-            const double dx = pos.X(1, i) - ref[3 * (i - 1)];
-            const double dy = pos.X(2, i) - ref[3 * (i - 1) + 1];
-            const double dz = pos.X(3, i) - ref[3 * (i - 1) + 2];
-            if (!(dx * dx + dy * dy + dz * dz <= ix.half_skin2)) return true;
-        }
-        return false;
-    }
+    const bool periodic = ix.box[0] > 0.0f || ix.box[1] > 0.0f || ix.box[2] > 0.0f;
     for (int i = 1; i <= ix.n; ++i) {
+        double d[3];
+        for (int k = 0; k < 3; ++k) d[k] = pos.X(k + 1, i) - ref[3 * (i - 1) + k];
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= ix.half_skin2) continue;
+        // Near enough on the nearest image (never farther than the separation itself)?
+        if (!periodic) return true;
         double d2 = 0.0;
         for (int k = 0; k < 3; ++k) {
-            double d = pos.X(k + 1, i) - ref[3 * (i - 1) + k];
-            if (ix.box[k] > 0.0f) d -= ix.box[k] * nearest_whole(d / ix.box[k]);
-            d2 += d * d;
+            if (ix.box[k] > 0.0f) d[k] = nearest_separation(d[k], ix.box[k]);
+            d2 += d[k] * d[k];
         }
         if (!(d2 <= ix.half_skin2)) return true;
     }
