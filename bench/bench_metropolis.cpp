@@ -1,7 +1,8 @@
 // One Metropolis step of a bead chain whose beads all interact pairwise by the Lennard-Jones
 // form (non-bonded type 5): the hot path of a Monte Carlo case. Reports the non-bonded pair
 // evaluations per second. Beside it, the uniform deviates of one step alone (3N + 1 values
-// from ranuni, pool refills included), so that the generator's share of a step shows.
+// from ranuni, pool refills included), so that the generator's share of a step shows, and the
+// step of the chain with its springs alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,6 +89,20 @@ void BM_MetropolisStep(benchmark::State& state) {
     state.counters["inside"] = inside_fraction();
 }
 
+// The same chain with its springs alone (no non-bonded pair): the spring sum's share of a step
+// shows.
+void BM_MetropolisSprings(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    build_chain(n, 2.5f);
+    nonbonded.NNONBON = 0;
+    monini();
+    for (auto _ : state) {
+        montecarlo();
+        benchmark::DoNotOptimize(moncar.EPOT);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_RanuniStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     reset_records();
@@ -103,6 +118,7 @@ void BM_RanuniStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RanuniStep)->ArgName("N")->Arg(100)->Arg(1000);
+BENCHMARK(BM_MetropolisSprings)->ArgName("N")->Arg(100)->Arg(1000);
 
 // range(1): 0 for the cutoff 2.5, 1 for a cutoff that every pair passes.
 BENCHMARK(BM_MetropolisStep)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "records/sampling_records.hpp"
 #include "runtime/fio.hpp"
@@ -17,7 +18,7 @@ using namespace interactions;
 
 // The energy of spring k by the formula Energy.
 template <auto Energy>
-float spring_energy(int k) {
+[[gnu::always_inline]] inline float spring_energy(int k) {
     FArray<float, 3> u;
     float q;
     distijbond(k, intbond.IB1(k), intbond.IB2(k), q, u);
@@ -117,25 +118,24 @@ void nonbonded_type_error(int u) {
 
 namespace {
 
-// The energy of spring k; `tabulated` tells a tabulated spring, whose value is in kT already.
-float spring_term(int k, bool& tabulated) {
-    float e = 0.0f;
-    tabulated = false;
+// Calls add(e, tabulated) with the energy e of spring k; `tabulated` (a compile-time bool)
+// tells a tabulated spring, whose value is in kT already. Inline, with its dispatch: the spring
+// sum of every Metropolis step runs through it, and a call per spring costs that sum a few per
+// cent.
+template <class Add>
+[[gnu::always_inline]] inline void spring_term(int k, Add&& add) {
     const auto missing = [k] { spring_type_error(k); };
     with_type<SPRINGS>(
         intbond.IBOTYPE(k),
         [&](auto i) {
             constexpr SpringType row = SPRINGS[i];
-            if (row.energy == nullptr) {  // folded, as above
+            if (row.energy == nullptr)  // folded, as above
                 missing();
-            } else {
-                e = spring_energy<row.energy>(k);
-                tabulated = row.tabulated;
-            }
+            else
+                add(spring_energy<row.energy>(k), std::bool_constant<row.tabulated>{});
             return 0;
         },
         missing);
-    return e;
 }
 
 }  // namespace
@@ -146,12 +146,12 @@ void potential() {
     float eb = 0.0f;
     float etab = 0.0f;
     for (int k = 1; k <= intbond.NBOND; ++k) {
-        bool tabulated;
-        const float e = spring_term(k, tabulated);
-        if (tabulated)
-            etab = etab + e;
-        else
-            eb = eb + e;
+        spring_term(k, [&](float e, auto tabulated) {
+            if constexpr (tabulated)
+                etab = etab + e;
+            else
+                eb = eb + e;
+        });
     }
     float ea = 0.0f;
     for (int j = 1; j <= angles.NANGLES; ++j) ea = ea + angle_energy(j);
@@ -178,8 +178,9 @@ EnergyTerm first_nonfinite_term() {
     scan(
         EnergyTerm::spring, intbond.NBOND,
         [](int k) {
-            bool tabulated;
-            return spring_term(k, tabulated);
+            float e = 0.0f;
+            spring_term(k, [&e](float v, auto) { e = v; });
+            return e;
         },
         [](int k, EnergyTerm& t) {
             t.beads = {intbond.IB1(k), intbond.IB2(k)};
