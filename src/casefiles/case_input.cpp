@@ -345,11 +345,7 @@ void read_entries(const EntryKind& e) {
     fio::write_list(TMC, count);
     fio::write(MOLEC, "(I14, ',')", count);
     for (std::int32_t u = 1; u <= count; ++u)
-        fio::with_io_help([&] { read_entry(e, u, count); },
-                          [&](const fio::IoError& err) {
-                              return err.channel == MAIN ? reader::unreadable_entry_help(e.entry, e.count_name)
-                                                         : std::string();
-                          });
+        reader::read_entry_line(MAIN, e.entry, e.count_name, [&] { read_entry(e, u, count); });
 }
 
 // The help after an NMOL that cannot be read. A blank line after the generic name is read as the
@@ -382,10 +378,7 @@ void build_case_file_names() {
 // One bead line: x, y, z, radius. A count above the number of bead lines makes the line after
 // them be read as a bead: the help names the count.
 void read_bead_line(int ch, const char* count_name) {
-    fio::with_io_help([ch] { fio::read_list(ch, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA); },
-                      [ch, count_name](const fio::IoError& err) {
-                          return err.channel == ch ? reader::unreadable_entry_help("bead", count_name) : std::string();
-                      });
+    reader::read_entry_line(ch, "bead", count_name, [ch] { fio::read_list(ch, w.XCOO, w.YCOO, w.ZCOO, w.SIGMA); });
 }
 
 // Bead i, as read, to the bead list and to the coordinates kept for later messages.

@@ -393,28 +393,24 @@ void read_entries(const MolEntryKind& kind, int IOUT, const MolForm& in, int IIN
         e.type() = kind.type(u);
         e.npar = kind.npar(u);
         for (int j = 1; j <= kind.maxpar; ++j) e.par[j - 1] = kind.par(u, j);
-        fio::with_io_help(
-            [&] {
-                reader::read_entry(
-                    in.entries, IIN, e, kind.maxpar, kind.parcount,
-                    [&] {
-                        fio::write(SCREEN, kind.refused, u, fio::arr(e.v, kind.nidx + 1));
-                        reader::explain_refused_type(SCREEN, src, kind.entry, kind.count_name, u, n, e.type(),
-                                                     kind.types());
-                        name_written_from(SCREEN);
-                        stop_run();
-                    },
-                    [&] {
-                        fio::write({SCREEN, IOUT},
-                                   "(' *** ERROR in moleculefile data', /, '     ', A, I8, "
-                                   "': number of parameters', I6, ' outside 0 to', I3)",
-                                   kind.name, u, e.npar, kind.maxpar);
-                        stop_run();
-                    });
-            },
-            [&](const fio::IoError& err) {
-                return err.channel == IIN ? reader::unreadable_entry_help(kind.entry, kind.count_name) : std::string();
-            });
+        reader::read_entry_line(IIN, kind.entry, kind.count_name, [&] {
+            reader::read_entry(
+                in.entries, IIN, e, kind.maxpar, kind.parcount,
+                [&] {
+                    fio::write(SCREEN, kind.refused, u, fio::arr(e.v, kind.nidx + 1));
+                    reader::explain_refused_type(SCREEN, src, kind.entry, kind.count_name, u, n, e.type(),
+                                                 kind.types());
+                    name_written_from(SCREEN);
+                    stop_run();
+                },
+                [&] {
+                    fio::write({SCREEN, IOUT},
+                               "(' *** ERROR in moleculefile data', /, '     ', A, I8, "
+                               "': number of parameters', I6, ' outside 0 to', I3)",
+                               kind.name, u, e.npar, kind.maxpar);
+                    stop_run();
+                });
+        });
         for (int s = 1; s <= kind.nidx; ++s) kind.bead(u, s) = e.v[s - 1];
         kind.type(u) = e.type();
         kind.npar(u) = e.npar;

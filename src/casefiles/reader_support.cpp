@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "records/run_records.hpp"
+
 namespace vardolin::reader {
 
 std::int32_t exact_quotient(int IOUT, std::int64_t n, std::int64_t d, const ExactDivision& div, bool check,
@@ -36,6 +38,10 @@ void write_source_line(int ch, std::string_view kind, std::string_view file, lon
                    static_cast<std::int64_t>(line));
     else
         fio::write(ch, "('*** ERROR in ', A, ' file ', A, ':')", kind, file);
+}
+
+void write_main_input_line(int ch, long long line) {
+    write_source_line(ch, "main input", generafiles.INPUTFILE.trimmed(), line);
 }
 
 void explain_bead_indices(int ch, std::string_view entry, std::int32_t u, const std::int32_t* beads, int nbeads,

@@ -180,6 +180,8 @@ struct Source {
 void write_source(int ch, const Source& src);
 // The same line for a value read earlier from line `line` of the file (none when 0 or less).
 void write_source_line(int ch, std::string_view kind, std::string_view file, long long line);
+// The same line for line `line` of the main input file.
+void write_main_input_line(int ch, long long line);
 
 // The lines after an entry that joins a bead outside 1..n: the entry ("spring", ...), its
 // number, its beads, and the bead count of the model.
@@ -197,6 +199,15 @@ void explain_refused_type(int ch, const Source& src, std::string_view entry, std
 // number of entry lines (so that the lines after them were read as this entry). Lines separated
 // by '\n'. entry: "spring", ...; count_name: "NBOND", ...
 std::string unreadable_entry_help(std::string_view entry, std::string_view count_name);
+
+// Runs read(), which reads an entry line from channel ch: an input/output error on ch that leaves
+// it takes unreadable_entry_help(entry, count_name) as its help.
+template <class Read>
+void read_entry_line(int ch, std::string_view entry, std::string_view count_name, Read&& read) {
+    fio::with_io_help(std::forward<Read>(read), [ch, entry, count_name](const fio::IoError& err) {
+        return err.channel == ch ? unreadable_entry_help(entry, count_name) : std::string();
+    });
+}
 
 // Refuses a real that is not allowed: on the screen and the log a message naming the file, the
 // line last read from it, the item (a name, its entry number when above 0 and its parameter

@@ -64,10 +64,6 @@ std::int64_t working_nsteps(std::int64_t nconf) {
     return found;
 }
 
-void write_main_input_line(int ch, long long line) {
-    reader::write_source_line(ch, "main input", generafiles.INPUTFILE.trimmed(), line);
-}
-
 }  // namespace
 
 float trajectory_time() { return static_cast<float>(w.NSTEPS) * w.DELTAMC; }
@@ -91,7 +87,7 @@ void explain_nconf(int IOUT) {
     if (w.NCONFLINE <= 0) return;
     const std::int64_t nconf = static_cast<std::int64_t>(morebddata.NCONF) - 1;
     for (int ch : {SCREEN, IOUT}) {
-        write_main_input_line(ch, w.NCONFLINE);
+        reader::write_main_input_line(ch, w.NCONFLINE);
         fio::write(ch,
                    "('    NCONF =', I7, ', the conformations stored per molecule after the starting one,', "
                    "' must be 1 or more')",
@@ -104,7 +100,7 @@ void explain_steps_per_conformation(int IOUT, std::int64_t nsteps, std::int64_t 
     const float ttraj = as_in_simulation_data_file(trajectory_time());
     const std::int64_t works = working_nsteps(nconf);
     for (int ch : {SCREEN, IOUT}) {
-        write_main_input_line(ch, w.NSTEPSLINE);
+        reader::write_main_input_line(ch, w.NSTEPSLINE);
         fio::write(ch,
                    "('    NSTEPS =', I11, ' gives', I11, ' Monte Carlo steps, not a multiple of NCONF =', I7, "
                    "' (line', I6, ')')",

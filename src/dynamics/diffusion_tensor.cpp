@@ -178,10 +178,8 @@ using Coordinates = FArray2<float, 3, MAXBEADS>;
 // the interaction of its beads as they lie, with no image from another box. In a periodic box
 // each call makes the copy anew (once a build).
 const Coordinates& build_coordinates() {
-    if (!periodic_box()) return pos.X;
     static Coordinates whole;
-    whole_molecule(whole);
-    return whole;
+    return whole_coordinates(whole);
 }
 
 // The beads' coordinates (from X) and radii, one array each, for the build: bead i + 1 at i,

@@ -27,14 +27,10 @@ void flow() {
     // molecule as one piece (whole_molecule: bead 1 where the walls left it, every other bead
     // put back by its image counters less bead 1's), so that a molecule that straddles a face
     // moves in the flow as it lies; the box has no sheared images.
-    const FArray2<float, 3, MAXBEADS>* X = &pos.X;
-    if (periodic_box()) {
-        static FArray2<float, 3, MAXBEADS> whole;
-        whole_molecule(whole);
-        X = &whole;
-    }
+    static FArray2<float, 3, MAXBEADS> whole;
+    const FArray2<float, 3, MAXBEADS>& X = whole_coordinates(whole);
     for (int i = 1; i <= pos.N; ++i) {
-        const float x = (*X)(1, i), y = (*X)(2, i), z = (*X)(3, i);
+        const float x = X(1, i), y = X(2, i), z = X(3, i);
         float v[3];
         switch (type) {
             case 1:

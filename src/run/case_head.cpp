@@ -9,6 +9,7 @@
 
 #include "casefiles/case_input.hpp"
 #include "casefiles/case_names.hpp"
+#include "casefiles/reader_support.hpp"
 #include "dynamics/case_files.hpp"
 #include "properties/hydrodynamics.hpp"
 #include "properties/property_sets.hpp"
@@ -168,11 +169,11 @@ void check_bd_output_names(const std::array<FString<30>, 7>& inputs) {
 // after it by one line.
 void refuse_blank_name(const FString<30>& name, std::string_view what) {
     if (!name.trimmed().empty()) return;
+    reader::write_main_input_line(SCREEN, fio::record_number(MAIN));
     fio::write(SCREEN,
-               "('*** ERROR in main input file ', A, ', line', I8, ':', /, "
-               "'    the ', A, ' file name is blank; a Brownian case names its log file on its first line and', /, "
+               "('    the ', A, ' file name is blank; a Brownian case names its log file on its first line and', /, "
                "'    its trajectory file on the next, each in the first 30 columns')",
-               generafiles.INPUTFILE.trimmed(), static_cast<std::int64_t>(fio::record_number(MAIN)), what);
+               what);
     stop_run();
 }
 

@@ -91,6 +91,14 @@ inline bool periodic_box() { return walldata.BOX(1) > 0.0f || walldata.BOX(2) > 
 // pos.X.
 void whole_molecule(FArray2<float, 3, MAXBEADS>& W);
 
+// The coordinates of the molecule as one piece, for a computation that reads them: X of pos
+// itself without a periodic axis; in a periodic box `scratch`, filled anew by whole_molecule.
+inline const FArray2<float, 3, MAXBEADS>& whole_coordinates(FArray2<float, 3, MAXBEADS>& scratch) {
+    if (!periodic_box()) return pos.X;
+    whole_molecule(scratch);
+    return scratch;
+}
+
 // Vector from bead I to bead J under the minimum-image rule. R: its length; U: unit vector.
 void distijnonbond(const std::int32_t& I, const std::int32_t& J, float& R, FArray<float, 3>& U);
 
